@@ -1,0 +1,249 @@
+#include "console/TestKX4160.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include "acquisition/FrmMultiBuf.h"
+#include "common/FieldValue.h"
+#include "common/HexDisplay.h"
+#include "common/Numeric.h"
+#include "common/PortAddress.h"
+#include "common/Registers.h"
+#include "console/ProgramFont.h"
+#include "console/Twips.h"
+#include "console/UserMessage.h"
+
+namespace kx {
+namespace {
+
+std::string textOf(const QLineEdit* box) { return box->text().toStdString(); }
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+} // namespace
+
+TestKX4160::TestKX4160(CardDriver driver, AcquisitionState& acquisition, QWidget* parent)
+    : QWidget(parent), driver_(driver), acquisition_(acquisition)
+{
+    setObjectName(QStringLiteral("TestKX4160"));
+    setWindowTitle(QStringLiteral("KX4160测试程序"));
+    setFont(programFont());
+    createControls();
+    wireControls();
+    load();
+    Timer1->start(); // polls the digital input from creation on
+}
+
+TestKX4160::~TestKX4160() = default;
+
+void TestKX4160::createControls()
+{
+    setGeometry(twipsRect(this, 600, 1644, 5688, 4692));
+    setFixedSize(size());
+
+    auto frame = [this](QWidget* parent, const char* name, const QString& text, int l, int t, int w, int h) {
+        auto* f = new QGroupBox(text, parent);
+        f->setObjectName(QString::fromLatin1(name));
+        f->setGeometry(twipsRect(this, l, t, w, h));
+        return f;
+    };
+    auto label = [this](QWidget* parent, int index, const QString& text, int l, int t, int w, int h,
+                        bool autoSize = true) {
+        auto* lbl = new QLabel(text, parent);
+        lbl->setObjectName(QStringLiteral("Label3_%1").arg(index));
+        lbl->setGeometry(twipsRect(this, l, t, w, h));
+        if (autoSize)
+            lbl->adjustSize();
+        else
+            lbl->setWordWrap(true);
+        Label3[static_cast<size_t>(index)] = lbl;
+    };
+    auto textBox = [this](QWidget* parent, const char* name, const QString& text, int l, int t, int w, int h) {
+        auto* box = new QLineEdit(text, parent);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setGeometry(twipsRect(this, l, t, w, h));
+        box->setTextMargins(0, 0, 0, 0);
+        return box;
+    };
+    auto button = [this](QWidget* parent, const char* name, const QString& text, int l, int t, int w, int h) {
+        auto* b = new QPushButton(text, parent);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setGeometry(twipsRect(this, l, t, w, h));
+        b->setAutoDefault(true); // Enter on a focused button clicks it
+        return b;
+    };
+
+    Frame1 = frame(this, "Frame1", QStringLiteral("基地址"), 120, 120, 5412, 1212);
+    label(Frame1, 0, QStringLiteral("卡号"), 480, 240, 360, 180);
+    label(Frame1, 1, QStringLiteral("基地址"), 1320, 240, 540, 180);
+    txtCardNo = textBox(Frame1, "txtCardNo", QStringLiteral("1"), 600, 480, 252, 372);
+    txtIOBase = textBox(Frame1, "txtIOBase", QStringLiteral("E00d"), 1200, 480, 852, 372);
+    cmdIOBase = button(Frame1, "cmdIOBase", QStringLiteral("得到板卡的基地址"), 2520, 360, 1692, 372);
+    label(Frame1, 2, QStringLiteral("求基地址前,必须用软件BoardSet.exe设定各个板卡的卡号"), 600, 960, 4572, 180);
+    Timer1 = new QTimer(Frame1);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(200);
+
+    Frame2 = frame(this, "Frame2", QStringLiteral("开关量"), 120, 1368, 5412, 756);
+    label(Frame2, 3, QStringLiteral("输出："), 480, 360, 540, 180);
+    txtOutput0 = textBox(Frame2, "txtOutput0", QStringLiteral("00"), 1080, 312, 612, 264);
+    cmdOutput = button(Frame2, "cmdOutput", QStringLiteral("输出"), 1824, 264, 564, 372);
+    label(Frame2, 10, QStringLiteral("输入："), 2904, 336, 540, 180);
+    txtInput0 = textBox(Frame2, "txtInput0", QStringLiteral("Text1"), 3528, 312, 612, 264);
+
+    Frame4 = frame(this, "Frame4", QStringLiteral("脉冲量"), 120, 2112, 5436, 660);
+    label(Frame4, 4, QStringLiteral("分频因子"), 576, 216, 720, 180);
+    txtClkOutput = textBox(Frame4, "txtClkOutput", QStringLiteral("10"), 1416, 168, 612, 264);
+    cmdClk = button(Frame4, "cmdClk", QStringLiteral("时钟输出"), 2184, 168, 972, 372);
+    label(Frame4, 5, QStringLiteral("输出后,应该在J1的20,23上有脉冲频率输出"), 3264, 168, 1956, 444, false);
+
+    Frame5 = frame(this, "Frame5", QStringLiteral(" D/A输出"), 96, 2736, 5460, 1476);
+    label(Frame5, 7, QStringLiteral("DA0数值(0-FFF)"), 96, 432, 1320, 180);
+    TXTDA0 = textBox(Frame5, "TXTDA0", QStringLiteral("800"), 1536, 384, 612, 264);
+    CMDDA0 = button(Frame5, "CMDDA0", QStringLiteral("DA0输出"), 2208, 336, 972, 372);
+    label(Frame5, 6, QStringLiteral("在J2的28输出"), 3336, 336, 1104, 180);
+    label(Frame5, 8, QStringLiteral("DA1数值(0-FFF)"), 96, 936, 1320, 180);
+    TXTDA1 = textBox(Frame5, "TXTDA1", QStringLiteral("800"), 1584, 912, 612, 264);
+    CMDDA1 = button(Frame5, "CMDDA1", QStringLiteral("DA1输出"), 2256, 888, 972, 372);
+    label(Frame5, 9, QStringLiteral("在J2的29输出"), 3432, 1032, 1104, 180);
+
+    cmdAD = button(this, "cmdAD", QStringLiteral("A/D"), 120, 4344, 996, 300);
+    Command_exit = button(this, "Command_exit", QStringLiteral("Exit"), 4560, 4296, 972, 276);
+
+    // Tab order of the controls that take the focus; Exit first, so it holds
+    // the focus when the window opens and Enter or Space ends the program.
+    QWidget* const order[] = {Command_exit, txtCardNo, txtIOBase, cmdIOBase, cmdOutput, txtOutput0, cmdClk,
+                              txtClkOutput, TXTDA0,   CMDDA0,    TXTDA1,   CMDDA1,    txtInput0,  cmdAD};
+    for (size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
+    Command_exit->setFocus();
+}
+
+void TestKX4160::wireControls()
+{
+    connect(cmdIOBase, &QPushButton::clicked, this, &TestKX4160::onCmdIOBaseClicked);
+    connect(cmdOutput, &QPushButton::clicked, this, &TestKX4160::onCmdOutputClicked);
+    connect(Timer1, &QTimer::timeout, this, &TestKX4160::onTimer1Timeout);
+    connect(cmdClk, &QPushButton::clicked, this, &TestKX4160::onCmdClkClicked);
+    connect(CMDDA0, &QPushButton::clicked, this, &TestKX4160::onCMDDA0Clicked);
+    connect(CMDDA1, &QPushButton::clicked, this, &TestKX4160::onCMDDA1Clicked);
+    connect(cmdAD, &QPushButton::clicked, this, &TestKX4160::onCmdADClicked);
+    connect(Command_exit, &QPushButton::clicked, this, &TestKX4160::onCommandExitClicked);
+}
+
+void TestKX4160::load() { onCmdIOBaseClicked(); }
+
+void TestKX4160::closeEvent(QCloseEvent* event)
+{
+    Timer1->stop(); // the poll ends with the window; the program goes on while another window is open
+    event->accept();
+}
+
+void TestKX4160::refuse(const QString& text) { showUserMessage(this, text); }
+
+void TestKX4160::onCmdIOBaseClicked()
+{
+    const std::optional<int16_t> card = cardNumberValue(textOf(txtCardNo));
+    if (!card) {
+        refuse(QStringLiteral("卡号“%1”无效：卡号应为 -32768 到 32767 之间的数。").arg(txtCardNo->text()));
+        return;
+    }
+    auto b = static_cast<int16_t>(IOBase);
+    int16_t spare = 0;
+    const int32_t ok = driver_.slotScan.GetIOBaseByCardNo(*card, &b, &spare);
+    IOBase = b; // also when nothing was found: whatever the locator left there
+    txtIOBase->setText(ok != 0 ? qs(hexDisplay(b)) : QStringLiteral("NO"));
+}
+
+void TestKX4160::rereadIOBase()
+{
+    const std::optional<int16_t> base = hexFieldValue(textOf(txtIOBase));
+    IOBase = base.value_or(0);
+}
+
+bool TestKX4160::requireIOBase()
+{
+    if (IOBase != 0) return true;
+    // Port 0 + offset belongs to the PC's own DMA controller, not to a card.
+    refuse(QStringLiteral("没有有效的基地址：请先用“得到板卡的基地址”找到板卡，或在基地址框中输入 1 到 FFFF 之间的十六进制数。"));
+    return false;
+}
+
+void TestKX4160::onCmdOutputClicked()
+{
+    rereadIOBase();
+    if (!requireIOBase()) return;
+    const std::optional<int16_t> v = hexFieldValue(textOf(txtOutput0));
+    if (!v) {
+        refuse(QStringLiteral("输出值“%1”无效：应为不大于 FFFF 的十六进制数。").arg(txtOutput0->text()));
+        return;
+    }
+    driver_.io.outportb(portAddress(IOBase, reg::kDigitalOut), *v); // the card keeps the low 8 bits
+}
+
+void TestKX4160::onTimer1Timeout()
+{
+    rereadIOBase();
+    if (IOBase == 0) return; // no card: no port access, and no message every 200 ms
+    const int16_t r = driver_.io.inportb(portAddress(IOBase, reg::kDigitalIn));
+    txtInput0->setText(qs(hexDisplay(static_cast<int16_t>(r & 0xFF))));
+}
+
+void TestKX4160::onCmdClkClicked()
+{
+    // Uses IOBase as the last lookup or poll left it, without re-reading the box.
+    if (!requireIOBase()) return;
+    const std::optional<double> n = decimalFieldValue(textOf(txtClkOutput));
+    const std::optional<ByteSplit> split = n ? byteSplit(*n) : std::nullopt;
+    if (!split) {
+        refuse(QStringLiteral("分频因子“%1”无效：应为 0 到 65535 之间的数（0 即 65536）。").arg(txtClkOutput->text()));
+        return;
+    }
+    IoDef& io = driver_.io;
+    io.outportb(portAddress(IOBase, reg::kCounterControl), reg::kCtlCounter1SquareWave);
+    io.outportb(portAddress(IOBase, reg::kCounter1Data), split->lo);
+    io.outportb(portAddress(IOBase, reg::kCounter1Data), split->hi);
+    io.outportb(portAddress(IOBase, reg::kCounterControl), reg::kCtlCounter2SquareWave);
+    io.outportb(portAddress(IOBase, reg::kCounter2Data), split->lo);
+    io.outportb(portAddress(IOBase, reg::kCounter2Data), split->hi);
+}
+
+void TestKX4160::writeDa(QLineEdit* box, const char* name, int lowOffset, int highOffset)
+{
+    rereadIOBase();
+    if (!requireIOBase()) return;
+    const std::optional<int16_t> v = hexFieldValue(textOf(box));
+    const std::optional<ByteSplit> split = v ? byteSplit(*v) : std::nullopt;
+    if (!split) {
+        refuse(QStringLiteral("%1数值“%2”无效：应为 0 到 7FFF 之间的十六进制数（D/A 量程 0-FFF）。")
+                   .arg(QString::fromLatin1(name), box->text()));
+        return;
+    }
+    driver_.io.outportb(portAddress(IOBase, lowOffset), split->lo);
+    driver_.io.outportb(portAddress(IOBase, highOffset), split->hi);
+    driver_.io.outportb(portAddress(IOBase, reg::kDaControl), 0);
+}
+
+void TestKX4160::onCMDDA0Clicked() { writeDa(TXTDA0, "DA0", reg::kDa0Low, reg::kDa0High); }
+
+void TestKX4160::onCMDDA1Clicked() { writeDa(TXTDA1, "DA1", reg::kDa1Low, reg::kDa1High); }
+
+void TestKX4160::onCmdADClicked()
+{
+    if (!frmMultiBuf_) frmMultiBuf_ = std::make_unique<FrmMultiBuf>(driver_.acq, acquisition_);
+    frmMultiBuf_->showFromMainWindow();
+}
+
+void TestKX4160::onCommandExitClicked()
+{
+    // Ends the program at once, without the windows' close handling; only a
+    // running acquisition is stopped, so the card is not left interrupting.
+    if (frmMultiBuf_) frmMultiBuf_->stopIfAcquiring();
+    QCoreApplication::exit(0);
+}
+
+} // namespace kx

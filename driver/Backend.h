@@ -1,0 +1,32 @@
+#pragma once
+// Chooses the backend once at start-up: the simulated card or the maker's
+// libraries, optionally behind the trace.
+#include <memory>
+#include <string>
+
+#include "driver/CardDriver.h"
+#include "driver/Clock.h"
+#include "driver/sim/SimConfig.h"
+
+namespace kx {
+
+enum class BackendKind { Sim, Maker };
+
+struct BackendOptions {
+    BackendKind kind = BackendKind::Sim;
+    std::string traceFile;     // empty: no trace
+    sim::SimConfig sim;        // the simulated card's settings
+    std::string makerLibDir;   // where the maker's libraries are, where the platform needs it
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual CardDriver driver() = 0;
+
+    // nullptr, with *error set to a message for the user, when the backend
+    // cannot be made (a trace file that cannot be opened, say).
+    static std::unique_ptr<Backend> create(const BackendOptions& options, std::string* error);
+};
+
+} // namespace kx

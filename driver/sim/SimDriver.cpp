@@ -1,0 +1,61 @@
+#include "driver/sim/SimDriver.h"
+
+#include "common/Registers.h"
+
+namespace kx::sim {
+
+SimBackend::SimBackend(SimConfig config, const Clock& clock) : config_(std::move(config)), clock_(clock)
+{
+    for (size_t i = 0; i < config_.cards.size(); ++i)
+        cards_.push_back(std::make_unique<SimCard>(config_, clock_));
+}
+
+SimCard* SimBackend::decode(uint16_t port, int* offset)
+{
+    for (size_t i = 0; i < cards_.size(); ++i) {
+        const auto base = static_cast<uint16_t>(config_.cards[i].base);
+        const auto off = static_cast<uint16_t>(port - base);
+        if (off < reg::kDecodedPorts) {
+            *offset = off;
+            return cards_[i].get();
+        }
+    }
+    return nullptr;
+}
+
+int16_t SimPortIo::inportb(int16_t port)
+{
+    int offset = 0;
+    if (SimCard* card = pc_.decode(static_cast<uint16_t>(port), &offset)) return card->read(offset);
+    return 0xFF; // nothing answers: the bus floats high
+}
+
+void SimPortIo::outportb(int16_t port, int16_t value)
+{
+    int offset = 0;
+    if (SimCard* card = pc_.decode(static_cast<uint16_t>(port), &offset))
+        card->write(offset, static_cast<uint8_t>(value & 0xFF));
+}
+
+int32_t SimSlotScan::GetIOBaseByCardNo(int16_t cardNo, int16_t* base, int16_t* /*spare*/)
+{
+    for (const CardEntry& entry : pc_.config().cards) {
+        if (entry.cardNo == cardNo) {
+            *base = entry.base;
+            return 1;
+        }
+    }
+    return 0; // not present: base is left as it was
+}
+
+int32_t SimAcqDriver::Initial(int32_t, int32_t, int32_t, int32_t) { return 0; }
+
+int32_t SimAcqDriver::StartIntr(int16_t, int32_t, int16_t, int16_t, int32_t, int32_t, int16_t) { return 0; }
+
+int16_t SimAcqDriver::QueryBuf() { return 0; }
+
+int32_t SimAcqDriver::ADResult(int16_t*) { return 0; }
+
+int32_t SimAcqDriver::StopIntr() { return 0; }
+
+} // namespace kx::sim

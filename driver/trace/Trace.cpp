@@ -1,0 +1,67 @@
+#include "driver/trace/Trace.h"
+
+#include <cstdio>
+
+namespace kx {
+
+TraceLog::TraceLog(std::ostream& out, const Clock& clock) : out_(out), clock_(clock), origin_(clock.now()) {}
+
+std::unique_ptr<TraceLog> TraceLog::openFile(const std::string& path, const Clock& clock, std::string* error)
+{
+    auto file = std::make_unique<std::ofstream>(path, std::ios::out | std::ios::app);
+    if (!file->is_open()) {
+        if (error) *error = "cannot open the trace file " + path + " for appending";
+        return nullptr;
+    }
+    auto log = std::make_unique<TraceLog>(*file, clock);
+    log->file_ = std::move(file);
+    return log;
+}
+
+std::string TraceLog::hex4(int16_t value)
+{
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%04X", static_cast<unsigned>(static_cast<uint16_t>(value)));
+    return buf;
+}
+
+std::string TraceLog::arg(std::string_view name, std::string_view value)
+{
+    std::string s = " ";
+    s += name;
+    s += '=';
+    s += value;
+    return s;
+}
+
+void TraceLog::call(std::string_view library, std::string_view function, std::string_view args,
+                    std::string_view result)
+{
+    std::string text;
+    text += library;
+    text += ' ';
+    text += function;
+    text += args;
+    if (!result.empty()) {
+        text += " -> ";
+        text += result;
+    }
+    line(text);
+}
+
+void TraceLog::event(std::string_view library, std::string_view text)
+{
+    std::string s(library);
+    s += ' ';
+    s += text;
+    line(s);
+}
+
+void TraceLog::line(const std::string& text)
+{
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%.3f ", clock_.now() - origin_);
+    out_ << stamp << text << '\n' << std::flush;
+}
+
+} // namespace kx

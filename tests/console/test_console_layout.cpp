@@ -1,0 +1,134 @@
+// The main window's layout, texts, tab order and focus.
+#include <QGroupBox>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTimer>
+#include <cmath>
+
+#include "console/TestKX4160.h"
+#include "tests/widgets/Bench.h"
+
+using namespace kx;
+using namespace kx::test;
+
+namespace {
+
+int px(int twips, double dpi) { return static_cast<int>(std::lround(twips * dpi / 1440.0)); }
+
+} // namespace
+
+TEST(ConsoleLayout, CaptionClientAreaAndControlsSitAtTheirTwipsPlaces)
+{
+    Bench bench;
+    TestKX4160 w(bench.driver(), bench.acquisition);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("KX4160测试程序"));
+    const double dx = w.logicalDpiX();
+    const double dy = w.logicalDpiY();
+    EXPECT_EQ(w.size(), QSize(px(5688, dx), px(4692, dy)));
+
+    const struct {
+        const char* name;
+        int l, t, wd, ht;
+    } cases[] = {
+        {"Frame1", 120, 120, 5412, 1212},   {"txtCardNo", 600, 480, 252, 372},
+        {"txtIOBase", 1200, 480, 852, 372}, {"cmdIOBase", 2520, 360, 1692, 372},
+        {"Frame2", 120, 1368, 5412, 756},   {"txtOutput0", 1080, 312, 612, 264},
+        {"txtInput0", 3528, 312, 612, 264}, {"Frame4", 120, 2112, 5436, 660},
+        {"cmdClk", 2184, 168, 972, 372},    {"Label3_5", 3264, 168, 1956, 444},
+        {"Frame5", 96, 2736, 5460, 1476},   {"CMDDA1", 2256, 888, 972, 372},
+        {"cmdAD", 120, 4344, 996, 300},     {"Command_exit", 4560, 4296, 972, 276},
+    };
+    for (const auto& c : cases) {
+        auto* widget = child<QWidget>(w, c.name);
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(widget->geometry(), QRect(px(c.l, dx), px(c.t, dy), px(c.wd, dx), px(c.ht, dy))) << c.name;
+    }
+    // Auto-sized labels keep their place and take their text's size.
+    auto* label = child<QLabel>(w, "Label3_2");
+    EXPECT_EQ(label->pos(), QPoint(px(600, dx), px(960, dy)));
+    EXPECT_EQ(label->size(), label->sizeHint());
+}
+
+TEST(ConsoleLayout, DesignTextsAreExact)
+{
+    Bench bench(sim::SimConfig{{}});
+    TestKX4160 w(bench.driver(), bench.acquisition);
+    const struct {
+        const char* name;
+        const char* text;
+    } cases[] = {
+        {"Frame1", "基地址"}, {"Frame2", "开关量"}, {"Frame4", "脉冲量"}, {"Frame5", " D/A输出"},
+        {"Label3_0", "卡号"}, {"Label3_1", "基地址"},
+        {"Label3_2", "求基地址前,必须用软件BoardSet.exe设定各个板卡的卡号"},
+        {"Label3_3", "输出："}, {"Label3_4", "分频因子"},
+        {"Label3_5", "输出后,应该在J1的20,23上有脉冲频率输出"}, {"Label3_6", "在J2的28输出"},
+        {"Label3_7", "DA0数值(0-FFF)"}, {"Label3_8", "DA1数值(0-FFF)"}, {"Label3_9", "在J2的29输出"},
+        {"Label3_10", "输入："}, {"txtCardNo", "1"}, {"txtOutput0", "00"}, {"txtInput0", "Text1"},
+        {"txtClkOutput", "10"}, {"TXTDA0", "800"}, {"TXTDA1", "800"}, {"cmdIOBase", "得到板卡的基地址"},
+        {"cmdOutput", "输出"}, {"cmdClk", "时钟输出"}, {"CMDDA0", "DA0输出"}, {"CMDDA1", "DA1输出"},
+        {"cmdAD", "A/D"}, {"Command_exit", "Exit"},
+    };
+    for (const auto& c : cases) {
+        QObject* o = w.findChild<QObject*>(QString::fromLatin1(c.name));
+        ASSERT_NE(o, nullptr) << c.name;
+        QString text;
+        if (auto* g = qobject_cast<QGroupBox*>(o)) text = g->title();
+        else if (auto* l = qobject_cast<QLabel*>(o)) text = l->text();
+        else if (auto* e = qobject_cast<QLineEdit*>(o)) text = e->text();
+        else if (auto* b = qobject_cast<QPushButton*>(o)) text = b->text();
+        EXPECT_EQ(text, QString::fromUtf8(c.text)) << c.name;
+    }
+    EXPECT_EQ(textOf(w, "txtIOBase"), "NO"); // no card: the lookup replaced "E00d"
+    auto* timer = w.findChild<QTimer*>(QStringLiteral("Timer1"));
+    ASSERT_NE(timer, nullptr);
+    EXPECT_EQ(timer->interval(), 200);
+    EXPECT_TRUE(timer->isActive());
+}
+
+TEST(ConsoleLayout, TabOrderStartsAtExitWhichHoldsTheFocus)
+{
+    Bench bench;
+    TestKX4160 w(bench.driver(), bench.acquisition);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), "Command_exit");
+
+    const QStringList expected = {"Command_exit", "txtCardNo", "txtIOBase", "cmdIOBase", "cmdOutput",
+                                  "txtOutput0",   "cmdClk",    "txtClkOutput", "TXTDA0", "CMDDA0",
+                                  "TXTDA1",       "CMDDA1",    "txtInput0",  "cmdAD",  "Command_exit"};
+    QStringList seen;
+    QWidget* at = QApplication::focusWidget();
+    for (int i = 0; i < expected.size(); ++i) {
+        seen << at->objectName();
+        do at = at->nextInFocusChain();
+        while (!(at->focusPolicy() & Qt::TabFocus));
+    }
+    EXPECT_EQ(seen, expected);
+}
+
+TEST(ConsoleLayout, EnterOrSpaceOnTheFocusedExitClicksIt)
+{
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        Bench bench;
+        TestKX4160 w(bench.driver(), bench.acquisition);
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        auto* exitButton = child<QPushButton>(w, "Command_exit");
+        QSignalSpy clicked(exitButton, &QPushButton::clicked);
+        QTest::keyClick(QApplication::focusWidget(), key);
+        EXPECT_EQ(clicked.count(), 1) << "key " << key;
+    }
+}
+
+TEST(ConsoleLayout, ExitEndsTheEventLoop)
+{
+    Bench bench;
+    TestKX4160 w(bench.driver(), bench.acquisition);
+    w.show();
+    QTimer::singleShot(0, &w, [&w] { click(w, "Command_exit"); });
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(99); }); // a safety net, not a timing check
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+}
