@@ -83,7 +83,11 @@ DecimalReading readDecimal(std::string_view text)
     const std::string s = stripIgnored(text);
     size_t i = 0;
     std::string number;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) number.push_back(s[i++]);
+    // The sign: '-' is kept, '+' only skipped (from_chars takes no '+').
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+        if (s[i] == '-') number.push_back('-');
+        ++i;
+    }
 
     bool digits = false;
     while (i < s.size() && isDigit(s[i])) { number.push_back(s[i++]); digits = true; }
@@ -115,10 +119,8 @@ DecimalReading readDecimal(std::string_view text)
     r.hasNumber = true;
     r.complete = (i == s.size());
     // from_chars ignores the process locale (Qt sets it from the environment,
-    // and a decimal comma must not change what "2.5" means). It takes no '+'.
-    const char* first = number.data();
-    if (*first == '+') ++first;
-    const auto [ptr, ec] = std::from_chars(first, number.data() + number.size(), r.value);
+    // and a decimal comma must not change what "2.5" means).
+    const auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), r.value);
     if (ec == std::errc::result_out_of_range) {
         // Too large is infinite, too small is zero.
         r.value = decimalMagnitude(number) > 0 ? HUGE_VAL : 0.0;

@@ -15,9 +15,11 @@ double roundHalfEven(double v)
 
 std::optional<ByteSplit> byteSplit(double v)
 {
-    if (!std::isfinite(v)) return std::nullopt;
+    // Every negative value has a negative high byte, even one so small that
+    // v / 256 would round to -0.
+    if (!std::isfinite(v) || v < 0.0) return std::nullopt;
     const double hi = std::floor(v / 256.0);
-    if (hi < 0.0 || hi > 255.0) return std::nullopt;
+    if (hi > 255.0) return std::nullopt;
     // v now lies in [0, 65536), so the rounded value fits comfortably.
     const auto rounded = static_cast<int64_t>(roundHalfEven(v));
     return ByteSplit{static_cast<uint8_t>(rounded & 0xFF), static_cast<uint8_t>(hi)};

@@ -1,6 +1,6 @@
 #include "common/Volts.h"
 
-#include <cstdio>
+#include <charconv>
 
 namespace kx {
 
@@ -11,12 +11,14 @@ float codeToVolts(int32_t code)
 
 std::string formatVolts(double value)
 {
-    const int n = std::snprintf(nullptr, 0, "%.3f", value);
-    std::string s(static_cast<size_t>(n) + 1, '\0');
-    std::snprintf(s.data(), s.size(), "%.3f", value);
-    s.resize(static_cast<size_t>(n));
+    // to_chars, not printf: the display must not take a decimal comma from
+    // the process locale. Fixed with three decimals rounds the exact binary value.
+    std::string s(512, '\0'); // room for any double in fixed notation
+    const auto [end, ec] = std::to_chars(s.data(), s.data() + s.size(), value, std::chars_format::fixed, 3);
+    if (ec != std::errc{}) return "?";
+    s.resize(static_cast<size_t>(end - s.data()));
     if (s == "-0.000") return ".000";
-    // Drop the zero that %f puts before the point ("0.501" -> ".501").
+    // Drop the zero before the point ("0.501" -> ".501").
     const size_t digits = (s[0] == '-') ? 1 : 0;
     if (s.compare(digits, 2, "0.") == 0) s.erase(digits, 1);
     return s;

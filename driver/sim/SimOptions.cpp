@@ -14,6 +14,11 @@ constexpr SimOption kOptions[] = {
     {"sim-scan-rate", "R", "Scans per second of the simulated A/D (default: as the driver is asked)."},
     {"sim-noise", "CODES", "A/D noise, standard deviation in codes (default 1)."},
     {"sim-seed", "N", "Seed of the A/D noise (default 1)."},
+    {"sim-fault", "NAME=VALUE",
+     "A fault of the card; repeat for more: stuck0=HEX, stuck1=HEX (digital output bits), da-offset=CH:CODES, "
+     "da-gain=CH:FRACTION (D/A 0 or 1), dead-ad=CH[:CODE] (A/D 1..4), dead-counter=N (1 or 2), "
+     "drop-every=N (the driver loses every Nth block)."},
+    {"sim-test-pattern", nullptr, "The A/D delivers a test pattern that encodes block, scan and channel."},
 };
 
 std::optional<double> number(std::string_view text)
@@ -87,6 +92,14 @@ bool applySimOption(std::string_view name, std::string_view value, SimConfig& co
         const auto s = integer<uint64_t>(value, 10);
         if (!s) return fail(error, "--sim-seed takes a whole number, not " + v);
         config.seed = *s;
+        return true;
+    }
+    if (name == "sim-fault") {
+        if (!parseFault(value, &config.faults)) return fail(error, "--sim-fault does not know the fault " + v);
+        return true;
+    }
+    if (name == "sim-test-pattern") {
+        config.testPattern = true;
         return true;
     }
     return fail(error, "unknown option --" + std::string(name));

@@ -1,5 +1,6 @@
 #include "driver/trace/Trace.h"
 
+#include <charconv>
 #include <cstdio>
 
 namespace kx {
@@ -59,9 +60,11 @@ void TraceLog::event(std::string_view library, std::string_view text)
 
 void TraceLog::line(const std::string& text)
 {
-    char stamp[32];
-    std::snprintf(stamp, sizeof stamp, "%.3f ", clock_.now() - origin_);
-    out_ << stamp << text << '\n' << std::flush;
+    // to_chars: the time stamp keeps its point whatever the process locale.
+    char stamp[64];
+    const auto [end, ec] = std::to_chars(stamp, stamp + sizeof stamp, clock_.now() - origin_, std::chars_format::fixed, 3);
+    out_ << std::string_view(stamp, ec == std::errc{} ? static_cast<size_t>(end - stamp) : 0) << ' ' << text << '\n'
+         << std::flush;
 }
 
 } // namespace kx

@@ -40,7 +40,9 @@ TEST(ByteSplit, SplitsIntoRoundedLowAndFlooredHighByte)
 
 TEST(ByteSplit, RefusesAHighByteOutsideARegister)
 {
-    for (double v : {-1.0, -0.1, -32768.0, 65536.0, 70000.0, 1e300, double(INFINITY), -double(INFINITY), double(NAN)})
+    // -4.94e-324 / 256 rounds to -0, yet its floor is -1.
+    for (double v : {-1.0, -0.1, -32768.0, 65536.0, 70000.0, 1e300, double(INFINITY), -double(INFINITY), double(NAN),
+                     -4.94e-324, -1e-310})
         EXPECT_FALSE(byteSplit(v).has_value()) << "v = " << v;
 }
 

@@ -117,7 +117,7 @@ TEST(ConsoleDaOutput, WritesLowHighThenLatchesWithZeroAtBasePlus8)
     }
 }
 
-TEST(ConsolePoll, DISABLED_ShowsTheDigitalInputWithoutLeadingZeros)
+TEST(ConsolePoll, ShowsTheDigitalInputWithoutLeadingZeros)
 {
     const struct {
         int input;
@@ -135,7 +135,7 @@ TEST(ConsolePoll, DISABLED_ShowsTheDigitalInputWithoutLeadingZeros)
     }
 }
 
-TEST(ConsolePoll, DISABLED_LoopbackPlugShowsWhatWasOutput)
+TEST(ConsolePoll, LoopbackPlugShowsWhatWasOutput)
 {
     Console con;
     type(con.w, "txtOutput0", QStringLiteral("a5"));
