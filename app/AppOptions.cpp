@@ -2,7 +2,10 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QHash>
 #include <cstdio>
+
+#include "driver/sim/SimOptions.h"
 
 
 namespace kx {
@@ -36,30 +39,13 @@ std::optional<AppOptions> parseAppOptions(const QStringList& arguments, int* exi
                                   QStringLiteral("sim|maker"), QStringLiteral("sim"));
     const QCommandLineOption trace(QStringLiteral("trace"),
                                    QStringLiteral("Append one line per driver call to FILE."), QStringLiteral("FILE"));
-    const QCommandLineOption simCard(
-        QStringLiteral("sim-card"),
-        QStringLiteral("Simulated card N at hexadecimal base HEX; repeat for more cards (default 1=E000)."),
-        QStringLiteral("N=HEX"));
-    const QCommandLineOption noLoopback(
-        QStringLiteral("sim-no-loopback"),
-        QStringLiteral("No loopback plug from digital output to input; the input reads --sim-input."));
-    const QCommandLineOption input(QStringLiteral("sim-input"),
-                                   QStringLiteral("Byte the digital input reads without the plug (default 00)."),
-                                   QStringLiteral("HEX"));
-    const QCommandLineOption wiring(
-        QStringLiteral("sim-wiring"),
-        QStringLiteral("What A/D channels 1..4 are wired to: four of da0, da1, sine, counter2, ground\n"
-                       "(default da0,da1,sine,counter2)."),
-        QStringLiteral("LIST"));
-    const QCommandLineOption rate(QStringLiteral("sim-scan-rate"),
-                                  QStringLiteral("Scans per second of the simulated A/D (default: as the driver is asked)."),
-                                  QStringLiteral("R"));
-    const QCommandLineOption noise(QStringLiteral("sim-noise"),
-                                   QStringLiteral("A/D noise, standard deviation in codes (default 1)."),
-                                   QStringLiteral("CODES"));
-    const QCommandLineOption seed(QStringLiteral("sim-seed"), QStringLiteral("Seed of the A/D noise (default 1)."),
-                                  QStringLiteral("N"));
-    parser.addOptions({card, trace, simCard, noLoopback, input, wiring, rate, noise, seed});
+    parser.addOptions({card, trace});
+    // The simulated card's options, as every program on it spells them.
+    for (const sim::SimOption& o : sim::simOptions()) {
+        QCommandLineOption option(QString::fromLatin1(o.name), QString::fromUtf8(o.help));
+        if (o.valueName) option.setValueName(QString::fromLatin1(o.valueName));
+        parser.addOption(option);
+    }
 
     if (!parser.parse(arguments)) return fail(exitCode, parser.errorText());
     if (parser.isSet(help)) {
@@ -87,43 +73,17 @@ std::optional<AppOptions> parseAppOptions(const QStringList& arguments, int* exi
         return fail(exitCode, QStringLiteral("--card takes sim or maker, not %1").arg(kind));
     b.traceFile = parser.value(trace).toStdString();
 
-    if (parser.isSet(simCard)) {
-        b.sim.cards.clear();
-        for (const QString& v : parser.values(simCard)) {
-            const auto entry = sim::parseCardEntry(v.toStdString());
-            if (!entry) return fail(exitCode, QStringLiteral("--sim-card takes N=HEX such as 1=E000, not %1").arg(v));
-            b.sim.cards.push_back(*entry);
-        }
-    }
-    b.sim.digitalLoopback = !parser.isSet(noLoopback);
-    if (parser.isSet(input)) {
-        bool ok = false;
-        const uint v = parser.value(input).toUInt(&ok, 16);
-        if (!ok || v > 0xFF) return fail(exitCode, QStringLiteral("--sim-input takes a byte 00..FF"));
-        b.sim.fixedInput = static_cast<uint8_t>(v);
-    }
-    if (parser.isSet(wiring)) {
-        const auto w = sim::parseWiring(parser.value(wiring).toStdString());
-        if (!w) return fail(exitCode, QStringLiteral("--sim-wiring takes four of da0, da1, sine, counter2, ground"));
-        b.sim.wiring = *w;
-    }
-    if (parser.isSet(rate)) {
-        bool ok = false;
-        const double r = parser.value(rate).toDouble(&ok);
-        if (!ok || !(r > 0.0) || r > 1e6) return fail(exitCode, QStringLiteral("--sim-scan-rate takes 0 < R <= 1000000"));
-        b.sim.scanRate = r;
-    }
-    if (parser.isSet(noise)) {
-        bool ok = false;
-        const double n = parser.value(noise).toDouble(&ok);
-        if (!ok || !(n >= 0.0) || n > 4095.0) return fail(exitCode, QStringLiteral("--sim-noise takes 0..4095 codes"));
-        b.sim.noiseCodes = n;
-    }
-    if (parser.isSet(seed)) {
-        bool ok = false;
-        const qulonglong s = parser.value(seed).toULongLong(&ok);
-        if (!ok) return fail(exitCode, QStringLiteral("--sim-seed takes a whole number"));
-        b.sim.seed = s;
+    // In command-line order; optionNames() lists a name once per use, and a
+    // repeated option's values come in the same order.
+    QHash<QString, qsizetype> uses;
+    for (const QString& name : parser.optionNames()) {
+        if (!name.startsWith(QLatin1String("sim-"))) continue;
+        const qsizetype use = uses[name]++;
+        const QStringList values = parser.values(name);
+        const std::string value = use < values.size() ? values[use].toStdString() : std::string();
+        std::string error;
+        if (!sim::applySimOption(name.toStdString(), value, b.sim, &error))
+            return fail(exitCode, QString::fromStdString(error));
     }
     return options;
 }

@@ -21,6 +21,7 @@ enum class AdSource { Da0, Da1, Sine, Counter2, Ground };
 
 struct SimConfig {
     std::vector<CardEntry> cards{CardEntry{}};
+    bool cardsGiven = false;      // cards came from the command line, not the default
     bool digitalLoopback = true;  // plug from digital output to digital input
     uint8_t fixedInput = 0x00;    // what the digital input reads without the plug
     std::array<AdSource, 4> wiring{AdSource::Da0, AdSource::Da1, AdSource::Sine, AdSource::Counter2};

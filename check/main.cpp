@@ -1,0 +1,38 @@
+// kx4160-check: runs the card checks the same way every time and gives a verdict.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "check/CardCheck.h"
+#include "check/CheckOptions.h"
+#include "check/Report.h"
+
+int main(int argc, char* argv[])
+{
+    using namespace kx::check;
+    int exitCode = 0;
+    const auto options = parseCheckOptions(std::vector<std::string>(argv + 1, argv + argc), &exitCode);
+    if (!options) return exitCode;
+
+    std::string error;
+    const auto backend = kx::Backend::create(options->backend, &error);
+    if (!backend) {
+        std::fprintf(stderr, "kx4160-check: %s\n", error.c_str());
+        return 2;
+    }
+
+    kx::SteadyClock clock;
+    SteadyPacer pacer(clock);
+    std::string lastProgress;
+    const Progress progress = [&lastProgress](const std::string& step, double done, double total) {
+        char line[96];
+        std::snprintf(line, sizeof line, "  %s %.0f/%.0f", step.c_str(), done, total);
+        if (line == lastProgress) return;
+        lastProgress = line;
+        std::fprintf(stderr, "%s\n", line);
+    };
+    const CheckReport report = runCheck(backend->driver(), pacer, options->settings, progress);
+    const std::string text = options->json ? jsonReport(report) : textReport(report);
+    std::fputs(text.c_str(), stdout);
+    return report.exitCode();
+}

@@ -1,0 +1,95 @@
+#include "driver/sim/SimOptions.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace kx::sim {
+namespace {
+
+constexpr SimOption kOptions[] = {
+    {"sim-card", "N=HEX", "Simulated card N at hexadecimal base HEX; repeat for more cards (default 1=E000)."},
+    {"sim-no-loopback", nullptr, "No plug from digital output to input; the input reads --sim-input."},
+    {"sim-input", "HEX", "Byte the digital input reads without the plug (default 00)."},
+    {"sim-wiring", "LIST", "A/D channels 1..4: four of da0, da1, sine, counter2, ground (default da0,da1,sine,counter2)."},
+    {"sim-scan-rate", "R", "Scans per second of the simulated A/D (default: as the driver is asked)."},
+    {"sim-noise", "CODES", "A/D noise, standard deviation in codes (default 1)."},
+    {"sim-seed", "N", "Seed of the A/D noise (default 1)."},
+};
+
+std::optional<double> number(std::string_view text)
+{
+    double v = 0;
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc{} || ptr != text.data() + text.size() || text.empty() || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+template <typename T>
+std::optional<T> integer(std::string_view text, int base)
+{
+    T v{};
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v, base);
+    if (ec != std::errc{} || ptr != text.data() + text.size() || text.empty()) return std::nullopt;
+    return v;
+}
+
+bool fail(std::string* error, const std::string& text)
+{
+    if (error) *error = text;
+    return false;
+}
+
+} // namespace
+
+std::span<const SimOption> simOptions() { return kOptions; }
+
+bool applySimOption(std::string_view name, std::string_view value, SimConfig& config, std::string* error)
+{
+    const std::string v(value);
+    if (name == "sim-card") {
+        const auto entry = parseCardEntry(value);
+        if (!entry) return fail(error, "--sim-card takes N=HEX such as 1=E000, not " + v);
+        // The first --sim-card replaces the default table, later ones add to it.
+        if (!config.cardsGiven) config.cards.clear();
+        config.cardsGiven = true;
+        config.cards.push_back(*entry);
+        return true;
+    }
+    if (name == "sim-no-loopback") {
+        config.digitalLoopback = false;
+        return true;
+    }
+    if (name == "sim-input") {
+        const auto b = integer<unsigned>(value, 16);
+        if (!b || *b > 0xFF) return fail(error, "--sim-input takes a byte 00..FF, not " + v);
+        config.fixedInput = static_cast<uint8_t>(*b);
+        return true;
+    }
+    if (name == "sim-wiring") {
+        const auto w = parseWiring(value);
+        if (!w) return fail(error, "--sim-wiring takes four of da0, da1, sine, counter2, ground, not " + v);
+        config.wiring = *w;
+        return true;
+    }
+    if (name == "sim-scan-rate") {
+        const auto r = number(value);
+        if (!r || !(*r > 0.0) || *r > 1e6) return fail(error, "--sim-scan-rate takes 0 < R <= 1000000, not " + v);
+        config.scanRate = *r;
+        return true;
+    }
+    if (name == "sim-noise") {
+        const auto n = number(value);
+        if (!n || *n < 0.0 || *n > 4095.0) return fail(error, "--sim-noise takes 0..4095 codes, not " + v);
+        config.noiseCodes = *n;
+        return true;
+    }
+    if (name == "sim-seed") {
+        const auto s = integer<uint64_t>(value, 10);
+        if (!s) return fail(error, "--sim-seed takes a whole number, not " + v);
+        config.seed = *s;
+        return true;
+    }
+    return fail(error, "unknown option --" + std::string(name));
+}
+
+} // namespace kx::sim

@@ -1,0 +1,24 @@
+#pragma once
+// The simulated card's command-line options, shared by every program that
+// can run on it, so that they all speak the same words.
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "driver/sim/SimConfig.h"
+
+namespace kx::sim {
+
+struct SimOption {
+    const char* name;      // without the leading "--"
+    const char* valueName; // nullptr: a flag without a value
+    const char* help;
+};
+
+std::span<const SimOption> simOptions();
+
+// Applies one option (name without "--"; value empty for flags) to config.
+// False, with *error set, when the value is not one the option takes.
+bool applySimOption(std::string_view name, std::string_view value, SimConfig& config, std::string* error);
+
+} // namespace kx::sim
