@@ -42,14 +42,25 @@ inline constexpr const char* kSlotScanFile = "libSlotScan.so";
 inline constexpr const char* kAcqDrvFile = "libacqdrv.so";
 #endif
 
-// Exported by the libraries and known to the program, but never called and
-// so never bound: no behaviour depends on them.
-struct UnusedExport {
+// An export by its maker's library name, its undecorated name and its number
+// of arguments (each passed as one 32-bit stack slot under __stdcall).
+struct Export {
     const char* library;
     const char* function;
     int arguments;
 };
-inline constexpr UnusedExport kUnusedExports[] = {
+
+// The functions the program calls, each bound at its first call.
+inline constexpr Export kCalledExports[] = {
+    {"PortKit.DLL", "inportb", 1},          {"PortKit.DLL", "outportb", 2},
+    {"SlotScan.DLL", "GetIOBaseByCardNo", 3}, {"acqdrv.dll", "Initial", 4},
+    {"acqdrv.dll", "StartIntr", 7},         {"acqdrv.dll", "QueryBuf", 0},
+    {"acqdrv.dll", "ADResult", 1},          {"acqdrv.dll", "StopIntr", 0},
+};
+
+// Exported by the libraries and known to the program, but never called and
+// so never bound: no behaviour depends on them.
+inline constexpr Export kUnusedExports[] = {
     {"PortKit.DLL", "inport", 1},        {"PortKit.DLL", "outport", 2},
     {"PortKit.DLL", "inportdw", 1},      {"PortKit.DLL", "outportdw", 2},
     {"acqdrv.dll", "StartSnapshot", 8},  {"acqdrv.dll", "RegisterNotify", 5},
