@@ -4,9 +4,12 @@
 // with the stand-in DLLs beside it, or on a bench PC with the real ones.
 //
 //   kx4160-wincheck [--maker-lib-dir DIR] [--trace FILE] [--marker FILE]
+//   kx4160-wincheck --list-exports
 //
 // --marker FILE is written only when every check passed, so that a caller
-// can tell a run that passed from one that never ran.
+// can tell a run that passed from one that never ran. --list-exports prints
+// "LIBRARY FUNCTION ARGUMENTS" for every function of the three libraries,
+// called or not, for checking the DLLs' export tables against.
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -18,6 +21,7 @@
 
 #include "common/Registers.h"
 #include "driver/Backend.h"
+#include "driver/maker/Exports.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -90,6 +94,15 @@ int main(int argc, char* argv[])
 #ifdef _WIN32
     SetConsoleOutputCP(CP_UTF8); // the driver's messages are Chinese, in UTF-8
 #endif
+    if (argc == 2 && std::strcmp(argv[1], "--list-exports") == 0) {
+        const auto list = [](const auto& table) {
+            for (const kx::maker::Export& e : table) std::printf("%s %s %d\n", e.library, e.function, e.arguments);
+        };
+        list(kx::maker::kCalledExports);
+        list(kx::maker::kUnusedExports);
+        return 0;
+    }
+
     kx::BackendOptions options;
     options.kind = kx::BackendKind::Maker;
     std::string marker;
@@ -99,7 +112,7 @@ int main(int argc, char* argv[])
             const std::string v = argv[++i];
             (a == "--maker-lib-dir" ? options.makerLibDir : a == "--trace" ? options.traceFile : marker) = v;
         } else {
-            std::fprintf(stderr, "usage: kx4160-wincheck [--maker-lib-dir DIR] [--trace FILE] [--marker FILE]\n");
+            std::fprintf(stderr, "usage: kx4160-wincheck [--maker-lib-dir DIR] [--trace FILE] [--marker FILE] | --list-exports\n");
             return 2;
         }
     }
