@@ -4,6 +4,8 @@
 // library or function is missing the call does nothing and answers as an
 // absent card would: the lookup finds no card, the port reads FF, no block
 // is waiting, and the other calls return kNotBound.
+#include <string>
+
 #include "driver/CardDriver.h"
 #include "driver/maker/Exports.h"
 #include "driver/maker/MakerLibrary.h"
