@@ -12,8 +12,9 @@
 
 namespace kx::maker {
 
-// What a call returns when its function could not be bound.
-inline constexpr int32_t kNotBound = -1;
+// What a call returns when its function could not be bound: a value of its
+// own, so that a trace tells it from the driver's own error codes.
+inline constexpr int32_t kNotBound = -1000;
 
 class MakerIo final : public IoDef {
 public:

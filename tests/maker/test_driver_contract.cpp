@@ -95,6 +95,7 @@ bool cardModelPresent()
     sim::SimBackend pc(sim::SimConfig{}, clock);
     CardDriver d = pc.driver();
     d.io.outportb(at(reg::kDigitalOut), 0xA5);
+    d.acq.Initial(0x140, 5, 0, 0);
     d.acq.StartIntr(10, 200, 0, 4, 1000, 0, 1);
     clock.advance(1.0);
     return (d.io.inportb(at(reg::kDigitalIn)) & 0xFF) == 0xA5 && d.acq.QueryBuf() > 0;
