@@ -1,6 +1,8 @@
 #include "driver/sim/SimConfig.h"
 
 #include <charconv>
+#include <cmath>
+#include <utility>
 
 namespace kx::sim {
 namespace {
@@ -21,6 +23,24 @@ std::optional<T> parseNumber(std::string_view text, int base)
     const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
     if (ec != std::errc{} || ptr != text.data() + text.size() || text.empty()) return std::nullopt;
     return value;
+}
+
+std::optional<double> parseDouble(std::string_view text)
+{
+    double value = 0.0;
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || ptr != text.data() + text.size() || text.empty() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+// "CH:REST" with CH one of lo..hi.
+std::optional<std::pair<int, std::string_view>> channelAndRest(std::string_view text, int lo, int hi)
+{
+    const size_t colon = text.find(':');
+    const auto ch = parseNumber<int>(text.substr(0, colon), 10);
+    if (!ch || *ch < lo || *ch > hi) return std::nullopt;
+    return std::pair{*ch, colon == std::string_view::npos ? std::string_view{} : text.substr(colon + 1)};
 }
 
 } // namespace
@@ -62,6 +82,48 @@ std::string toString(AdSource source)
     for (const auto& s : kSourceNames)
         if (s.source == source) return s.name;
     return "?";
+}
+
+bool parseFault(std::string_view text, SimFaults* faults)
+{
+    const size_t eq = text.find('=');
+    if (eq == std::string_view::npos) return false;
+    const std::string_view name = text.substr(0, eq);
+    const std::string_view value = text.substr(eq + 1);
+    SimFaults f = *faults;
+    if (name == "stuck0" || name == "stuck1") {
+        const auto mask = parseNumber<unsigned>(value, 16);
+        if (!mask || *mask > 0xFF) return false;
+        (name == "stuck0" ? f.digitalStuckLow : f.digitalStuckHigh) = static_cast<uint8_t>(*mask);
+    } else if (name == "da-offset" || name == "da-gain") {
+        const auto cr = channelAndRest(value, 0, 1);
+        const auto x = cr ? parseDouble(cr->second) : std::nullopt;
+        if (!x) return false;
+        const auto ch = static_cast<size_t>(cr->first);
+        (name == "da-offset" ? f.daOffsetCodes[ch] : f.daGainError[ch]) = *x;
+    } else if (name == "dead-ad") {
+        const auto cr = channelAndRest(value, 1, 4);
+        if (!cr) return false;
+        f.deadAdChannel = cr->first;
+        f.deadAdCode = 2048;
+        if (value.find(':') != std::string_view::npos) {
+            const auto code = parseNumber<int>(cr->second, 10);
+            if (!code || *code < 0 || *code > 4095) return false;
+            f.deadAdCode = static_cast<int16_t>(*code);
+        }
+    } else if (name == "dead-counter") {
+        const auto n = parseNumber<int>(value, 10);
+        if (!n || (*n != 1 && *n != 2)) return false;
+        f.deadCounter = *n;
+    } else if (name == "drop-every") {
+        const auto n = parseNumber<int>(value, 10);
+        if (!n || *n < 1) return false;
+        f.dropEveryNthBlock = *n;
+    } else {
+        return false;
+    }
+    *faults = f;
+    return true;
 }
 
 } // namespace kx::sim

@@ -19,6 +19,27 @@ struct CardEntry {
 // What each A/D input is wired to.
 enum class AdSource { Da0, Da1, Sine, Counter2, Ground };
 
+// Faults a real card can have, each off by default, so that a test of the
+// card can be shown to catch them.
+struct SimFaults {
+    // Digital output pins stuck at 0 / at 1, whatever the latch holds; the
+    // loopback input reads the pins. A bit in both masks is stuck at 0.
+    uint8_t digitalStuckLow = 0x00;
+    uint8_t digitalStuckHigh = 0x00;
+    // Per D/A channel (DA0, DA1): offset in codes of 10 V / 4096, and gain
+    // error as a fraction (0.01 = 1 % too large), both about mid-scale.
+    std::array<double, 2> daOffsetCodes{0.0, 0.0};
+    std::array<double, 2> daGainError{0.0, 0.0};
+    // A/D channel 1..4 (0: none) that reads deadAdCode whatever its input.
+    int deadAdChannel = 0;
+    int16_t deadAdCode = 2048;
+    // Counter 1 or 2 (0: none) that does not count: its output stays low.
+    int deadCounter = 0;
+    // The driver loses every Nth block the card completes (0: none); a lost
+    // block is neither counted nor stored.
+    int dropEveryNthBlock = 0;
+};
+
 struct SimConfig {
     std::vector<CardEntry> cards{CardEntry{}};
     bool cardsGiven = false;      // cards came from the command line, not the default
@@ -28,6 +49,8 @@ struct SimConfig {
     double scanRate = 0.0;        // scans per second; 0: the rate StartIntr asks for
     double noiseCodes = 1.0;      // standard deviation of the A/D noise, in codes
     uint64_t seed = 1;            // noise is reproducible from this seed
+    SimFaults faults{};
+    bool testPattern = false;     // the A/D delivers the test pattern (TestPattern.h) instead of its inputs
 };
 
 // "N=HEX", e.g. "1=E000"; nullopt when it is not of that form or out of range.
@@ -37,5 +60,15 @@ std::optional<CardEntry> parseCardEntry(std::string_view text);
 std::optional<std::array<AdSource, 4>> parseWiring(std::string_view text);
 
 std::string toString(AdSource source);
+
+// One fault as NAME=VALUE, applied to *faults; false (and *faults unchanged)
+// when the text is not one of:
+//   stuck0=HEX, stuck1=HEX        digital output bits stuck at 0 / 1 (a byte)
+//   da-offset=CH:CODES            D/A channel 0 or 1 off by CODES (decimal, signed)
+//   da-gain=CH:FRACTION           D/A channel 0 or 1 gain error, e.g. 0.02
+//   dead-ad=CH[:CODE]             A/D channel 1..4 reads CODE (0..4095, default 2048)
+//   dead-counter=N                counter 1 or 2 does not count
+//   drop-every=N                  the driver loses every Nth block (N >= 1)
+bool parseFault(std::string_view text, SimFaults* faults);
 
 } // namespace kx::sim

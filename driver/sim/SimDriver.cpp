@@ -48,14 +48,43 @@ int32_t SimSlotScan::GetIOBaseByCardNo(int16_t cardNo, int16_t* base, int16_t* /
     return 0; // not present: base is left as it was
 }
 
-int32_t SimAcqDriver::Initial(int32_t, int32_t, int32_t, int32_t) { return 0; }
+SimAcquisition* SimAcqDriver::acquisition()
+{
+    return pc_.cardCount() > 0 ? &pc_.card(0).acquisition() : nullptr;
+}
 
-int32_t SimAcqDriver::StartIntr(int16_t, int32_t, int16_t, int16_t, int32_t, int32_t, int16_t) { return 0; }
+int32_t SimAcqDriver::Initial(int32_t arg1, int32_t arg2, int32_t arg3, int32_t arg4)
+{
+    SimAcquisition* a = acquisition();
+    return a ? a->initial(arg1, arg2, arg3, arg4) : acq::kNoCard;
+}
 
-int16_t SimAcqDriver::QueryBuf() { return 0; }
+// chans x scans samples a block into bufs buffers, at arg5 scans per second
+// unless the simulated card's scanRate overrides it; arg3, arg6 and arg7 are
+// the driver's own and change nothing here.
+int32_t SimAcqDriver::StartIntr(int16_t bufs, int32_t scans, int16_t /*arg3*/, int16_t chans, int32_t arg5,
+                                int32_t /*arg6*/, int16_t /*arg7*/)
+{
+    SimAcquisition* a = acquisition();
+    return a ? a->start(bufs, scans, chans, arg5) : acq::kNoCard;
+}
 
-int32_t SimAcqDriver::ADResult(int16_t*) { return 0; }
+int16_t SimAcqDriver::QueryBuf()
+{
+    SimAcquisition* a = acquisition();
+    return a ? a->waitingBlocks() : int16_t{0};
+}
 
-int32_t SimAcqDriver::StopIntr() { return 0; }
+int32_t SimAcqDriver::ADResult(int16_t* buf)
+{
+    SimAcquisition* a = acquisition();
+    return a ? a->takeBlock(buf) : acq::kNoCard;
+}
+
+int32_t SimAcqDriver::StopIntr()
+{
+    SimAcquisition* a = acquisition();
+    return a ? a->stop() : acq::kOk;
+}
 
 } // namespace kx::sim

@@ -36,7 +36,8 @@ private:
     SimBackend& pc_;
 };
 
-// The acquisition driver of the first card in the table.
+// The acquisition driver of the first card in the table; without a card every
+// call but QueryBuf and StopIntr fails.
 class SimAcqDriver final : public DllDef {
 public:
     explicit SimAcqDriver(SimBackend& pc) : pc_(pc) {}
@@ -48,6 +49,7 @@ public:
     int32_t StopIntr() override;
 
 private:
+    SimAcquisition* acquisition(); // nullptr without a card
     SimBackend& pc_;
 };
 

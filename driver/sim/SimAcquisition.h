@@ -1,0 +1,90 @@
+#pragma once
+// The card's interrupt-driven acquisition as its driver runs it: the A/D
+// converts a scan of channels 1..chans at every tick of the scan clock; at
+// the end of each block of scans the interrupt handler puts the block into
+// the next of the driver's buffers, used as a ring with a write and a read
+// index. A reader that falls behind by more than the ring is lapped: the
+// waiting count goes on growing, and the overwritten buffers hold newer data.
+//
+// Time-driven, no threads: whatever is due by the clock is produced when the
+// driver is called, and before every register write (the card calls
+// catchUp()), so that a register change only affects later samples.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "driver/Clock.h"
+#include "driver/sim/SimConfig.h"
+
+namespace kx::sim {
+
+// What the A/D inputs see: channel 0..3 (A/D channels 1..4) at time t.
+class AnalogInputs {
+public:
+    virtual double inputVolts(int channel, double t) const = 0;
+
+protected:
+    ~AnalogInputs() = default;
+};
+
+// The driver's results: 0 is success.
+namespace acq {
+inline constexpr int32_t kOk = 0;
+inline constexpr int32_t kNotInitialised = -1; // StartIntr before Initial
+inline constexpr int32_t kBadParameter = -2;   // StartIntr arguments out of range
+inline constexpr int32_t kNoBlock = -3;        // ADResult with nothing waiting
+inline constexpr int32_t kNullBuffer = -4;     // ADResult without an array
+inline constexpr int32_t kNoCard = -5;         // no card in the table
+inline constexpr int kMaxChannels = 4;
+inline constexpr int kMaxBlockSamples = 800;   // ADResult's array holds elements 1..800
+} // namespace acq
+
+class SimAcquisition {
+public:
+    SimAcquisition(const SimConfig& config, const Clock& clock, const AnalogInputs& inputs);
+
+    int32_t initial(int32_t arg1, int32_t arg2, int32_t arg3, int32_t arg4);
+    // scansPerSecond is the rate asked for; config.scanRate > 0 overrides it.
+    int32_t start(int16_t bufs, int32_t scans, int16_t chans, int32_t scansPerSecond);
+    int16_t waitingBlocks();    // saturates at 32767
+    int32_t takeBlock(int16_t* buf); // buf: element 0 of an array of 802
+    int32_t stop();
+
+    // Produces every scan and block due by the clock's present time.
+    void catchUp();
+
+    bool initialised() const { return initialised_; }
+    const std::array<int32_t, 4>& initialArgs() const { return initialArgs_; }
+    bool running() const { return running_; }
+    double scanRate() const { return rate_; }
+    int64_t completedBlocks() const { return blocksDone_; } // by the card, lost ones included
+    int64_t deliveredBlocks() const { return deliveredBefore(blocksDone_); }
+    int64_t takenBlocks() const { return taken_; }
+
+private:
+    bool lost(int64_t block) const;
+    int64_t deliveredBefore(int64_t block) const;
+    void sampleScan(int64_t scan);
+    void completeBlock(int64_t block);
+
+    const SimConfig& config_;
+    const Clock& clock_;
+    const AnalogInputs& inputs_;
+
+    bool initialised_ = false;
+    std::array<int32_t, 4> initialArgs_{};
+
+    bool running_ = false;
+    double start_ = 0.0;
+    double rate_ = 0.0;
+    int bufs_ = 0;
+    int scans_ = 0;
+    int chans_ = 0;
+    int64_t scansDone_ = 0;  // scans converted (or skipped) since the start
+    int64_t blocksDone_ = 0; // blocks completed since the start
+    int64_t taken_ = 0;      // blocks taken by ADResult
+    std::vector<int16_t> block_; // the block being filled
+    std::vector<int16_t> ring_;  // bufs blocks
+};
+
+} // namespace kx::sim

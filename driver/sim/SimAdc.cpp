@@ -1,0 +1,22 @@
+#include "driver/sim/SimAdc.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kx::sim {
+
+int idealAdCode(double volts)
+{
+    const double code = std::round(volts / 10.0 * kAdFullScaleCode) + 2048.0;
+    return static_cast<int>(std::clamp(code, 0.0, static_cast<double>(kAdFullScaleCode)));
+}
+
+int16_t adCode(double volts, double noiseCodes)
+{
+    const int ideal = idealAdCode(volts);
+    if (ideal == 0 || ideal == kAdFullScaleCode) return static_cast<int16_t>(ideal);
+    const double noisy = ideal + std::round(std::clamp(noiseCodes, -8192.0, 8192.0));
+    return static_cast<int16_t>(std::clamp(noisy, 0.0, static_cast<double>(kAdFullScaleCode)));
+}
+
+} // namespace kx::sim

@@ -1,0 +1,25 @@
+#include "driver/sim/SimDac.h"
+
+#include "driver/sim/SimConfig.h"
+
+namespace kx::sim {
+
+void SimDac::writeHolding(int byteRegister, uint8_t value) { holding_.at(static_cast<size_t>(byteRegister)) = value; }
+
+void SimDac::latch()
+{
+    for (size_t ch = 0; ch < outputs_.size(); ++ch)
+        outputs_[ch] = static_cast<uint16_t>(((holding_[2 * ch + 1] << 8) | holding_[2 * ch]) & 0xFFF);
+}
+
+double SimDac::idealVolts(uint16_t code) { return (static_cast<double>(code) - 2048.0) * 10.0 / 4096.0; }
+
+double SimDac::volts(int channel, const SimFaults& faults) const
+{
+    const auto ch = static_cast<size_t>(channel);
+    const double fromMid = (static_cast<double>(outputs_.at(ch)) - 2048.0) * (1.0 + faults.daGainError[ch]) +
+                           faults.daOffsetCodes[ch];
+    return fromMid * 10.0 / 4096.0;
+}
+
+} // namespace kx::sim
