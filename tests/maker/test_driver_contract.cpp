@@ -86,24 +86,6 @@ struct BenchKind {
 
 void PrintTo(const BenchKind& b, std::ostream* os) { *os << b.name; }
 
-// Until the simulated card models its registers and fills blocks, the cases
-// that need it are skipped with this reason rather than passed or failed.
-// Drop the probe once the card model is in.
-bool cardModelPresent()
-{
-    ManualClock clock;
-    sim::SimBackend pc(sim::SimConfig{}, clock);
-    CardDriver d = pc.driver();
-    d.io.outportb(at(reg::kDigitalOut), 0xA5);
-    d.acq.Initial(0x140, 5, 0, 0);
-    d.acq.StartIntr(10, 200, 0, 4, 1000, 0, 1);
-    clock.advance(1.0);
-    return (d.io.inportb(at(reg::kDigitalIn)) & 0xFF) == 0xA5 && d.acq.QueryBuf() > 0;
-}
-
-#define KX_NEEDS_CARD_MODEL()                                                                       \
-    if (!cardModelPresent()) GTEST_SKIP() << "needs the simulated card's register model and acquisition"
-
 const BenchKind kBenches[] = {
     {"InProcessSim", [] { return std::make_unique<InProcessBench>(); }},
     {"MakerStandins", [] { return std::make_unique<StandinBench>(false); }},
@@ -171,7 +153,6 @@ TEST_P(DriverContract, PortsNoCardDecodesReadFFAndIgnoreWrites)
 
 TEST_P(DriverContract, DigitalOutputComesBackThroughTheLoopbackPlug)
 {
-    KX_NEEDS_CARD_MODEL();
     // Only the low 8 bits of the value reach the port.
     const struct {
         int16_t written;
@@ -194,7 +175,6 @@ TEST_P(DriverContract, NoBlockWaitsBeforeStartOrBeforeTimePasses)
 
 TEST_P(DriverContract, BlocksArriveByElapsedTimeAndHoldTwelveBitCodesChannelInterleaved)
 {
-    KX_NEEDS_CARD_MODEL();
     constexpr int kDa0 = 0xC00;
     writeDa0(kDa0);
     startAsTheProgramDoes();
@@ -220,7 +200,6 @@ TEST_P(DriverContract, BlocksArriveByElapsedTimeAndHoldTwelveBitCodesChannelInte
 
 TEST_P(DriverContract, MoreBlocksThanBuffersReportsLoss)
 {
-    KX_NEEDS_CARD_MODEL();
     startAsTheProgramDoes();
     bench_->advance(3.1); // fifteen blocks' worth into ten buffers
     EXPECT_GT(acq().QueryBuf(), 10);
@@ -228,7 +207,6 @@ TEST_P(DriverContract, MoreBlocksThanBuffersReportsLoss)
 
 TEST_P(DriverContract, StopIntrStopsAndIsSafeUnstartedAndTwice)
 {
-    KX_NEEDS_CARD_MODEL();
     EXPECT_NO_FATAL_FAILURE(acq().StopIntr()); // never started
     startAsTheProgramDoes();
     bench_->advance(0.5);
