@@ -39,7 +39,13 @@ std::optional<AppOptions> parseAppOptions(const QStringList& arguments, int* exi
                                   QStringLiteral("sim|maker"), QStringLiteral("sim"));
     const QCommandLineOption trace(QStringLiteral("trace"),
                                    QStringLiteral("Append one line per driver call to FILE."), QStringLiteral("FILE"));
-    parser.addOptions({card, trace});
+    const QCommandLineOption makerLibDir(
+        QStringLiteral("maker-lib-dir"),
+        QStringLiteral("Folder of the maker's libraries as shared libraries (libPortKit.so, libSlotScan.so,\n"
+                       "libacqdrv.so); default: the program's folder. Windows loads PortKit.DLL, SlotScan.DLL\n"
+                       "and acqdrv.dll from the program's folder or the system folders instead."),
+        QStringLiteral("DIR"));
+    parser.addOptions({card, trace, makerLibDir});
     // The simulated card's options, as every program on it spells them.
     for (const sim::SimOption& o : sim::simOptions()) {
         QCommandLineOption option(QString::fromLatin1(o.name), QString::fromUtf8(o.help));
@@ -72,6 +78,7 @@ std::optional<AppOptions> parseAppOptions(const QStringList& arguments, int* exi
     else
         return fail(exitCode, QStringLiteral("--card takes sim or maker, not %1").arg(kind));
     b.traceFile = parser.value(trace).toStdString();
+    b.makerLibDir = parser.value(makerLibDir).toStdString();
 
     // In command-line order; optionNames() lists a name once per use, and a
     // repeated option's values come in the same order.

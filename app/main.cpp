@@ -6,6 +6,7 @@
 #include "acquisition/AcquisitionState.h"
 #include "app/AppOptions.h"
 #include "console/TestKX4160.h"
+#include "console/UserMessage.h"
 
 int main(int argc, char* argv[])
 {
@@ -14,8 +15,11 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationVersion(QStringLiteral(KX_VERSION));
 
     int exitCode = 0;
-    const std::optional<kx::AppOptions> options = kx::parseAppOptions(QCoreApplication::arguments(), &exitCode);
+    std::optional<kx::AppOptions> options = kx::parseAppOptions(QCoreApplication::arguments(), &exitCode);
     if (!options) return exitCode;
+
+    // A maker's library or function that is missing is told in a message box.
+    options->backend.notify = [](const std::string& text) { kx::showUserMessage(nullptr, QString::fromStdString(text)); };
 
     std::string error;
     const std::unique_ptr<kx::Backend> backend = kx::Backend::create(options->backend, &error);

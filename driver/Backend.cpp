@@ -1,7 +1,6 @@
 #include "driver/Backend.h"
 
-#include <optional>
-
+#include "driver/maker/MakerDriver.h"
 #include "driver/sim/SimDriver.h"
 #include "driver/trace/Trace.h"
 #include "driver/trace/TracingDriver.h"
@@ -11,11 +10,16 @@ namespace {
 
 class AssembledBackend final : public Backend {
 public:
-    CardDriver driver() override { return tracing_ ? tracing_->driver() : sim_->driver(); }
+    CardDriver driver() override
+    {
+        if (tracing_) return tracing_->driver();
+        return sim_ ? sim_->driver() : maker_->driver();
+    }
 
     SteadyClock clock;
-    std::unique_ptr<sim::SimBackend> sim_;
     std::unique_ptr<TraceLog> trace_;
+    std::unique_ptr<sim::SimBackend> sim_;
+    std::unique_ptr<maker::MakerBackend> maker_;
     std::unique_ptr<TracingDriver> tracing_;
 };
 
@@ -24,16 +28,21 @@ public:
 std::unique_ptr<Backend> Backend::create(const BackendOptions& options, std::string* error)
 {
     auto b = std::make_unique<AssembledBackend>();
-    if (options.kind == BackendKind::Maker) {
-        if (error) *error = "the maker's libraries backend (--card maker) is not available in this build";
-        return nullptr;
-    }
-    b->sim_ = std::make_unique<sim::SimBackend>(options.sim, b->clock);
+    // The trace first: the maker's libraries record their load failures in it.
     if (!options.traceFile.empty()) {
         b->trace_ = TraceLog::openFile(options.traceFile, b->clock, error);
         if (!b->trace_) return nullptr;
-        b->tracing_ = std::make_unique<TracingDriver>(b->sim_->driver(), *b->trace_);
     }
+    CardDriver inner = [&] {
+        if (options.kind == BackendKind::Maker) {
+            b->maker_ = std::make_unique<maker::MakerBackend>(
+                maker::MakerSettings{options.makerLibDir, options.notify, b->trace_.get()});
+            return b->maker_->driver();
+        }
+        b->sim_ = std::make_unique<sim::SimBackend>(options.sim, b->clock);
+        return b->sim_->driver();
+    }();
+    if (b->trace_) b->tracing_ = std::make_unique<TracingDriver>(inner, *b->trace_);
     return b;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Chooses the backend once at start-up: the simulated card or the maker's
 // libraries, optionally behind the trace.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,9 @@ struct BackendOptions {
     std::string traceFile;     // empty: no trace
     sim::SimConfig sim;        // the simulated card's settings
     std::string makerLibDir;   // where the maker's libraries are, where the platform needs it
+    // Tells the user of a maker's library or function that is missing, once
+    // per library; the windows show a message box. May be empty.
+    std::function<void(const std::string& text)> notify;
 };
 
 class Backend {

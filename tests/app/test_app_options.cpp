@@ -78,4 +78,9 @@ TEST(AppOptions, MakerBackendIsChosenByName)
     const auto o = parse({"--card", "maker"}, &code);
     ASSERT_TRUE(o.has_value());
     EXPECT_EQ(o->backend.kind, BackendKind::Maker);
+    EXPECT_TRUE(o->backend.makerLibDir.empty());
+
+    const auto d = parse({"--card", "maker", "--maker-lib-dir", "/opt/kx lib"}, &code);
+    ASSERT_TRUE(d.has_value());
+    EXPECT_EQ(d->backend.makerLibDir, "/opt/kx lib");
 }

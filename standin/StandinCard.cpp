@@ -1,0 +1,58 @@
+#include "standin/StandinCard.h"
+
+#include <memory>
+
+#include "driver/Clock.h"
+#include "driver/sim/SimDriver.h"
+
+namespace kx::standin {
+namespace {
+
+struct Card {
+    explicit Card(bool manualClock)
+    {
+        if (manualClock) {
+            auto m = std::make_unique<ManualClock>();
+            manual = m.get();
+            clock = std::move(m);
+        } else {
+            clock = std::make_unique<SteadyClock>();
+        }
+        sim = std::make_unique<sim::SimBackend>(sim::SimConfig{}, *clock);
+    }
+
+    std::unique_ptr<Clock> clock;
+    ManualClock* manual = nullptr;
+    std::unique_ptr<sim::SimBackend> sim;
+};
+
+std::unique_ptr<Card>& current()
+{
+    static std::unique_ptr<Card> c;
+    return c;
+}
+
+Card& state()
+{
+    if (!current()) current() = std::make_unique<Card>(false);
+    return *current();
+}
+
+} // namespace
+
+CardDriver card() { return state().sim->driver(); }
+
+} // namespace kx::standin
+
+void KxStandinReset(int manualClock)
+{
+    using namespace kx::standin;
+    current().reset(); // the old card goes before its clock is replaced
+    current() = std::make_unique<Card>(manualClock != 0);
+}
+
+void KxStandinAdvance(double seconds)
+{
+    kx::ManualClock* m = kx::standin::state().manual;
+    if (m) m->advance(seconds);
+}

@@ -1,0 +1,180 @@
+// A maker's library that cannot be loaded, or lacks a function: the user is
+// told once per library, naming the file and the function; the trace records
+// it; the call fails safely and the program goes on.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/Registers.h"
+#include "driver/Backend.h"
+#include "driver/maker/MakerDriver.h"
+#include "driver/trace/Trace.h"
+#include "tests/maker/Standins.h"
+
+using namespace kx;
+using namespace kx::maker;
+
+namespace {
+
+constexpr int16_t kBase = static_cast<int16_t>(0xE000);
+
+// The maker backend on a folder, with what it tells the user and its trace.
+struct MakerOn {
+    explicit MakerOn(const std::string& dir)
+        : backend(MakerSettings{dir, [this](const std::string& t) { messages.push_back(t); }, &trace})
+    {
+    }
+    CardDriver driver() { return backend.driver(); }
+
+    std::vector<std::string> messages;
+    std::ostringstream traceText;
+    ManualClock clock;
+    TraceLog trace{traceText, clock};
+    MakerBackend backend; // last: it tells and traces into the members above
+};
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+const std::string kNowhere = "/nonexistent/kx4160-maker-libraries";
+
+struct FallbackCase {
+    const char* function;
+    const char* library;   // the maker's name, as in the trace
+    const char* file;      // the file that could not be loaded
+    std::function<void(CardDriver)> callAndCheck; // checks the safe answer
+};
+
+const FallbackCase kFallbacks[] = {
+    {"inportb", "PortKit.DLL", kPortKitFile,
+     [](CardDriver d) { EXPECT_EQ(d.io.inportb(static_cast<int16_t>(kBase + reg::kDigitalIn)), 0xFF); }},
+    {"outportb", "PortKit.DLL", kPortKitFile,
+     [](CardDriver d) { d.io.outportb(static_cast<int16_t>(kBase + reg::kDigitalOut), 0xA5); }},
+    {"GetIOBaseByCardNo", "SlotScan.DLL", kSlotScanFile,
+     [](CardDriver d) {
+         int16_t base = 0x1234;
+         int16_t spare = 0x55;
+         EXPECT_EQ(d.slotScan.GetIOBaseByCardNo(1, &base, &spare), 0);
+         EXPECT_EQ(base, 0x1234);
+         EXPECT_EQ(spare, 0x55);
+     }},
+    {"Initial", "acqdrv.dll", kAcqDrvFile, [](CardDriver d) { EXPECT_EQ(d.acq.Initial(0x140, 5, 0, 0), kNotBound); }},
+    {"StartIntr", "acqdrv.dll", kAcqDrvFile,
+     [](CardDriver d) { EXPECT_EQ(d.acq.StartIntr(10, 200, 0, 4, 1000, 0, 1), kNotBound); }},
+    {"QueryBuf", "acqdrv.dll", kAcqDrvFile, [](CardDriver d) { EXPECT_EQ(d.acq.QueryBuf(), 0); }},
+    {"ADResult", "acqdrv.dll", kAcqDrvFile,
+     [](CardDriver d) {
+         std::vector<int16_t> buf(kBlockBufElements, 0x777);
+         EXPECT_EQ(d.acq.ADResult(buf.data()), kNotBound);
+         EXPECT_EQ(buf, std::vector<int16_t>(kBlockBufElements, 0x777)) << "the block buffer is left alone";
+     }},
+    {"StopIntr", "acqdrv.dll", kAcqDrvFile, [](CardDriver d) { EXPECT_EQ(d.acq.StopIntr(), kNotBound); }},
+};
+
+TEST(MissingLibrary, EachCallFailsSafelyAndTheUserIsToldOnceNamingFileAndFunction)
+{
+    for (const FallbackCase& c : kFallbacks) {
+        SCOPED_TRACE(c.function);
+        MakerOn maker(kNowhere);
+        EXPECT_TRUE(maker.messages.empty()) << "nothing is loaded before the first call";
+
+        c.callAndCheck(maker.driver());
+        c.callAndCheck(maker.driver()); // the same answer again, and no second message
+        ASSERT_EQ(maker.messages.size(), 1u);
+        const std::string& m = maker.messages.front();
+        EXPECT_TRUE(contains(m, kNowhere + "/" + c.file)) << m;
+        EXPECT_TRUE(contains(m, c.function)) << m;
+        EXPECT_TRUE(contains(m, "无法加载")) << m;
+
+        const std::string trace = maker.traceText.str();
+        EXPECT_TRUE(contains(trace, std::string(c.library) + " cannot load " + kNowhere + "/" + c.file)) << trace;
+        EXPECT_TRUE(contains(trace, std::string(c.function) + " not called")) << trace;
+    }
+}
+
+TEST(MissingLibrary, EachLibraryIsReportedOnceWhateverItsFunctionsAreCalled)
+{
+    MakerOn maker(kNowhere);
+    for (int round = 0; round < 3; ++round)
+        for (const FallbackCase& c : kFallbacks) c.callAndCheck(maker.driver());
+    ASSERT_EQ(maker.messages.size(), 3u);
+    // In the order of first use: PortKit, SlotScan, acqdrv; each message its own library.
+    EXPECT_TRUE(contains(maker.messages[0], kPortKitFile) && contains(maker.messages[0], "inportb"));
+    EXPECT_TRUE(contains(maker.messages[1], kSlotScanFile) && contains(maker.messages[1], "GetIOBaseByCardNo"));
+    EXPECT_TRUE(contains(maker.messages[2], kAcqDrvFile) && contains(maker.messages[2], "Initial"));
+}
+
+TEST(MissingLibrary, GoesWithoutTellingWhenNoOneListens)
+{
+    MakerBackend maker(MakerSettings{kNowhere, {}, nullptr});
+    for (const FallbackCase& c : kFallbacks) c.callAndCheck(maker.driver());
+}
+
+// acqdrv present but built without QueryBuf; the card behind it is the
+// stand-ins' card.
+class MissingFunction : public testing::Test {
+protected:
+    void SetUp() override { test::StandinCard::get().resetWithManualClock(); }
+    MakerOn maker{test::kWithoutQueryBufDir};
+    DllDef& acq() { return maker.driver().acq; }
+};
+
+TEST_F(MissingFunction, OnlyThatFunctionFailsAndIsReportedOnce)
+{
+    EXPECT_NE(acq().Initial(0x140, 5, 0, 0), kNotBound);
+    EXPECT_NE(acq().StartIntr(10, 200, 0, 4, 1000, 0, 1), kNotBound);
+    EXPECT_TRUE(maker.messages.empty());
+
+    test::StandinCard::get().advance(1.1); // blocks are waiting on the card
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(acq().QueryBuf(), 0) << "call " << i;
+
+    ASSERT_EQ(maker.messages.size(), 1u);
+    const std::string& m = maker.messages.front();
+    EXPECT_TRUE(contains(m, test::kWithoutQueryBufDir + "/" + kAcqDrvFile)) << m;
+    EXPECT_TRUE(contains(m, "QueryBuf")) << m;
+    EXPECT_FALSE(contains(m, "无法加载")) << "the library itself loaded: " << m;
+
+    // The library's other functions still reach the card.
+    std::vector<int16_t> buf(kBlockBufElements, 0);
+    EXPECT_NE(acq().ADResult(buf.data()), kNotBound);
+    EXPECT_NE(acq().StopIntr(), kNotBound);
+    EXPECT_EQ(maker.messages.size(), 1u);
+
+    const std::string trace = maker.traceText.str();
+    EXPECT_TRUE(contains(trace, "acqdrv.dll has no function QueryBuf")) << trace;
+}
+
+// Through the program's start-up path: the trace file shows the failure and
+// then the call with its safe answer, and the notify hook is the one given.
+TEST(MissingLibrary, TraceFileRecordsTheFailureThenTheCall)
+{
+    const std::string path = testing::TempDir() + "kx-maker-missing.trace";
+    std::remove(path.c_str());
+    std::vector<std::string> messages;
+    BackendOptions o;
+    o.kind = BackendKind::Maker;
+    o.makerLibDir = kNowhere;
+    o.traceFile = path;
+    o.notify = [&messages](const std::string& t) { messages.push_back(t); };
+    std::string error;
+    {
+        auto backend = Backend::create(o, &error);
+        ASSERT_TRUE(backend) << error;
+        EXPECT_EQ(backend->driver().io.inportb(static_cast<int16_t>(kBase + reg::kDigitalIn)), 0xFF);
+    }
+    std::ifstream in(path);
+    std::string first;
+    std::string second;
+    std::getline(in, first);
+    std::getline(in, second);
+    EXPECT_TRUE(contains(first, "PortKit.DLL cannot load")) << first;
+    EXPECT_TRUE(contains(second, "PortKit.DLL inportb port=E007 -> 00FF")) << second;
+    EXPECT_EQ(messages.size(), 1u);
+    std::remove(path.c_str());
+}
+
+} // namespace

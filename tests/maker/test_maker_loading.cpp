@@ -1,0 +1,113 @@
+// How the maker backend finds and binds its libraries: at the first call of
+// one of a library's functions, by undecorated name, from one folder given
+// by absolute path and never from the current directory.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "driver/maker/DynamicLibrary.h"
+#include "driver/maker/Exports.h"
+#include "driver/maker/MakerDriver.h"
+#include "tests/maker/Standins.h"
+
+using namespace kx;
+using namespace kx::maker;
+
+namespace {
+
+std::string standin(const char* file) { return test::kStandinDir + "/" + file; }
+
+bool isLoaded(const char* file)
+{
+    void* h = dlopen(standin(file).c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (h) dlclose(h); // only the reference just taken
+    return h != nullptr;
+}
+
+const char* fileOf(const char* library)
+{
+    const std::string name = library;
+    if (name == IoDef::kLibrary) return kPortKitFile;
+    if (name == ModuleSlotScanDef::kLibrary) return kSlotScanFile;
+    return kAcqDrvFile;
+}
+
+TEST(MakerBinding, EachLibraryIsLoadedAtTheFirstCallOfOneOfItsFunctions)
+{
+    test::StandinCard::get().resetWithManualClock();
+    ASSERT_FALSE(isLoaded(kPortKitFile) || isLoaded(kSlotScanFile) || isLoaded(kAcqDrvFile))
+        << "a stand-in was already loaded before this test";
+    MakerBackend maker(MakerSettings{test::kStandinDir, {}, nullptr});
+    EXPECT_FALSE(isLoaded(kPortKitFile) || isLoaded(kSlotScanFile) || isLoaded(kAcqDrvFile))
+        << "nothing is loaded at start-up";
+
+    int16_t base = 0;
+    int16_t spare = 0;
+    EXPECT_NE(maker.driver().slotScan.GetIOBaseByCardNo(1, &base, &spare), 0);
+    EXPECT_TRUE(isLoaded(kSlotScanFile));
+    EXPECT_FALSE(isLoaded(kPortKitFile));
+    EXPECT_FALSE(isLoaded(kAcqDrvFile));
+
+    maker.driver().io.inportb(static_cast<int16_t>(base + 7));
+    EXPECT_TRUE(isLoaded(kPortKitFile));
+    EXPECT_FALSE(isLoaded(kAcqDrvFile));
+
+    maker.driver().acq.StopIntr();
+    EXPECT_TRUE(isLoaded(kAcqDrvFile));
+}
+
+TEST(MakerBinding, BareAndRelativeNamesAreNeverSearched)
+{
+    // Even with the stand-ins in the current directory, only an absolute path loads.
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(test::kStandinDir);
+    for (const char* name : {"libPortKit.so", "./libPortKit.so", "../standin/libPortKit.so"}) {
+        DynamicLibrary lib;
+        std::string error;
+        EXPECT_FALSE(lib.load(name, &error)) << name;
+        EXPECT_FALSE(lib.loaded()) << name;
+        EXPECT_FALSE(error.empty()) << name;
+    }
+    std::filesystem::current_path(before);
+
+    DynamicLibrary lib;
+    std::string error;
+    ASSERT_TRUE(lib.load(standin(kPortKitFile), &error)) << error;
+    EXPECT_NE(lib.function("inportb"), nullptr);
+    EXPECT_EQ(lib.function("inportb@4"), nullptr) << "exports are undecorated";
+    EXPECT_EQ(lib.function("GetIOBaseByCardNo"), nullptr) << "each function in its own library";
+}
+
+TEST(MakerBinding, LibraryFolderIsMadeAbsoluteOnceAtStartUp)
+{
+    namespace fs = std::filesystem;
+    const fs::path before = fs::current_path();
+    fs::current_path("/tmp");
+    EXPECT_EQ(MakerBackend::resolveLibDir("kx/lib"), "/tmp/kx/lib");
+    EXPECT_EQ(MakerBackend::resolveLibDir("./kx/../lib"), "/tmp/lib");
+    fs::current_path(before);
+    EXPECT_EQ(MakerBackend::resolveLibDir("/opt/kx"), "/opt/kx");
+    // None given: the program's own folder, where Windows looks first.
+    EXPECT_EQ(MakerBackend::resolveLibDir(""), fs::read_symlink("/proc/self/exe").parent_path().string());
+}
+
+// Every function of the interface, called or not, is exported by the
+// stand-in of its own library under its plain name.
+TEST(StandinLibraries, ExportEveryFunctionOfTheInterfaceUndecorated)
+{
+    auto checkAll = [](const auto& table, const char* kind) {
+        for (const Export& e : table) {
+            DynamicLibrary lib;
+            std::string error;
+            ASSERT_TRUE(lib.load(standin(fileOf(e.library)), &error)) << error;
+            EXPECT_NE(lib.function(e.function), nullptr) << kind << " " << e.library << " " << e.function;
+        }
+    };
+    checkAll(kCalledExports, "called");
+    checkAll(kUnusedExports, "never called");
+}
+
+} // namespace
