@@ -23,8 +23,10 @@ constexpr int32_t kScanCount = 200;
 constexpr int16_t kStartArg3 = 0;
 constexpr int16_t kChanCount = 4;
 constexpr int32_t kScanRate = 1000;
-constexpr int16_t kStartArg6 = 0;
+constexpr int32_t kStartArg6 = 0;
 constexpr int16_t kStartArg7 = 1;
+
+// The ring holds this many blocks; set on each opening.
 constexpr int16_t kRingBlocks = 20;
 
 const QString kLblADDesign = QStringLiteral("0.000");

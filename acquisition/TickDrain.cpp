@@ -12,7 +12,7 @@ void drainBlocks(DllDef& acq, AcquisitionState& state, int16_t n)
     const int32_t block = int32_t{state.ChanCount} * state.ScanCount;
     const int32_t ringEnd = block * state.RingBlocks;
     int16_t* const blockBuf = state.BlockBuf.data();
-    for (int16_t i = 0; i < n; ++i) {
+    for (int i = 0; i < n; ++i) {
         acq.ADResult(blockBuf); // fills elements 1..block
         std::copy_n(blockBuf + 1, block, state.RingBuf.data() + state.RingPtr);
         state.RingPtr += block;
