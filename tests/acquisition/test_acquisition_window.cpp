@@ -1,0 +1,321 @@
+// The acquisition window's layout, opening, Start, Exit and closing.
+#include <QPalette>
+#include <QPushButton>
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <utility>
+
+#include "console/TestKX4160.h"
+#include "tests/acquisition/AcqWindowTest.h"
+
+using namespace kx;
+using namespace kx::test;
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+int px(int twips, double dpi) { return static_cast<int>(std::lround(twips * dpi / 1440.0)); }
+
+const std::string kInitial = "Initial 320 5 0 0";
+const std::string kStartIntr = "StartIntr 10 200 0 4 1000 0 1";
+
+bool allZero(const std::vector<int16_t>& v)
+{
+    return std::all_of(v.begin(), v.end(), [](int16_t x) { return x == 0; });
+}
+
+} // namespace
+
+using AcqLayout = AcqWindowTest;
+
+TEST_F(AcqLayout, CaptionClientAreaAndControlsSitAtTheirTwipsPlaces)
+{
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("多缓冲区采集方式"));
+    const double dx = w.logicalDpiX();
+    const double dy = w.logicalDpiY();
+    EXPECT_EQ(w.size(), QSize(px(3576, dx), px(4788, dy)));
+
+    const struct {
+        const char* name;
+        int l, t, wd, ht;
+    } fixed[] = {
+        {"cmdStart", 360, 3960, 936, 444}, {"cmdExit", 1848, 3936, 936, 444},
+        {"lblAD_0", 1800, 480, 576, 180},  {"lblAD_1", 1800, 840, 576, 180},
+        {"lblAD_2", 1800, 1320, 576, 180}, {"lblAD_3", 1800, 1800, 576, 180},
+    };
+    for (const auto& c : fixed) {
+        auto* widget = child<QWidget>(w, c.name);
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(widget->geometry(), QRect(px(c.l, dx), px(c.t, dy), px(c.wd, dx), px(c.ht, dy))) << c.name;
+    }
+
+    // Auto-sized labels keep their place and take their text's size.
+    const struct {
+        const char* name;
+        int l, t;
+    } autoSized[] = {
+        {"Label1_0", 600, 480}, {"Label1_1", 600, 840},  {"Label1_2", 600, 1320}, {"Label1_3", 600, 1800},
+        {"Label4", 240, 2400},  {"lblBlock", 1920, 2400}, {"Label5", 240, 2760},  {"lblptr", 1920, 2760},
+    };
+    for (const auto& c : autoSized) {
+        auto* label = child<QLabel>(w, c.name);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->pos(), QPoint(px(c.l, dx), px(c.t, dy))) << c.name;
+        EXPECT_EQ(label->size(), label->sizeHint()) << c.name;
+    }
+}
+
+TEST_F(AcqLayout, DesignTextsColoursAndTimer)
+{
+    const struct {
+        const char* name;
+        const char* text;
+    } cases[] = {
+        {"Label1_0", "通道1:"}, {"Label1_1", "通道2:"}, {"Label1_2", "通道3:"}, {"Label1_3", "通道4:"},
+        {"lblAD_0", "0.000"},   {"lblAD_1", "0.000"},   {"lblAD_2", "0.000"},   {"lblAD_3", "0.000"},
+        {"Label4", "接收数据块数:"}, {"lblBlock", "Label2"}, {"Label5", "缓冲区指针:"}, {"lblptr", "Label3"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(text(c.name), QString::fromUtf8(c.text)) << c.name;
+    EXPECT_EQ(child<QPushButton>(w, "cmdStart")->text(), QStringLiteral("开始采集"));
+    EXPECT_EQ(child<QPushButton>(w, "cmdExit")->text(), QStringLiteral("退出"));
+
+    for (int c = 0; c < 4; ++c) {
+        const QByteArray value = "lblAD_" + QByteArray::number(c);
+        auto* lbl = child<QLabel>(w, value.constData());
+        EXPECT_TRUE(lbl->autoFillBackground()) << value.constData();
+        EXPECT_EQ(lbl->palette().color(lbl->backgroundRole()), QColor(255, 192, 128)) << value.constData();
+        const QByteArray name = "Label1_" + QByteArray::number(c);
+        EXPECT_FALSE(child<QLabel>(w, name.constData())->autoFillBackground()) << name.constData();
+    }
+
+    auto* timer = child<QTimer>(w, "TimerAD");
+    ASSERT_NE(timer, nullptr);
+    EXPECT_EQ(timer->interval(), 500);
+    EXPECT_FALSE(timer->isActive()); // until Start
+}
+
+TEST_F(AcqLayout, ExitHoldsTheFocusAndStartFollowsItInTheTabOrder)
+{
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), "cmdExit");
+
+    QStringList seen;
+    QWidget* at = QApplication::focusWidget();
+    for (int i = 0; i < 3; ++i) {
+        seen << at->objectName();
+        do at = at->nextInFocusChain();
+        while (!(at->focusPolicy() & Qt::TabFocus));
+    }
+    EXPECT_EQ(seen, QStringList({"cmdExit", "cmdStart", "cmdExit"}));
+}
+
+using AcqRunControl = AcqWindowTest;
+
+TEST_F(AcqRunControl, OpeningRunsTheLoadHandler)
+{
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(takeCalls(), Calls{kInitial});
+    EXPECT_EQ(state.RingBlocks, 20);
+    EXPECT_EQ(state.RingPtr, 0);
+    EXPECT_EQ(w.blockCount(), 0);
+}
+
+TEST_F(AcqRunControl, StartSetsTheParametersMakesZeroArraysAndStartsTheDriverAndTimer)
+{
+    takeCalls();
+    start();
+    EXPECT_EQ(takeCalls(), Calls{kStartIntr}); // nothing to stop when idle
+    EXPECT_EQ(state.DrvBufCount, 10);
+    EXPECT_EQ(state.ScanCount, 200);
+    EXPECT_EQ(state.StartArg3, 0);
+    EXPECT_EQ(state.ChanCount, 4);
+    EXPECT_EQ(state.StartArg5, 1000);
+    EXPECT_EQ(state.StartArg6, 0);
+    EXPECT_EQ(state.StartArg7, 1);
+    EXPECT_EQ(state.BlockBuf.size(), 802u);
+    EXPECT_EQ(state.RingBuf.size(), 16001u);
+    EXPECT_TRUE(allZero(state.BlockBuf));
+    EXPECT_TRUE(allZero(state.RingBuf));
+    EXPECT_TRUE(child<QTimer>(w, "TimerAD")->isActive());
+    // Until the first tick the counters keep their design texts.
+    EXPECT_EQ(text("lblBlock"), "Label2");
+    EXPECT_EQ(text("lblptr"), "Label3");
+}
+
+TEST_F(AcqRunControl, SecondStartStopsTheDriverFirstAndZeroesTheArraysAgain)
+{
+    start();
+    tick(3);
+    ASSERT_EQ(state.RingPtr, 2400);
+    ASSERT_FALSE(allZero(state.RingBuf));
+    takeCalls();
+
+    start();
+    EXPECT_EQ(takeCalls(), (Calls{"StopIntr", kStartIntr}));
+    EXPECT_TRUE(allZero(state.BlockBuf));
+    EXPECT_TRUE(allZero(state.RingBuf));
+    EXPECT_EQ(state.RingBuf.size(), 16001u);
+    // The counter and the ring position go on.
+    EXPECT_EQ(state.RingPtr, 2400);
+    tick(1);
+    EXPECT_EQ(text("lblBlock"), " 4");
+    EXPECT_EQ(text("lblptr"), " 3200");
+    EXPECT_EQ(state.RingBuf[2400], serialSample(4, 1));
+}
+
+TEST_F(AcqRunControl, ExitStopsTheDriverTwiceAndClosesWithTheTimer)
+{
+    for (bool started : {false, true}) {
+        if (!w.isVisible()) w.showFromMainWindow();
+        if (started) start();
+        takeCalls();
+        click(w, "cmdExit");
+        EXPECT_EQ(takeCalls(), (Calls{"StopIntr", "StopIntr"})) << "started " << started;
+        EXPECT_FALSE(w.isVisible()) << "started " << started;
+        EXPECT_FALSE(child<QTimer>(w, "TimerAD")->isActive()) << "started " << started;
+    }
+}
+
+TEST_F(AcqRunControl, TitleBarCloseStopsTheDriverOnceAndIsNeverRefused)
+{
+    start();
+    takeCalls();
+    EXPECT_TRUE(w.close());
+    EXPECT_EQ(takeCalls(), Calls{"StopIntr"});
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(child<QTimer>(w, "TimerAD")->isActive());
+}
+
+TEST_F(AcqRunControl, ShowingAnOpenWindowAgainRunsNoLoadAndKeepsItsTexts)
+{
+    start();
+    tick(2);
+    takeCalls();
+    w.showFromMainWindow();
+    EXPECT_TRUE(takeCalls().empty());
+    EXPECT_EQ(text("lblBlock"), " 2");
+    EXPECT_EQ(state.RingPtr, 1600);
+    EXPECT_TRUE(child<QTimer>(w, "TimerAD")->isActive());
+}
+
+TEST_F(AcqRunControl, ReopeningResetsCounterRingAndTextsButKeepsTheChannelTables)
+{
+    start();
+    std::vector<int16_t> block(kBlockSamples, 2048);
+    for (int s = 0; s < 200; ++s) block[static_cast<size_t>(4 * s)] = 3000;
+    acq.blocks.push_back(block);
+    tick(1);
+    ASSERT_EQ(text("lblAD_0"), "2.325");
+    const ChannelTables before = w.channelTables();
+    const std::vector<int16_t> ring = state.RingBuf;
+    click(w, "cmdExit");
+    takeCalls();
+
+    w.showFromMainWindow();
+    EXPECT_EQ(takeCalls(), Calls{kInitial});
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(text("lblBlock"), "Label2");
+    EXPECT_EQ(text("lblptr"), "Label3");
+    EXPECT_EQ(channelTexts(), QStringList({"0.000", "0.000", "0.000", "0.000"}));
+    EXPECT_EQ(child<QLabel>(w, "lblBlock")->size(), child<QLabel>(w, "lblBlock")->sizeHint());
+    EXPECT_EQ(w.blockCount(), 0);
+    EXPECT_EQ(state.RingPtr, 0);
+    EXPECT_EQ(state.RingBlocks, 20);
+    EXPECT_FALSE(child<QTimer>(w, "TimerAD")->isActive());
+    // The window's tables and the program-wide arrays survive until the next Start.
+    EXPECT_EQ(w.channelTables().ChanCode, before.ChanCode);
+    EXPECT_EQ(w.channelTables().ChanVolt, before.ChanVolt);
+    EXPECT_EQ(w.channelTables().ChanSamples, before.ChanSamples);
+    EXPECT_EQ(state.RingBuf, ring);
+
+    // Counted from 0 again.
+    start();
+    tick(2);
+    EXPECT_EQ(text("lblBlock"), " 2");
+    EXPECT_EQ(text("lblptr"), " 1600");
+}
+
+TEST_F(AcqRunControl, ReopenedWindowHoldsTheFocusOnExitAgain)
+{
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    child<QPushButton>(w, "cmdStart")->setFocus();
+    ASSERT_EQ(QApplication::focusWidget()->objectName(), "cmdStart");
+    w.close();
+    w.showFromMainWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), "cmdExit");
+}
+
+TEST_F(AcqRunControl, MainWindowExitStopsOnlyARunningAcquisition)
+{
+    takeCalls();
+    w.stopIfAcquiring();
+    EXPECT_TRUE(takeCalls().empty()) << "idle";
+
+    start();
+    takeCalls();
+    w.stopIfAcquiring();
+    EXPECT_EQ(takeCalls(), Calls{"StopIntr"}) << "acquiring";
+    EXPECT_TRUE(w.isVisible()); // none of the close handling
+
+    click(w, "cmdExit");
+    takeCalls();
+    w.stopIfAcquiring();
+    EXPECT_TRUE(takeCalls().empty()) << "closed";
+}
+
+namespace {
+
+// The acquisition driver's calls in a bench trace, by name.
+std::vector<std::string> acqCalls(const Bench& bench)
+{
+    std::vector<std::string> names;
+    for (const std::string& line : bench.calls()) {
+        const std::string lib = "acqdrv.dll ";
+        if (line.rfind(lib, 0) == 0) names.push_back(line.substr(lib.size(), line.find(' ', lib.size()) - lib.size()));
+    }
+    return names;
+}
+
+} // namespace
+
+TEST(AcqFromMainWindow, ADButtonOpensOneWindowAndExitStopsItsAcquisition)
+{
+    Bench bench;
+    TestKX4160 main(bench.driver(), bench.acquisition);
+    main.show();
+    bench.clearTrace();
+
+    click(main, "cmdAD");
+    FrmMultiBuf* acqWindow = main.acquisitionWindow();
+    ASSERT_NE(acqWindow, nullptr);
+    EXPECT_TRUE(acqWindow->isVisible());
+    EXPECT_EQ(acqCalls(bench), Calls{"Initial"});
+    EXPECT_EQ(bench.acquisition.RingBlocks, 20); // the state the program passes in
+
+    click(*acqWindow, "cmdStart");
+    click(main, "cmdAD"); // already open: shown again, no new load
+    EXPECT_EQ(main.acquisitionWindow(), acqWindow);
+    EXPECT_EQ(acqCalls(bench), (Calls{"Initial", "StartIntr"}));
+
+    bench.clearTrace();
+    click(main, "Command_exit");
+    EXPECT_EQ(acqCalls(bench), Calls{"StopIntr"});
+}
+
+TEST(CounterText, BlankBeforeZeroAndUpMinusBelow)
+{
+    const struct {
+        int64_t value;
+        const char* text;
+    } cases[] = {
+        {0, " 0"}, {123, " 123"}, {-5, "-5"}, {32768, " 32768"}, {INT64_MIN, "-9223372036854775808"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(counterText(c.value), c.text) << c.value;
+}
