@@ -40,11 +40,11 @@ std::string jsonNumber(double v)
 
 std::string verdictLine(const CheckReport& r)
 {
-    if (!r.driverError.empty()) return "verdict: ERROR: " + r.driverError;
+    if (!r.driverError.empty()) return std::string("verdict: ERROR: ") + r.driverError;
     size_t failed = 0;
     for (const StepResult& s : r.steps) failed += s.pass ? 0 : 1;
-    if (failed == 0) return "verdict: PASS (" + std::to_string(r.steps.size()) + " steps)";
-    return "verdict: FAIL (" + std::to_string(failed) + " of " + std::to_string(r.steps.size()) + " steps failed)";
+    if (failed == 0) return std::string("verdict: PASS (") + std::to_string(r.steps.size()) + " steps)";
+    return std::string("verdict: FAIL (") + std::to_string(failed) + " of " + std::to_string(r.steps.size()) + " steps failed)";
 }
 
 } // namespace
@@ -55,32 +55,34 @@ std::string textReport(const CheckReport& r)
     for (const StepResult& s : r.steps) {
         char head[64];
         std::snprintf(head, sizeof head, "%s %-12s ", s.pass ? "PASS" : "FAIL", s.step.c_str());
-        out += head + s.summary + "\n";
+        out += head;
+        out += s.summary + "\n";
         for (const std::string& d : s.details)
-            if (d != s.summary) out += "       " + d + "\n";
+            if (d != s.summary) out += std::string("       ") + d + "\n";
     }
     return out + verdictLine(r) + "\n";
 }
 
 std::string jsonReport(const CheckReport& r)
 {
-    std::string out = "{\"card\":" + std::to_string(r.cardNo);
-    out += ",\"base\":" + (r.base ? jsonString(hexDisplay(*r.base)) : std::string("null"));
+    std::string out = "{\"card\":";
+    out += std::to_string(r.cardNo);
+    out += std::string(",\"base\":") + (r.base ? jsonString(hexDisplay(*r.base)) : std::string("null"));
     out += ",\"steps\":[";
     for (size_t i = 0; i < r.steps.size(); ++i) {
         const StepResult& s = r.steps[i];
         out += i ? "," : "";
-        out += "{\"step\":" + jsonString(s.step) + ",\"result\":" + jsonString(s.pass ? "PASS" : "FAIL");
-        out += ",\"summary\":" + jsonString(s.summary) + ",\"details\":[";
-        for (size_t k = 0; k < s.details.size(); ++k) out += (k ? "," : "") + jsonString(s.details[k]);
+        out += std::string("{\"step\":") + jsonString(s.step) + ",\"result\":" + jsonString(s.pass ? "PASS" : "FAIL");
+        out += std::string(",\"summary\":") + jsonString(s.summary) + ",\"details\":[";
+        for (size_t k = 0; k < s.details.size(); ++k) out += std::string(k ? "," : "") + jsonString(s.details[k]);
         out += "],\"figures\":{";
         for (size_t k = 0; k < s.figures.size(); ++k)
-            out += (k ? "," : "") + jsonString(s.figures[k].name) + ":" + jsonNumber(s.figures[k].value);
+            out += std::string(k ? "," : "") + jsonString(s.figures[k].name) + ":" + jsonNumber(s.figures[k].value);
         out += "}}";
     }
     out += "],\"verdict\":";
     out += jsonString(!r.driverError.empty() ? "ERROR" : r.passed() ? "PASS" : "FAIL");
-    if (!r.driverError.empty()) out += ",\"error\":" + jsonString(r.driverError);
+    if (!r.driverError.empty()) out += std::string(",\"error\":") + jsonString(r.driverError);
     return out + "}\n";
 }
 

@@ -14,8 +14,15 @@ int main(int argc, char* argv[])
     const auto options = parseCheckOptions(std::vector<std::string>(argv + 1, argv + argc), &exitCode);
     if (!options) return exitCode;
 
+    // A maker's library or function that is missing is a driver error.
+    std::string libraryError;
+    kx::BackendOptions backendOptions = options->backend;
+    backendOptions.notify = [&libraryError](const std::string& text) {
+        std::fprintf(stderr, "kx4160-check: %s\n", text.c_str());
+        if (libraryError.empty()) libraryError = text;
+    };
     std::string error;
-    const auto backend = kx::Backend::create(options->backend, &error);
+    const auto backend = kx::Backend::create(backendOptions, &error);
     if (!backend) {
         std::fprintf(stderr, "kx4160-check: %s\n", error.c_str());
         return 2;
@@ -31,7 +38,8 @@ int main(int argc, char* argv[])
         lastProgress = line;
         std::fprintf(stderr, "%s\n", line);
     };
-    const CheckReport report = runCheck(backend->driver(), pacer, options->settings, progress);
+    CheckReport report = runCheck(backend->driver(), pacer, options->settings, progress);
+    if (!libraryError.empty()) report.driverError = libraryError;
     const std::string text = options->json ? jsonReport(report) : textReport(report);
     std::fputs(text.c_str(), stdout);
     return report.exitCode();
