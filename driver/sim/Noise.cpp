@@ -1,3 +1,4 @@
+// Counter-based noise: a SplitMix64 hash of the coordinates and a Box-Muller normal.
 #include "driver/sim/Noise.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The 8254 counters: control words, count loading and the output waveform as a function of time.
 #include "driver/sim/Pit8254.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The acquisition's scan clock, block completion and the driver's ring, produced on demand from the clock.
 #include "driver/sim/SimAcquisition.h"
 
 #include <algorithm>

@@ -53,6 +53,7 @@ public:
     // Produces every scan and block due by the clock's present time.
     void catchUp();
 
+    // As of the last driver call or register write.
     bool initialised() const { return initialised_; }
     const std::array<int32_t, 4>& initialArgs() const { return initialArgs_; }
     bool running() const { return running_; }

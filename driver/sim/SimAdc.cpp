@@ -1,3 +1,4 @@
+// The A/D transfer and its saturation at the ends of the range.
 #include "driver/sim/SimAdc.h"
 
 #include <algorithm>

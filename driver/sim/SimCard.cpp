@@ -1,3 +1,4 @@
+// The card's register decoding and the bench wiring of its A/D inputs.
 #include "driver/sim/SimCard.h"
 
 #include <cmath>

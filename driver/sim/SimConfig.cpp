@@ -1,3 +1,4 @@
+// Parsing of the simulated card's settings as command-line options give them.
 #include "driver/sim/SimConfig.h"
 
 #include <charconv>

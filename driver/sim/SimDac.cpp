@@ -1,3 +1,4 @@
+// The D/A holding registers, the latch at base + 8 and the bipolar output.
 #include "driver/sim/SimDac.h"
 
 #include "driver/sim/SimConfig.h"

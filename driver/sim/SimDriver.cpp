@@ -1,3 +1,4 @@
+// The simulated PC's three library faces: port space, card locator, acquisition driver.
 #include "driver/sim/SimDriver.h"
 
 #include "common/Registers.h"

@@ -1,3 +1,4 @@
+// The test pattern's samples and the check of a block against it.
 #include "driver/sim/TestPattern.h"
 
 #include "driver/sim/Noise.h"

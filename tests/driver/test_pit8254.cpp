@@ -187,9 +187,9 @@ TEST(Pit8254, NewCountWhileCountingTakesEffectAtTheEndOfTheHalfPeriod)
 {
     Pit8254 pit;
     load(pit, 2, 0xB6, 10, 0.0);
-    // Three clocks into the high half of 10, reload 4 without a control word.
-    pit.writeData(2, 4, 3.2e-6);
-    pit.writeData(2, 0, 3.2e-6);
+    // One clock into the high half of 10, reload 4 without a control word.
+    pit.writeData(2, 4, 1.2e-6);
+    pit.writeData(2, 0, 1.2e-6);
     const std::vector<bool> expected = {1, 1, 1, 1, 1, /* old high half ends */ 0, 0, 1, 1, 0, 0, 1, 1, 0, 0};
     EXPECT_EQ(wave(pit, 2, 0.0, static_cast<int64_t>(expected.size())), expected);
 

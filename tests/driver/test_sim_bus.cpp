@@ -77,3 +77,40 @@ TEST(SimConfig, ParsesCardEntriesAndWiring)
     for (const char* bad : {"", "da0", "da0,da1,sine", "da0,da1,sine,counter2,da0", "da0,da1,sine,dac"})
         EXPECT_FALSE(parseWiring(bad).has_value()) << bad;
 }
+
+TEST(SimConfig, ParsesFaultOptions)
+{
+    const struct {
+        const char* text;
+        void (*check)(const SimFaults&);
+    } good[] = {
+        {"stuck0=01", [](const SimFaults& f) { EXPECT_EQ(f.digitalStuckLow, 0x01); }},
+        {"stuck1=a0", [](const SimFaults& f) { EXPECT_EQ(f.digitalStuckHigh, 0xA0); }},
+        {"da-offset=1:-12.5", [](const SimFaults& f) { EXPECT_EQ(f.daOffsetCodes[1], -12.5); }},
+        {"da-gain=0:0.02", [](const SimFaults& f) { EXPECT_EQ(f.daGainError[0], 0.02); }},
+        {"dead-ad=3", [](const SimFaults& f) { EXPECT_EQ(f.deadAdChannel, 3); EXPECT_EQ(f.deadAdCode, 2048); }},
+        {"dead-ad=4:0", [](const SimFaults& f) { EXPECT_EQ(f.deadAdChannel, 4); EXPECT_EQ(f.deadAdCode, 0); }},
+        {"dead-counter=2", [](const SimFaults& f) { EXPECT_EQ(f.deadCounter, 2); }},
+        {"drop-every=7", [](const SimFaults& f) { EXPECT_EQ(f.dropEveryNthBlock, 7); }},
+    };
+    for (const auto& g : good) {
+        SimFaults f;
+        EXPECT_TRUE(parseFault(g.text, &f)) << g.text;
+        g.check(f);
+    }
+    for (const char* bad : {"", "stuck0", "stuck0=", "stuck0=100", "stuck2=01", "da-offset=2:1", "da-offset=0",
+                            "da-offset=0:", "da-gain=0:x", "da-gain=0:inf", "dead-ad=0", "dead-ad=5", "dead-ad=1:4096",
+                            "dead-ad=1:", "dead-counter=0", "dead-counter=3", "drop-every=0", "drop-every=-2",
+                            "drop-every=2x", "jammed=1"}) {
+        SimFaults f;
+        f.deadCounter = 1; // left as it was
+        EXPECT_FALSE(parseFault(bad, &f)) << bad;
+        EXPECT_EQ(f.deadCounter, 1) << bad;
+        EXPECT_EQ(f.deadAdChannel, 0) << bad;
+    }
+    SimFaults several; // one option after another adds up
+    EXPECT_TRUE(parseFault("stuck0=01", &several));
+    EXPECT_TRUE(parseFault("drop-every=3", &several));
+    EXPECT_EQ(several.digitalStuckLow, 0x01);
+    EXPECT_EQ(several.dropEveryNthBlock, 3);
+}
