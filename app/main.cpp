@@ -1,6 +1,7 @@
 // kx4160-test: the program's entry. Parses the command line, makes the
 // backend once, creates the main window and runs the event loop.
 #include <QApplication>
+#include <QTimer>
 #include <cstdio>
 
 #include "acquisition/AcquisitionState.h"
@@ -18,8 +19,13 @@ int main(int argc, char* argv[])
     std::optional<kx::AppOptions> options = kx::parseAppOptions(QCoreApplication::arguments(), &exitCode);
     if (!options) return exitCode;
 
-    // A maker's library or function that is missing is told in a message box.
-    options->backend.notify = [](const std::string& text) { kx::showUserMessage(nullptr, QString::fromStdString(text)); };
+    // A maker's library or function that is missing is told in a message box,
+    // over the main window: the start-up lookup can fail before the window is
+    // shown, so the box waits for the event loop.
+    QWidget* owner = nullptr;
+    options->backend.notify = [&owner](const std::string& text) {
+        QTimer::singleShot(0, qApp, [&owner, message = QString::fromStdString(text)] { kx::showUserMessage(owner, message); });
+    };
 
     std::string error;
     const std::unique_ptr<kx::Backend> backend = kx::Backend::create(options->backend, &error);
@@ -30,6 +36,7 @@ int main(int argc, char* argv[])
 
     kx::AcquisitionState acquisition; // program-wide, outlives both windows
     kx::TestKX4160 window(backend->driver(), acquisition);
+    owner = &window;
     window.show();
     return app.exec();
 }
