@@ -1,23 +1,14 @@
 #include "check/CheckOptions.h"
 
-#include <charconv>
-#include <cmath>
 #include <cstdio>
 #include <string_view>
 
 #include "common/FieldValue.h"
+#include "common/OptionValue.h"
 #include "driver/sim/SimOptions.h"
 
 namespace kx::check {
 namespace {
-
-std::optional<double> number(const std::string& text)
-{
-    double v = 0;
-    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc{} || ptr != text.data() + text.size() || text.empty() || !std::isfinite(v)) return std::nullopt;
-    return v;
-}
 
 std::optional<CheckOptions> usageError(int* exitCode, const std::string& text)
 {
@@ -89,7 +80,7 @@ std::optional<CheckOptions> parseCheckOptions(const std::vector<std::string>& ar
         auto numberOption = [&](double lo, double hi, double* target) -> bool {
             std::string v;
             if (!value(&v)) return false;
-            const auto n = number(v);
+            const auto n = optionNumber(v);
             if (!n || *n < lo || *n > hi) return false;
             *target = *n;
             return true;

@@ -1,8 +1,8 @@
 // Parsing of the simulated card's settings as command-line options give them.
 #include "driver/sim/SimConfig.h"
 
-#include <charconv>
-#include <cmath>
+#include "common/OptionValue.h"
+
 #include <utility>
 
 namespace kx::sim {
@@ -17,29 +17,11 @@ constexpr SourceName kSourceNames[] = {
     {AdSource::Counter2, "counter2"}, {AdSource::Ground, "ground"},
 };
 
-template <typename T>
-std::optional<T> parseNumber(std::string_view text, int base)
-{
-    T value{};
-    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-    if (ec != std::errc{} || ptr != text.data() + text.size() || text.empty()) return std::nullopt;
-    return value;
-}
-
-std::optional<double> parseDouble(std::string_view text)
-{
-    double value = 0.0;
-    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc{} || ptr != text.data() + text.size() || text.empty() || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
 // "CH:REST" with CH one of lo..hi.
 std::optional<std::pair<int, std::string_view>> channelAndRest(std::string_view text, int lo, int hi)
 {
     const size_t colon = text.find(':');
-    const auto ch = parseNumber<int>(text.substr(0, colon), 10);
+    const auto ch = optionInteger<int>(text.substr(0, colon), 10);
     if (!ch || *ch < lo || *ch > hi) return std::nullopt;
     return std::pair{*ch, colon == std::string_view::npos ? std::string_view{} : text.substr(colon + 1)};
 }
@@ -50,8 +32,8 @@ std::optional<CardEntry> parseCardEntry(std::string_view text)
 {
     const size_t eq = text.find('=');
     if (eq == std::string_view::npos) return std::nullopt;
-    const auto no = parseNumber<int>(text.substr(0, eq), 10);
-    const auto base = parseNumber<unsigned>(text.substr(eq + 1), 16);
+    const auto no = optionInteger<int>(text.substr(0, eq), 10);
+    const auto base = optionInteger<unsigned>(text.substr(eq + 1), 16);
     if (!no || !base || *no < -32768 || *no > 32767 || *base > 0xFFFF) return std::nullopt;
     return CardEntry{static_cast<int16_t>(*no), static_cast<int16_t>(static_cast<uint16_t>(*base))};
 }
@@ -93,12 +75,12 @@ bool parseFault(std::string_view text, SimFaults* faults)
     const std::string_view value = text.substr(eq + 1);
     SimFaults f = *faults;
     if (name == "stuck0" || name == "stuck1") {
-        const auto mask = parseNumber<unsigned>(value, 16);
+        const auto mask = optionInteger<unsigned>(value, 16);
         if (!mask || *mask > 0xFF) return false;
         (name == "stuck0" ? f.digitalStuckLow : f.digitalStuckHigh) = static_cast<uint8_t>(*mask);
     } else if (name == "da-offset" || name == "da-gain") {
         const auto cr = channelAndRest(value, 0, 1);
-        const auto x = cr ? parseDouble(cr->second) : std::nullopt;
+        const auto x = cr ? optionNumber(cr->second) : std::nullopt;
         if (!x) return false;
         const auto ch = static_cast<size_t>(cr->first);
         (name == "da-offset" ? f.daOffsetCodes[ch] : f.daGainError[ch]) = *x;
@@ -108,16 +90,16 @@ bool parseFault(std::string_view text, SimFaults* faults)
         f.deadAdChannel = cr->first;
         f.deadAdCode = 2048;
         if (value.find(':') != std::string_view::npos) {
-            const auto code = parseNumber<int>(cr->second, 10);
+            const auto code = optionInteger<int>(cr->second, 10);
             if (!code || *code < 0 || *code > 4095) return false;
             f.deadAdCode = static_cast<int16_t>(*code);
         }
     } else if (name == "dead-counter") {
-        const auto n = parseNumber<int>(value, 10);
+        const auto n = optionInteger<int>(value, 10);
         if (!n || (*n != 1 && *n != 2)) return false;
         f.deadCounter = *n;
     } else if (name == "drop-every") {
-        const auto n = parseNumber<int>(value, 10);
+        const auto n = optionInteger<int>(value, 10);
         if (!n || *n < 1) return false;
         f.dropEveryNthBlock = *n;
     } else {

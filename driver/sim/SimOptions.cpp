@@ -1,7 +1,7 @@
 #include "driver/sim/SimOptions.h"
 
-#include <charconv>
-#include <cmath>
+#include "common/OptionValue.h"
+
 
 namespace kx::sim {
 namespace {
@@ -20,23 +20,6 @@ constexpr SimOption kOptions[] = {
      "drop-every=N (the driver loses every Nth block)."},
     {"sim-test-pattern", nullptr, "The A/D delivers a test pattern that encodes block, scan and channel."},
 };
-
-std::optional<double> number(std::string_view text)
-{
-    double v = 0;
-    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc{} || ptr != text.data() + text.size() || text.empty() || !std::isfinite(v)) return std::nullopt;
-    return v;
-}
-
-template <typename T>
-std::optional<T> integer(std::string_view text, int base)
-{
-    T v{};
-    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v, base);
-    if (ec != std::errc{} || ptr != text.data() + text.size() || text.empty()) return std::nullopt;
-    return v;
-}
 
 bool fail(std::string* error, const std::string& text)
 {
@@ -65,7 +48,7 @@ bool applySimOption(std::string_view name, std::string_view value, SimConfig& co
         return true;
     }
     if (name == "sim-input") {
-        const auto b = integer<unsigned>(value, 16);
+        const auto b = optionInteger<unsigned>(value, 16);
         if (!b || *b > 0xFF) return fail(error, "--sim-input takes a byte 00..FF, not " + v);
         config.fixedInput = static_cast<uint8_t>(*b);
         return true;
@@ -77,19 +60,19 @@ bool applySimOption(std::string_view name, std::string_view value, SimConfig& co
         return true;
     }
     if (name == "sim-scan-rate") {
-        const auto r = number(value);
+        const auto r = optionNumber(value);
         if (!r || !(*r > 0.0) || *r > 1e6) return fail(error, "--sim-scan-rate takes 0 < R <= 1000000, not " + v);
         config.scanRate = *r;
         return true;
     }
     if (name == "sim-noise") {
-        const auto n = number(value);
+        const auto n = optionNumber(value);
         if (!n || *n < 0.0 || *n > 4095.0) return fail(error, "--sim-noise takes 0..4095 codes, not " + v);
         config.noiseCodes = *n;
         return true;
     }
     if (name == "sim-seed") {
-        const auto s = integer<uint64_t>(value, 10);
+        const auto s = optionInteger<uint64_t>(value);
         if (!s) return fail(error, "--sim-seed takes a whole number, not " + v);
         config.seed = *s;
         return true;
