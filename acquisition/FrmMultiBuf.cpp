@@ -393,6 +393,7 @@ void FrmMultiBuf::startRecording()
     const QDateTime now = wallClock_();
     QString folder = lastRecordFolder_;
     if (folder.isEmpty()) folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty()) folder = QDir::homePath();
     const QString suggested =
         QDir(folder).filePath(QStringLiteral("kx4160-%1.csv").arg(now.toString(QStringLiteral("yyyyMMdd-HHmmss"))));
     const QString path = chooseRecordFile_(suggested);

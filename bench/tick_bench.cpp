@@ -146,7 +146,7 @@ void BM_TickDataPathWithChart(benchmark::State& st)
 }
 BENCHMARK(BM_TickDataPathWithChart)->Unit(benchmark::kMicrosecond);
 
-// The chart's part of a tick on its own, with and without the repaint.
+// The chart's share of a tick on its own, with and without the repaint.
 void chartUpdate(benchmark::State& st, bool paint)
 {
     PreparedAcq acq(kBlocksPerTick + 1);

@@ -2,6 +2,7 @@
 // block, its statistics, the run's received and lost blocks, and recording.
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineSeries>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -61,11 +62,11 @@ const std::string kHeader = "# kx4160-test A/D recording\n"
                             "# start,2024-03-05 14:07:09\n"
                             "block,scan,time_s,code1,volts1,code2,volts2,code3,volts3,code4,volts4\n";
 
-// Each channel its own shape; channel 3 clips at full scale for part of the block.
+// Each channel its own shape; channel 3 clips at full scale for the first 60 scans.
 const std::vector<int16_t> kBlockA =
     blockOf([](int c, int s) { return std::array{2048 + s, 4095 - 3 * s, s < 60 ? 4095 : 3900, (s % 2) * 4095}[c]; });
 const std::vector<int16_t> kBlockB = blockOf([](int c, int s) { return 1000 + 10 * c + s % 7; });
-const std::vector<int16_t> kBlockC = blockOf([](int c, int s) { return std::array{2048, 4095, 0, 3000}[c] + 0 * s; });
+const std::vector<int16_t> kBlockC = blockOf([](int c, int) { return std::array{2048, 4095, 0, 3000}[c]; });
 
 class AcqSignals : public AcqWindowTest {
 protected:
@@ -88,7 +89,10 @@ protected:
     QLineSeries* series(int c) const { return w.waveform().series(c); }
 
     // The table's cell of a kind ("Min", "Max", "Mean", "Pp") for channel c.
-    QString cell(const char* kind, int c) const { return text(("lblStat" + std::string(kind) + "_" + std::to_string(c)).c_str()); }
+    QString cell(const char* kind, int c) const
+    {
+        return text(QStringLiteral("lblStat%1_%2").arg(QLatin1String(kind)).arg(c).toLatin1().constData());
+    }
 
     QPushButton* recordButton() const { return child<QPushButton>(w, "cmdRecord"); }
 
@@ -240,7 +244,8 @@ TEST_F(AcqSignals, RecordingOfTwoTicksIsTheHeaderAndARowPerScan)
     acq.blocks.push_back(kBlockC);
     tick(2);
     tick(0);
-    const std::string want = kHeader + referenceRows(kBlockA, 1) + referenceRows(kBlockB, 2) + referenceRows(kBlockC, 3);
+    const std::string want =
+        kHeader + referenceRows(kBlockA, 1) + referenceRows(kBlockB, 2) + referenceRows(kBlockC, 3);
     EXPECT_EQ(fileText(path), want);
 
     // The first and last rows, written out.
@@ -269,7 +274,7 @@ TEST_F(AcqSignals, DialogSuggestsADatedNameAndCancellingRecordsNothing)
 {
     record({});
     ASSERT_EQ(suggestions.size(), 1);
-    EXPECT_TRUE(suggestions[0].endsWith(QStringLiteral("/kx4160-20240305-140709.csv"))) << suggestions[0].toStdString();
+    EXPECT_EQ(QFileInfo(suggestions[0]).fileName(), QStringLiteral("kx4160-20240305-140709.csv"));
     EXPECT_FALSE(w.isRecording());
     EXPECT_FALSE(recordButton()->isChecked());
     EXPECT_EQ(recordButton()->text(), QStringLiteral("记录"));
