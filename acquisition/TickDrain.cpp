@@ -7,7 +7,7 @@
 
 namespace kx {
 
-void drainBlocks(DllDef& acq, AcquisitionState& state, int16_t n)
+void drainBlocks(DllDef& acq, AcquisitionState& state, int16_t n, const BlockSink& eachBlock)
 {
     const int32_t block = int32_t{state.ChanCount} * state.ScanCount;
     const int32_t ringEnd = block * state.RingBlocks;
@@ -15,6 +15,7 @@ void drainBlocks(DllDef& acq, AcquisitionState& state, int16_t n)
     for (int i = 0; i < n; ++i) {
         acq.ADResult(blockBuf); // fills elements 1..block
         std::copy_n(blockBuf + 1, block, state.RingBuf.data() + state.RingPtr);
+        if (eachBlock) eachBlock(blockBuf + 1);
         state.RingPtr += block;
         if (state.RingPtr >= ringEnd) state.RingPtr = 0;
     }

@@ -4,6 +4,7 @@
 // widgets, so that it can be measured on its own.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,10 +27,15 @@ struct ChannelTables {
     float sample(int c, int s) const { return ChanSamples[static_cast<size_t>(c) * kSamples + s]; }
 };
 
+// Sees each drained block (ChanCount x ScanCount samples) before the next
+// one overwrites BlockBuf; the ring alone would lose a tick's blocks beyond
+// its 20.
+using BlockSink = std::function<void(const int16_t* samples)>;
+
 // Takes n blocks from the driver, each into BlockBuf and then into the ring at
 // RingPtr, which moves on a block and wraps at the ring's end. A count of zero
 // or less takes nothing. Needs the arrays and parameters as Start sets them.
-void drainBlocks(DllDef& acq, AcquisitionState& state, int16_t n);
+void drainBlocks(DllDef& acq, AcquisitionState& state, int16_t n, const BlockSink& eachBlock = {});
 
 // Splits the block in BlockBuf by channel and rewrites the tables with each
 // channel's mean code (halves to even) and its voltage.

@@ -3,11 +3,14 @@
 //   kx4160-screenshot OUT_DIR
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QPixmap>
+#include <QPushButton>
 #include <QTimer>
 #include <cstdio>
 
 #include "acquisition/AcquisitionState.h"
+#include "acquisition/FrmMultiBuf.h"
 #include "console/TestKX4160.h"
 #include "driver/sim/SimDriver.h"
 
@@ -23,6 +26,13 @@ bool save(QWidget& w, const QString& path)
     std::printf("%s\n", qPrintable(path));
     return true;
 }
+
+void type(QWidget& w, const char* box, const char* text)
+{
+    w.findChild<QLineEdit*>(QString::fromLatin1(box))->setText(QString::fromLatin1(text));
+}
+
+void click(QWidget& w, const char* button) { w.findChild<QPushButton*>(QString::fromLatin1(button))->click(); }
 
 } // namespace
 
@@ -42,5 +52,26 @@ int main(int argc, char* argv[])
     kx::TestKX4160 main(card.driver(), acquisition);
     main.show();
     bool ok = save(main, out.filePath(QStringLiteral("main-window.png")));
+
+    // The acquisition window a second after Start, with something on every
+    // channel: both D/A outputs apart from 0 V, the sine, and counter 2's
+    // square wave at 25 Hz, five periods a block.
+    type(main, "TXTDA0", "C00");
+    click(main, "CMDDA0");
+    type(main, "TXTDA1", "500");
+    click(main, "CMDDA1");
+    type(main, "txtClkOutput", "40000");
+    click(main, "cmdClk");
+    click(main, "cmdAD");
+    kx::FrmMultiBuf* acq = main.acquisitionWindow();
+    acq->setClock(clock);
+    click(*acq, "cmdStart");
+    auto* timer = acq->findChild<QTimer*>(QStringLiteral("TimerAD"));
+    timer->stop(); // ticks come from the clock below only
+    for (int i = 0; i < 4; ++i) {
+        clock.advance(0.5);
+        QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection);
+    }
+    ok = save(*acq, out.filePath(QStringLiteral("acquisition-window.png"))) && ok;
     return ok ? 0 : 1;
 }

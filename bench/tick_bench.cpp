@@ -6,20 +6,30 @@
 // BM_Memcpy32000 is the yardstick: the 32,000 bytes a ten-block tick must move
 // (each block in from the driver, then out to the ring). BM_TickDataPath is
 // QueryBuf, ten ADResult calls, the ring copies and the channel means.
-// BM_WindowTick is the same tick through the window, labels included, and
-// BM_WindowTickPainted adds the repaint of the offscreen window.
+// BM_TickDataPathWithChart adds what the window does with the newest block:
+// the four traces of the waveform and the statistics table's figures;
+// BM_ChartUpdate is the traces alone and BM_ChartUpdatePainted adds the
+// chart's repaint, offscreen. BM_WindowTick is the same tick through the
+// window, labels and chart included, and BM_WindowTickPainted adds the
+// repaint of the offscreen window.
 #include <QApplication>
 #include <QMetaObject>
 #include <QPushButton>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstring>
 #include <vector>
 
+#include <QChartView>
+#include <QWidget>
+
 #include "acquisition/AcquisitionState.h"
+#include "acquisition/BlockStats.h"
 #include "acquisition/FrmMultiBuf.h"
 #include "acquisition/TickDrain.h"
+#include "acquisition/WaveformChart.h"
 
 namespace {
 
@@ -98,6 +108,69 @@ void BM_TickDataPath(benchmark::State& st)
 }
 BENCHMARK(BM_TickDataPath);
 
+// The chart as the window holds it: the same size, in a shown window.
+struct ChartBench {
+    ChartBench()
+    {
+        host.resize(520, 210);
+        chart.view()->setGeometry(0, 0, 510, 200);
+        chart.setBlockShape(200, 1000);
+        host.show();
+        QCoreApplication::processEvents();
+    }
+    QWidget host;
+    kx::WaveformChart chart{&host};
+};
+
+void BM_TickDataPathWithChart(benchmark::State& st)
+{
+    PreparedAcq acq(kBlocksPerTick + 1);
+    kx::AcquisitionState s = startedState();
+    kx::ChannelTables tables;
+    ChartBench bench;
+    std::array<kx::ChannelStats, 4> stats{};
+    for (auto _ : st) {
+        const int16_t n = acq.QueryBuf();
+        kx::drainBlocks(acq, s, n);
+        if (n >= 1) {
+            kx::averageChannels(s, tables);
+            bench.chart.showBlock(tables, s.ChanCount, s.ScanCount, s.StartArg5);
+            for (int c = 0; c < 4; ++c)
+                stats[static_cast<size_t>(c)] =
+                    kx::channelStats(tables.ChanSamples.data() + c * kx::ChannelTables::kSamples, s.ScanCount);
+        }
+        benchmark::DoNotOptimize(stats.data());
+        benchmark::ClobberMemory();
+    }
+    st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * static_cast<int64_t>(kTickBytes));
+}
+BENCHMARK(BM_TickDataPathWithChart)->Unit(benchmark::kMicrosecond);
+
+// The chart's share of a tick on its own, with and without the repaint.
+void chartUpdate(benchmark::State& st, bool paint)
+{
+    PreparedAcq acq(kBlocksPerTick + 1);
+    kx::AcquisitionState s = startedState();
+    std::vector<kx::ChannelTables> newest(kBlocksPerTick + 1);
+    for (kx::ChannelTables& t : newest) { // a different newest block each time
+        kx::drainBlocks(acq, s, 1);
+        kx::averageChannels(s, t);
+    }
+    ChartBench bench;
+    size_t i = 0;
+    for (auto _ : st) {
+        bench.chart.showBlock(newest[i], 4, 200, 1000);
+        i = (i + 1) % newest.size();
+        if (paint) QCoreApplication::processEvents();
+    }
+}
+
+void BM_ChartUpdate(benchmark::State& st) { chartUpdate(st, false); }
+BENCHMARK(BM_ChartUpdate)->Unit(benchmark::kMicrosecond);
+
+void BM_ChartUpdatePainted(benchmark::State& st) { chartUpdate(st, true); }
+BENCHMARK(BM_ChartUpdatePainted)->Unit(benchmark::kMicrosecond);
+
 // The whole tick as the timer runs it: the data path and the six labels, and
 // with the repaint it causes.
 void windowTick(benchmark::State& st, bool paint)
@@ -118,10 +191,10 @@ void windowTick(benchmark::State& st, bool paint)
 }
 
 void BM_WindowTick(benchmark::State& st) { windowTick(st, false); }
-BENCHMARK(BM_WindowTick);
+BENCHMARK(BM_WindowTick)->Unit(benchmark::kMicrosecond);
 
 void BM_WindowTickPainted(benchmark::State& st) { windowTick(st, true); }
-BENCHMARK(BM_WindowTickPainted);
+BENCHMARK(BM_WindowTickPainted)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -156,7 +156,9 @@ void TestKX4160::onCmdIOBaseClicked()
     int16_t spare = 0;
     const int32_t ok = driver_.slotScan.GetIOBaseByCardNo(*card, &b, &spare);
     IOBase = b; // also when nothing was found: whatever the locator left there
+    CardNo = *card;
     txtIOBase->setText(ok != 0 ? qs(hexDisplay(b)) : QStringLiteral("NO"));
+    if (frmMultiBuf_) frmMultiBuf_->setCardInfo(CardNo, IOBase);
 }
 
 void TestKX4160::rereadIOBase()
@@ -234,7 +236,10 @@ void TestKX4160::onCMDDA1Clicked() { writeDa(TXTDA1, "DA1", reg::kDa1Low, reg::k
 
 void TestKX4160::onCmdADClicked()
 {
-    if (!frmMultiBuf_) frmMultiBuf_ = std::make_unique<FrmMultiBuf>(driver_.acq, acquisition_);
+    if (!frmMultiBuf_) {
+        frmMultiBuf_ = std::make_unique<FrmMultiBuf>(driver_.acq, acquisition_);
+        frmMultiBuf_->setCardInfo(CardNo, IOBase);
+    }
     frmMultiBuf_->showFromMainWindow();
 }
 

@@ -61,6 +61,7 @@ private:
     std::unique_ptr<FrmMultiBuf> frmMultiBuf_;
 
     int32_t IOBase = 0;
+    int CardNo = 0; // the card of the last lookup, which a recording names
 
     QGroupBox* Frame1 = nullptr;
     QGroupBox* Frame2 = nullptr;

@@ -17,7 +17,7 @@ kx_need_packages() {
 }
 
 # What building the program needs.
-KX_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins fonts-wqy-microhei)
+KX_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-charts-dev qt6-qpa-plugins fonts-wqy-microhei)
 # What the tests add.
 KX_TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth)
 

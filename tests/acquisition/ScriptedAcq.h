@@ -4,6 +4,7 @@
 // logged. Blocks not prepared are made from their serial number.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,15 @@ inline constexpr int kBlockSamples = 800; // 4 channels x 200 scans
 // The sample at element j (1..800) of the k-th block handed over (from 1),
 // when the test did not prepare that block.
 inline int16_t serialSample(int k, int j) { return static_cast<int16_t>(k * 1000 + j); }
+
+// A block whose sample of channel c in scan s is f(c, s).
+inline std::vector<int16_t> blockOf(const std::function<int(int, int)>& f)
+{
+    std::vector<int16_t> b(kBlockSamples);
+    for (int s = 0; s < 200; ++s)
+        for (int c = 0; c < 4; ++c) b[static_cast<size_t>(4 * s + c)] = static_cast<int16_t>(f(c, s));
+    return b;
+}
 
 class ScriptedAcq final : public DllDef {
 public:
@@ -79,7 +89,10 @@ private:
     static std::string join(std::initializer_list<int32_t> values)
     {
         std::string s;
-        for (int32_t v : values) s += (s.empty() ? "" : " ") + std::to_string(v);
+        for (int32_t v : values) {
+            if (!s.empty()) s += ' ';
+            s += std::to_string(v);
+        }
         return s;
     }
 };

@@ -23,15 +23,6 @@ Calls queryThenBlocks(int n)
     return c;
 }
 
-// A block whose sample of channel c in scan s is f(c, s).
-std::vector<int16_t> blockOf(const std::function<int(int, int)>& f)
-{
-    std::vector<int16_t> b(kBlockSamples);
-    for (int s = 0; s < 200; ++s)
-        for (int c = 0; c < 4; ++c) b[static_cast<size_t>(4 * s + c)] = static_cast<int16_t>(f(c, s));
-    return b;
-}
-
 // The displayed voltage of a channel, straight from its definition: the mean
 // code rounded to the nearest integer (halves to even), (code - 2048) / 4095
 // x 10 V, kept in single precision.

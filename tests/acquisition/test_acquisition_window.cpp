@@ -35,7 +35,9 @@ TEST_F(AcqLayout, CaptionClientAreaAndControlsSitAtTheirTwipsPlaces)
     EXPECT_EQ(w.windowTitle(), QStringLiteral("多缓冲区采集方式"));
     const double dx = w.logicalDpiX();
     const double dy = w.logicalDpiY();
-    EXPECT_EQ(w.size(), QSize(px(3576, dx), px(4788, dy)));
+    // The client area keeps its height and widens to the right for the signal area.
+    EXPECT_EQ(w.height(), px(4788, dy));
+    EXPECT_GT(w.width(), px(3576, dx));
 
     const struct {
         const char* name;

@@ -1,0 +1,48 @@
+#include "acquisition/BlockStats.h"
+
+#include <algorithm>
+
+namespace kx {
+
+double codeVoltsExact(double code) { return (code - 2048.0) / 4095.0 * 10.0; }
+
+ChannelStats channelStats(const float* codes, int32_t scans)
+{
+    if (scans <= 0) return {};
+    float lo = codes[0];
+    float hi = codes[0];
+    double sum = 0; // codes are integers: exact in double for any block size
+    for (int32_t s = 0; s < scans; ++s) {
+        lo = std::min(lo, codes[s]);
+        hi = std::max(hi, codes[s]);
+        sum += codes[s];
+    }
+    ChannelStats st;
+    st.min = codeVoltsExact(lo);
+    st.max = codeVoltsExact(hi);
+    st.mean = codeVoltsExact(sum / scans);
+    st.peakToPeak = (static_cast<double>(hi) - lo) / 4095.0 * 10.0;
+    return st;
+}
+
+void RunStats::start(double now)
+{
+    start_ = now;
+    received_ = 0;
+    lost_ = 0;
+}
+
+void RunStats::tick(int16_t n, int16_t drvBufCount)
+{
+    if (n <= 0) return;
+    received_ += n;
+    if (n > drvBufCount) lost_ += n - drvBufCount;
+}
+
+double RunStats::blockRate(double now) const
+{
+    const double elapsed = now - start_;
+    return elapsed > 0 ? static_cast<double>(received_) / elapsed : 0.0;
+}
+
+} // namespace kx

@@ -1,0 +1,56 @@
+#pragma once
+// Records drained blocks into a CSV file: a header that says where the data
+// came from, then one row per scan. Rows collect in memory during a tick and
+// go to the file, flushed, at its end, so a crash loses at most one tick.
+// Free of Qt; numbers are written independently of the process locale.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace kx {
+
+// What the header tells about the run.
+struct CsvRunInfo {
+    int cardNo = 0;
+    int32_t base = 0;       // the card's I/O base address
+    int32_t scanRate = 0;   // scans per second
+    int16_t chans = 0;      // channels per scan
+    int32_t scans = 0;      // scans per block
+    std::string startTime;  // when Start was pressed, as the user reads it
+};
+
+class CsvRecorder {
+public:
+    CsvRecorder() = default;
+    CsvRecorder(const CsvRecorder&) = delete;
+    CsvRecorder& operator=(const CsvRecorder&) = delete;
+    ~CsvRecorder();
+
+    // Creates (or truncates) the file and writes the header. False, with no
+    // file open, when it cannot be created or written.
+    bool open(const std::string& path, const CsvRunInfo& info);
+    bool isOpen() const { return file_ != nullptr; }
+    const std::string& path() const { return path_; }
+
+    // Adds the rows of one block, `chans` x `scans` channel-interleaved
+    // codes; `blockNo` counts the run's blocks from 1 and gives the time.
+    void addBlock(int64_t blockNo, const int16_t* samples);
+
+    // Writes the rows added since the last flush and flushes the file. False
+    // on a write error, after which the file is closed.
+    bool flush();
+
+    // Flushes and closes; false when that failed. Nothing to do when closed.
+    bool close();
+
+    // The header lines and the column names that open the file.
+    static std::string headerText(const CsvRunInfo& info);
+
+private:
+    std::FILE* file_ = nullptr;
+    std::string path_;
+    CsvRunInfo info_;
+    std::string pending_;
+};
+
+} // namespace kx

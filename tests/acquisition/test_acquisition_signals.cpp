@@ -1,0 +1,482 @@
+// The signal area of the acquisition window: the waveform of the newest
+// block, its statistics, the run's received and lost blocks, and recording.
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineSeries>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QValueAxis>
+#include <csignal>
+#include <sys/resource.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "acquisition/WaveformChart.h"
+#include "common/Volts.h"
+#include "console/TestKX4160.h"
+#include "tests/acquisition/AcqWindowTest.h"
+#include "tests/acquisition/StatsReference.h"
+
+using namespace kx;
+using namespace kx::test;
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+int px(int twips, double dpi) { return static_cast<int>(std::lround(twips * dpi / 1440.0)); }
+
+// A code in volts as the chart draws it: the card's scale, in single precision.
+double chartVolts(int code) { return static_cast<float>((code - 2048) / 4095.0 * 10); }
+
+std::string fileText(const QString& path)
+{
+    std::ifstream in(QFile::encodeName(path).toStdString(), std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The rows a block gives in the file, formatted by printf's rules.
+std::string referenceRows(const std::vector<int16_t>& block, int blockNo)
+{
+    QString rows;
+    for (int s = 0; s < 200; ++s) {
+        rows += QString::asprintf("%d,%d,%.6f", blockNo, s, ((blockNo - 1) * 200 + s) / 1000.0);
+        for (int c = 0; c < 4; ++c) {
+            const int code = block[static_cast<size_t>(4 * s + c)];
+            rows += QString::asprintf(",%d,%.4f", code, referenceVoltsOf(code));
+        }
+        rows += '\n';
+    }
+    return rows.toStdString();
+}
+
+const std::string kHeader = "# kx4160-test A/D recording\n"
+                            "# card number,3\n"
+                            "# base address,E000\n"
+                            "# scan rate (scans/s),1000\n"
+                            "# channels,4\n"
+                            "# start,2024-03-05 14:07:09\n"
+                            "block,scan,time_s,code1,volts1,code2,volts2,code3,volts3,code4,volts4\n";
+
+// Each channel its own shape; channel 3 clips at full scale for the first 60 scans.
+const std::vector<int16_t> kBlockA =
+    blockOf([](int c, int s) { return std::array{2048 + s, 4095 - 3 * s, s < 60 ? 4095 : 3900, (s % 2) * 4095}[c]; });
+const std::vector<int16_t> kBlockB = blockOf([](int c, int s) { return 1000 + 10 * c + s % 7; });
+const std::vector<int16_t> kBlockC = blockOf([](int c, int) { return std::array{2048, 4095, 0, 3000}[c]; });
+
+class AcqSignals : public AcqWindowTest {
+protected:
+    void SetUp() override
+    {
+        clock.set(50.0);
+        w.setClock(clock);
+        w.setWallClock([] { return QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)); });
+        w.setRecordFileChooser([this](const QString& suggested) {
+            suggestions << suggested;
+            return chosen;
+        });
+        w.setCardInfo(3, static_cast<int16_t>(0xE000));
+        ASSERT_TRUE(dir.isValid());
+        AcqWindowTest::SetUp();
+        start();
+        takeCalls();
+    }
+
+    QLineSeries* series(int c) const { return w.waveform().series(c); }
+
+    // The table's cell of a kind ("Min", "Max", "Mean", "Pp") for channel c.
+    QString cell(const char* kind, int c) const
+    {
+        return text(QStringLiteral("lblStat%1_%2").arg(QLatin1String(kind)).arg(c).toLatin1().constData());
+    }
+
+    QPushButton* recordButton() const { return child<QPushButton>(w, "cmdRecord"); }
+
+    // Turns recording on into the folder's file `name`, as the dialog answers.
+    QString record(const QString& name)
+    {
+        chosen = name.isEmpty() ? QString() : dir.filePath(name);
+        click(w, "cmdRecord");
+        return chosen;
+    }
+
+    ManualClock clock;
+    QTemporaryDir dir;
+    QString chosen;
+    QStringList suggestions;
+};
+
+} // namespace
+
+TEST_F(AcqSignals, ChartShowsTheNewestBlockInVoltsAgainstMilliseconds)
+{
+    acq.blocks.push_back(kBlockB);
+    acq.blocks.push_back(kBlockA);
+    tick(2);
+    const ChannelTables& t = w.channelTables();
+    for (int c = 0; c < 4; ++c) {
+        const QList<QPointF> points = series(c)->points();
+        ASSERT_EQ(points.size(), 200) << "channel " << c;
+        for (int s = 0; s < 200; ++s) {
+            const int code = kBlockA[static_cast<size_t>(4 * s + c)];
+            // Scan s at s x 1000 / 1000 scans per second.
+            ASSERT_EQ(points[s].x(), s * 1000.0 / 1000) << "channel " << c << " scan " << s;
+            ASSERT_EQ(points[s].y(), chartVolts(code)) << "channel " << c << " scan " << s;
+            ASSERT_EQ(points[s].y(), codeToVolts(static_cast<int32_t>(t.sample(c, s))))
+                << "channel " << c << " scan " << s;
+        }
+        EXPECT_EQ(series(c)->name(), QStringLiteral("通道%1").arg(c + 1));
+    }
+
+    // Fixed axes: the card's range and one block's time.
+    const QList<QAbstractAxis*> axes = series(0)->attachedAxes();
+    ASSERT_EQ(axes.size(), 2);
+    for (QAbstractAxis* a : axes) {
+        auto* v = qobject_cast<QValueAxis*>(a);
+        ASSERT_NE(v, nullptr);
+        if (a->orientation() == Qt::Horizontal) {
+            EXPECT_EQ(v->min(), 0.0);
+            EXPECT_EQ(v->max(), 200 * 1000.0 / 1000);
+        } else {
+            EXPECT_EQ(v->min(), -5.0);
+            EXPECT_EQ(v->max(), 5.0);
+        }
+    }
+}
+
+TEST_F(AcqSignals, TickThatDrainsNothingLeavesTheChartAndTableUntouched)
+{
+    acq.blocks.push_back(kBlockA);
+    tick(1);
+    std::vector<QList<QPointF>> before;
+    std::vector<std::unique_ptr<QSignalSpy>> spies;
+    for (int c = 0; c < 4; ++c) {
+        before.push_back(series(c)->points());
+        spies.push_back(std::make_unique<QSignalSpy>(series(c), &QXYSeries::pointsReplaced));
+    }
+    const QString mean0 = cell("Mean", 0);
+
+    for (int16_t n : {int16_t{0}, int16_t{-1}}) {
+        tick(n);
+        for (int c = 0; c < 4; ++c) {
+            EXPECT_EQ(spies[static_cast<size_t>(c)]->count(), 0) << "n = " << n << ", channel " << c;
+            EXPECT_EQ(series(c)->points(), before[static_cast<size_t>(c)]) << "n = " << n << ", channel " << c;
+        }
+        EXPECT_EQ(cell("Mean", 0), mean0) << "n = " << n;
+    }
+
+    // The next block is drawn again, once per channel however many the tick takes.
+    tick(3);
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(spies[static_cast<size_t>(c)]->count(), 1) << "channel " << c;
+}
+
+TEST_F(AcqSignals, TableShowsEachChannelsStatisticsOfTheNewestBlock)
+{
+    for (int c = 0; c < 4; ++c)
+        for (const char* kind : {"Min", "Max", "Mean", "Pp"}) EXPECT_EQ(cell(kind, c), "-") << kind << c;
+
+    acq.blocks.push_back(kBlockB);
+    acq.blocks.push_back(kBlockA);
+    tick(2);
+    for (int c = 0; c < 4; ++c) {
+        std::vector<double> codes;
+        for (int s = 0; s < 200; ++s) codes.push_back(kBlockA[static_cast<size_t>(4 * s + c)]);
+        const ChannelStats want = referenceStats(codes);
+        EXPECT_EQ(cell("Min", c), QString::number(want.min, 'f', 3)) << "channel " << c;
+        EXPECT_EQ(cell("Max", c), QString::number(want.max, 'f', 3)) << "channel " << c;
+        EXPECT_EQ(cell("Mean", c), QString::number(want.mean, 'f', 3)) << "channel " << c;
+        EXPECT_EQ(cell("Pp", c), QString::number(want.peakToPeak, 'f', 3)) << "channel " << c;
+    }
+    // The clipped channel tops out at full scale, 4.999 V.
+    EXPECT_EQ(cell("Max", 2), "4.999");
+    EXPECT_EQ(cell("Pp", 3), "10.000");
+}
+
+TEST_F(AcqSignals, RunCountsReceivedAndLostBlocksAndTheirRateSinceStart)
+{
+    EXPECT_EQ(text("lblRunBlocks"), "0");
+    const struct {
+        int16_t n;
+        int received, lost;
+    } ticks[] = {{3, 3, 0}, {12, 15, 2}, {0, 15, 2}, {15, 30, 7}};
+    double elapsed = 0;
+    for (const auto& t : ticks) {
+        clock.advance(0.5);
+        elapsed += 0.5;
+        tick(t.n);
+        EXPECT_EQ(text("lblRunBlocks"), QString::number(t.received)) << "n = " << t.n;
+        EXPECT_EQ(text("lblRunLost"), QString::number(t.lost)) << "n = " << t.n;
+        EXPECT_EQ(text("lblRunRate"), QString::number(t.received / elapsed, 'f', 2)) << "n = " << t.n;
+    }
+    EXPECT_EQ(w.runStats().lost(), 2 + 5);
+
+    // A new Start is a new run; the window's block counter goes on.
+    start();
+    EXPECT_EQ(text("lblRunBlocks"), "0");
+    EXPECT_EQ(text("lblRunLost"), "0");
+    EXPECT_EQ(text("lblRunRate"), "0.00");
+    clock.advance(2.0);
+    tick(4);
+    EXPECT_EQ(text("lblRunRate"), "2.00");
+    EXPECT_EQ(text("lblBlock"), " 34");
+}
+
+TEST_F(AcqSignals, RecordingOfTwoTicksIsTheHeaderAndARowPerScan)
+{
+    EXPECT_TRUE(recordButton()->isEnabled());
+    EXPECT_EQ(recordButton()->text(), QStringLiteral("记录"));
+    const QString path = record("run.csv");
+    ASSERT_TRUE(w.isRecording());
+    EXPECT_EQ(recordButton()->text(), QStringLiteral("停止记录"));
+    EXPECT_TRUE(recordButton()->isChecked());
+    EXPECT_EQ(fileText(path), kHeader);
+
+    acq.blocks.push_back(kBlockA);
+    tick(1);
+    // On disk at the end of the tick, the file still open.
+    EXPECT_EQ(fileText(path), kHeader + referenceRows(kBlockA, 1));
+
+    acq.blocks.push_back(kBlockB);
+    acq.blocks.push_back(kBlockC);
+    tick(2);
+    tick(0);
+    const std::string want =
+        kHeader + referenceRows(kBlockA, 1) + referenceRows(kBlockB, 2) + referenceRows(kBlockC, 3);
+    EXPECT_EQ(fileText(path), want);
+
+    // The first and last rows, written out.
+    EXPECT_NE(want.find("\n1,0,0.000000,2048,0.0000,4095,4.9988,4095,4.9988,0,-5.0012\n"), std::string::npos);
+    EXPECT_NE(want.find("\n3,199,0.599000,2048,0.0000,4095,4.9988,0,-5.0012,3000,2.3248\n"), std::string::npos);
+
+    click(w, "cmdRecord");
+    EXPECT_FALSE(w.isRecording());
+    EXPECT_EQ(recordButton()->text(), QStringLiteral("记录"));
+    EXPECT_FALSE(recordButton()->isChecked());
+    tick(1);
+    EXPECT_EQ(fileText(path), want);
+    EXPECT_TRUE(openMessageBoxes().empty());
+}
+
+TEST_F(AcqSignals, RecordingStartedLateCountsBlocksAndTimeFromStart)
+{
+    tick(2);
+    const QString path = record("late.csv");
+    acq.blocks.push_back(kBlockC);
+    tick(1);
+    EXPECT_EQ(fileText(path), kHeader + referenceRows(kBlockC, 3));
+}
+
+TEST_F(AcqSignals, DialogSuggestsADatedNameAndCancellingRecordsNothing)
+{
+    record({});
+    ASSERT_EQ(suggestions.size(), 1);
+    EXPECT_EQ(QFileInfo(suggestions[0]).fileName(), QStringLiteral("kx4160-20240305-140709.csv"));
+    EXPECT_FALSE(w.isRecording());
+    EXPECT_FALSE(recordButton()->isChecked());
+    EXPECT_EQ(recordButton()->text(), QStringLiteral("记录"));
+
+    // The next suggestion is in the folder last chosen.
+    record("a.csv");
+    click(w, "cmdRecord");
+    record({});
+    EXPECT_EQ(suggestions.last(), dir.filePath(QStringLiteral("kx4160-20240305-140709.csv")));
+}
+
+TEST_F(AcqSignals, ExitCloseAndANewStartEndTheFile)
+{
+    const struct {
+        const char* what;
+        std::function<void()> end;
+    } cases[] = {
+        {"Exit", [this] { click(w, "cmdExit"); }},
+        {"title-bar close", [this] { w.close(); }},
+        {"new Start", [this] { start(); }},
+        {"main window's Exit", [this] { w.stopIfAcquiring(); }},
+    };
+    for (const auto& c : cases) {
+        if (!w.isVisible()) {
+            w.showFromMainWindow();
+            start();
+        }
+        const QString path = record(QString::fromLatin1(c.what) + ".csv");
+        ASSERT_TRUE(w.isRecording()) << c.what;
+        acq.blocks.push_back(kBlockB);
+        tick(1);
+        const int64_t block = w.runStats().received();
+        c.end();
+        EXPECT_FALSE(w.isRecording()) << c.what;
+        EXPECT_FALSE(recordButton()->isChecked()) << c.what;
+        EXPECT_EQ(recordButton()->text(), QStringLiteral("记录")) << c.what;
+        EXPECT_EQ(fileText(path), kHeader + referenceRows(kBlockB, static_cast<int>(block))) << c.what;
+        EXPECT_TRUE(openMessageBoxes().empty()) << c.what;
+        // Only a running window can record.
+        EXPECT_EQ(recordButton()->isEnabled(), w.isVisible()) << c.what;
+        start();
+    }
+}
+
+TEST_F(AcqSignals, FileThatCannotBeCreatedIsToldAndTheAcquisitionGoesOn)
+{
+    // No one can create a file beneath a regular file, root included.
+    QFile plain(dir.filePath(QStringLiteral("plain")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const QString path = record("plain/x.csv");
+
+    EXPECT_FALSE(w.isRecording());
+    EXPECT_FALSE(recordButton()->isChecked());
+    EXPECT_EQ(recordButton()->text(), QStringLiteral("记录"));
+    const std::vector<QMessageBox*> boxes = openMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0]->text().contains(path)) << boxes[0]->text().toStdString();
+    EXPECT_TRUE(boxes[0]->text().contains(QStringLiteral("采集继续"))) << boxes[0]->text().toStdString();
+    EXPECT_EQ(boxes[0]->windowModality(), Qt::WindowModal); // the ticks do not wait for it
+
+    takeCalls();
+    tick(2);
+    EXPECT_EQ(takeCalls(), (Calls{"QueryBuf", "ADResult", "ADResult"}));
+    EXPECT_EQ(text("lblBlock"), " 2");
+    EXPECT_TRUE(child<QTimer>(w, "TimerAD")->isActive());
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+namespace {
+
+// Lets this process write no file beyond `bytes`: a write past it fails as
+// on a full disk instead of raising SIGXFSZ.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit l = old_;
+        l.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &l);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+} // namespace
+
+TEST_F(AcqSignals, WriteErrorStopsTheRecordingWithAMessageAndTheAcquisitionGoesOn)
+{
+    const QString path = record("full.csv");
+    acq.blocks.push_back(kBlockA);
+    tick(1);
+    const std::string written = kHeader + referenceRows(kBlockA, 1);
+    ASSERT_EQ(fileText(path), written);
+    {
+        FileSizeLimit full(written.size() + 1000); // room for a few rows of the next block only
+        tick(1);
+    }
+    EXPECT_FALSE(w.isRecording());
+    EXPECT_FALSE(recordButton()->isChecked());
+    EXPECT_EQ(recordButton()->text(), QStringLiteral("记录"));
+    const std::vector<QMessageBox*> boxes = openMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0]->text().contains(path)) << boxes[0]->text().toStdString();
+    EXPECT_TRUE(boxes[0]->text().contains(QStringLiteral("记录已停止"))) << boxes[0]->text().toStdString();
+
+    // What was written before the error stays; nothing is added after it.
+    const std::string kept = fileText(path);
+    EXPECT_EQ(kept.compare(0, written.size(), written), 0);
+    tick(3);
+    EXPECT_EQ(fileText(path), kept);
+    EXPECT_EQ(text("lblBlock"), " 5");
+    EXPECT_TRUE(child<QTimer>(w, "TimerAD")->isActive());
+
+    // Recording can start again once there is room.
+    dismissMessageBoxes();
+    const QString again = record("again.csv");
+    tick(1);
+    EXPECT_TRUE(w.isRecording());
+    EXPECT_EQ(fileText(again).substr(0, kHeader.size()), kHeader);
+}
+
+TEST_F(AcqSignals, RecordIsOfferedOnlyWhileAcquiring)
+{
+    EXPECT_TRUE(recordButton()->isEnabled());
+    w.close();
+    EXPECT_FALSE(recordButton()->isEnabled());
+    w.showFromMainWindow();
+    EXPECT_FALSE(recordButton()->isEnabled()); // until Start
+    start();
+    EXPECT_TRUE(recordButton()->isEnabled());
+}
+
+TEST_F(AcqSignals, ReopeningClearsTheChartAndTheTables)
+{
+    acq.blocks.push_back(kBlockA);
+    tick(1);
+    click(w, "cmdExit");
+    w.showFromMainWindow();
+    for (int c = 0; c < 4; ++c) {
+        EXPECT_TRUE(series(c)->points().isEmpty()) << "channel " << c;
+        EXPECT_EQ(cell("Mean", c), "-") << "channel " << c;
+    }
+    for (const char* run : {"lblRunBlocks", "lblRunLost", "lblRunRate"}) EXPECT_EQ(text(run), "-") << run;
+}
+
+TEST_F(AcqSignals, SignalAreaLiesRightOfTheWindowsOwnControls)
+{
+    const int right = px(3576, w.logicalDpiX());
+    const QStringList own = {"cmdStart", "cmdExit", "Label1_0", "Label1_1", "Label1_2", "Label1_3", "lblAD_0",
+                             "lblAD_1",  "lblAD_2", "lblAD_3",  "Label4",   "lblBlock", "Label5",   "lblptr"};
+    int added = 0;
+    for (QWidget* c : w.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (own.contains(c->objectName()) || c->isWindow()) continue;
+        ++added;
+        EXPECT_GE(c->geometry().left(), right) << c->objectName().toStdString();
+        EXPECT_TRUE(w.rect().contains(c->geometry())) << c->objectName().toStdString();
+    }
+    EXPECT_GT(added, 0);
+}
+
+TEST(AcqRecordingFromMainWindow, HeaderNamesTheCardOfTheMainWindowsLastLookup)
+{
+    sim::SimConfig config;
+    config.cards = {sim::CardEntry{1, static_cast<int16_t>(0xE000)}, sim::CardEntry{2, static_cast<int16_t>(0xD800)}};
+    Bench bench(config);
+    TestKX4160 main(bench.driver(), bench.acquisition); // looks up card 1 on opening
+    main.show();
+    click(main, "cmdAD");
+    FrmMultiBuf* acqWindow = main.acquisitionWindow();
+    ASSERT_NE(acqWindow, nullptr);
+    QTemporaryDir dir;
+    QString path;
+    acqWindow->setRecordFileChooser([&](const QString&) { return path; });
+    click(*acqWindow, "cmdStart");
+
+    const struct {
+        const char* lookUp; // nullptr: the lookup at opening
+        const char* header;
+    } cases[] = {{nullptr, "# card number,1\n# base address,E000\n"}, {"2", "# card number,2\n# base address,D800\n"}};
+    for (const auto& c : cases) {
+        if (c.lookUp) {
+            type(main, "txtCardNo", QString::fromLatin1(c.lookUp));
+            click(main, "cmdIOBase");
+        }
+        path = dir.filePath(QStringLiteral("card%1.csv").arg(c.lookUp ? c.lookUp : "1"));
+        click(*acqWindow, "cmdRecord");
+        ASSERT_TRUE(acqWindow->isRecording()) << c.header;
+        click(*acqWindow, "cmdRecord");
+        const std::string header = fileText(path);
+        EXPECT_NE(header.find(c.header), std::string::npos) << header;
+    }
+    click(*acqWindow, "cmdExit");
+}
