@@ -33,7 +33,13 @@ Effect effectOf(SimRig& rig)
 std::string describe(const std::vector<std::pair<int, int>>& writes)
 {
     std::string s;
-    for (const auto& [offset, value] : writes) s += "+" + std::to_string(offset) + "=" + std::to_string(value) + " ";
+    for (const auto& [offset, value] : writes) {
+        s += '+';
+        s += std::to_string(offset);
+        s += '=';
+        s += std::to_string(value);
+        s += ' ';
+    }
     return s;
 }
 
