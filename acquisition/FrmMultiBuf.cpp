@@ -51,7 +51,12 @@ const QString kRecordOn = QStringLiteral("停止记录");
 const QString kStatDesign = QStringLiteral("-");
 
 // Three decimals, with a point whatever the locale.
-QString voltsText(double v) { return QString::number(v, 'f', 3); }
+// Three decimals; a value that rounds to zero shows as 0.000, not -0.000.
+QString voltsText(double v)
+{
+    const QString text = QString::number(v, 'f', 3);
+    return text == QLatin1String("-0.000") ? QStringLiteral("0.000") : text;
+}
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 

@@ -196,6 +196,17 @@ TEST_F(AcqSignals, TableShowsEachChannelsStatisticsOfTheNewestBlock)
     EXPECT_EQ(cell("Pp", 3), "10.000");
 }
 
+TEST_F(AcqSignals, AMeanThatRoundsToZeroShowsWithoutASign)
+{
+    // One sample one code low: the mean is -0.000012 V, shown as 0.000.
+    std::vector<int16_t> block(800, 2048);
+    block[0] = 2047;
+    acq.blocks.push_back(block);
+    tick(1);
+    EXPECT_EQ(cell("Mean", 0), "0.000");
+    EXPECT_EQ(cell("Min", 0), "-0.002");
+}
+
 TEST_F(AcqSignals, RunCountsReceivedAndLostBlocksAndTheirRateSinceStart)
 {
     EXPECT_EQ(text("lblRunBlocks"), "0");
