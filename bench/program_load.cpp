@@ -5,6 +5,9 @@
 // controls and no program behind them, the baseline for memory.
 // Prints CPU time as a share of one core over the run, and peak memory.
 #include <QApplication>
+#include <QChart>
+#include <QChartView>
+#include <QLineSeries>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,8 +42,9 @@ long peakKiB()
     return u.ru_maxrss;
 }
 
-// A window with as many controls of each kind as the program's two windows.
-std::unique_ptr<QWidget> bareWindow(int frames, int labels, int boxes, int buttons)
+// A window with as many controls of each kind as the program's two windows,
+// the acquisition window's chart of four traces included.
+std::unique_ptr<QWidget> bareWindow(int frames, int labels, int boxes, int buttons, bool chart)
 {
     auto w = std::make_unique<QWidget>();
     w->resize(380, 310);
@@ -50,6 +54,16 @@ std::unique_ptr<QWidget> bareWindow(int frames, int labels, int boxes, int butto
     for (int i = 0; i < boxes; ++i) new QLineEdit(QStringLiteral("800"), parent);
     for (int i = 0; i < buttons; ++i) new QPushButton(QStringLiteral("开始采集"), parent);
     new QTimer(w.get());
+    if (chart) {
+        auto* view = new QChartView(w.get());
+        view->resize(330, 190);
+        for (int c = 0; c < 4; ++c) {
+            auto* series = new QLineSeries;
+            for (int s = 0; s < 200; ++s) series->append(s, 0.0);
+            view->chart()->addSeries(series);
+        }
+        view->chart()->createDefaultAxes();
+    }
     return w;
 }
 
@@ -69,8 +83,8 @@ int main(int argc, char* argv[])
     std::unique_ptr<QWidget> bareMain;
     std::unique_ptr<QWidget> bareAcq;
     if (std::strcmp(mode, "bare") == 0) {
-        bareMain = bareWindow(4, 11, 7, 7);
-        bareAcq = bareWindow(0, 12, 0, 2);
+        bareMain = bareWindow(4, 11, 7, 7, false);
+        bareAcq = bareWindow(0, 30, 0, 3, true);
         bareMain->show();
         bareAcq->show();
     } else {
