@@ -16,8 +16,9 @@ kx_need_packages() {
         "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" >/dev/null
 }
 
-# What building the program needs.
-KX_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-charts-dev qt6-qpa-plugins fonts-wqy-microhei)
+# What building the program needs (Qt Charts wants the OpenGL module's
+# development files, which qt6-charts-dev does not pull in).
+KX_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-charts-dev qt6-qpa-plugins fonts-wqy-microhei libqt6opengl6-dev)
 # What the tests add.
 KX_TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth)
 
