@@ -3,18 +3,38 @@
 #include <QApplication>
 #include <QTimer>
 #include <cstdio>
+#include <cstring>
 
 #include "acquisition/AcquisitionState.h"
 #include "app/AppOptions.h"
 #include "console/TestKX4160.h"
 #include "console/UserMessage.h"
 
+namespace {
+
+bool asksForHelpOrVersion(int argc, char* argv[])
+{
+    for (int i = 1; i < argc; ++i)
+        for (const char* flag : {"--help", "-h", "-?", "--help-all", "--version", "-v"})
+            if (std::strcmp(argv[i], flag) == 0) return true;
+    return false;
+}
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kx4160-test"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KX_VERSION));
+    // --help and --version need no display: answer them without the GUI.
+    if (asksForHelpOrVersion(argc, argv)) {
+        QCoreApplication core(argc, argv);
+        int code = 0;
+        kx::parseAppOptions(QCoreApplication::arguments(), &code);
+        return code;
+    }
 
+    QApplication app(argc, argv);
     int exitCode = 0;
     std::optional<kx::AppOptions> options = kx::parseAppOptions(QCoreApplication::arguments(), &exitCode);
     if (!options) return exitCode;
