@@ -26,7 +26,6 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
-int px(int twips, double dpi) { return static_cast<int>(std::lround(twips * dpi / 1440.0)); }
 
 // A code in volts as the chart draws it: the card's scale, in single precision.
 double chartVolts(int code) { return static_cast<float>((code - 2048) / 4095.0 * 10); }

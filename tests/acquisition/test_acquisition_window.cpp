@@ -16,7 +16,6 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
-int px(int twips, double dpi) { return static_cast<int>(std::lround(twips * dpi / 1440.0)); }
 
 const std::string kInitial = "Initial 320 5 0 0";
 const std::string kStartIntr = "StartIntr 10 200 0 4 1000 0 1";

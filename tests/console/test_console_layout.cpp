@@ -13,7 +13,6 @@ using namespace kx::test;
 
 namespace {
 
-int px(int twips, double dpi) { return static_cast<int>(std::lround(twips * dpi / 1440.0)); }
 
 } // namespace
 

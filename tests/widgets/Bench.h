@@ -8,6 +8,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -46,6 +47,9 @@ public:
     TracingDriver traced;
     AcquisitionState acquisition;
 };
+
+// Twips to pixels at a DPI, written out plainly as the tests' reference.
+inline int px(int twips, double dpi) { return static_cast<int>(std::lround(twips * dpi / 1440.0)); }
 
 template <typename T>
 T* child(const QWidget& window, const char* name)
