@@ -95,6 +95,18 @@ protected:
 
     QPushButton* recordButton() const { return child<QPushButton>(w, "cmdRecord"); }
 
+    // Recording is off again, and one box names the file and says what follows.
+    void expectRecordingStoppedWithMessage(const QString& path, const QString& saying) const
+    {
+        EXPECT_FALSE(w.isRecording());
+        EXPECT_FALSE(recordButton()->isChecked());
+        EXPECT_EQ(recordButton()->text(), QStringLiteral("记录"));
+        const std::vector<QMessageBox*> boxes = openMessageBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_TRUE(boxes[0]->text().contains(path)) << boxes[0]->text().toStdString();
+        EXPECT_TRUE(boxes[0]->text().contains(saying)) << boxes[0]->text().toStdString();
+    }
+
     // Turns recording on into the folder's file `name`, as the dialog answers.
     QString record(const QString& name)
     {
@@ -337,13 +349,9 @@ TEST_F(AcqSignals, FileThatCannotBeCreatedIsToldAndTheAcquisitionGoesOn)
     plain.close();
     const QString path = record("plain/x.csv");
 
-    EXPECT_FALSE(w.isRecording());
-    EXPECT_FALSE(recordButton()->isChecked());
-    EXPECT_EQ(recordButton()->text(), QStringLiteral("记录"));
+    expectRecordingStoppedWithMessage(path, QStringLiteral("采集继续"));
     const std::vector<QMessageBox*> boxes = openMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_TRUE(boxes[0]->text().contains(path)) << boxes[0]->text().toStdString();
-    EXPECT_TRUE(boxes[0]->text().contains(QStringLiteral("采集继续"))) << boxes[0]->text().toStdString();
     EXPECT_EQ(boxes[0]->windowModality(), Qt::WindowModal); // the ticks do not wait for it
 
     takeCalls();
@@ -394,13 +402,7 @@ TEST_F(AcqSignals, WriteErrorStopsTheRecordingWithAMessageAndTheAcquisitionGoesO
         FileSizeLimit full(written.size() + 1000); // room for a few rows of the next block only
         tick(1);
     }
-    EXPECT_FALSE(w.isRecording());
-    EXPECT_FALSE(recordButton()->isChecked());
-    EXPECT_EQ(recordButton()->text(), QStringLiteral("记录"));
-    const std::vector<QMessageBox*> boxes = openMessageBoxes();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_TRUE(boxes[0]->text().contains(path)) << boxes[0]->text().toStdString();
-    EXPECT_TRUE(boxes[0]->text().contains(QStringLiteral("记录已停止"))) << boxes[0]->text().toStdString();
+    expectRecordingStoppedWithMessage(path, QStringLiteral("记录已停止"));
 
     // What was written before the error stays; nothing is added after it.
     const std::string kept = fileText(path);

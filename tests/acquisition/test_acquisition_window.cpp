@@ -38,19 +38,11 @@ TEST_F(AcqLayout, CaptionClientAreaAndControlsSitAtTheirTwipsPlaces)
     EXPECT_EQ(w.height(), px(4788, dy));
     EXPECT_GT(w.width(), px(3576, dx));
 
-    const struct {
-        const char* name;
-        int l, t, wd, ht;
-    } fixed[] = {
-        {"cmdStart", 360, 3960, 936, 444}, {"cmdExit", 1848, 3936, 936, 444},
-        {"lblAD_0", 1800, 480, 576, 180},  {"lblAD_1", 1800, 840, 576, 180},
-        {"lblAD_2", 1800, 1320, 576, 180}, {"lblAD_3", 1800, 1800, 576, 180},
-    };
-    for (const auto& c : fixed) {
-        auto* widget = child<QWidget>(w, c.name);
-        ASSERT_NE(widget, nullptr);
-        EXPECT_EQ(widget->geometry(), QRect(px(c.l, dx), px(c.t, dy), px(c.wd, dx), px(c.ht, dy))) << c.name;
-    }
+    expectAtTwipsPlaces(w, {
+                               {"cmdStart", 360, 3960, 936, 444}, {"cmdExit", 1848, 3936, 936, 444},
+                               {"lblAD_0", 1800, 480, 576, 180},  {"lblAD_1", 1800, 840, 576, 180},
+                               {"lblAD_2", 1800, 1320, 576, 180}, {"lblAD_3", 1800, 1800, 576, 180},
+                           });
 
     // Auto-sized labels keep their place and take their text's size.
     const struct {

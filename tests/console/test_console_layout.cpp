@@ -25,23 +25,15 @@ TEST(ConsoleLayout, CaptionClientAreaAndControlsSitAtTheirTwipsPlaces)
     const double dy = w.logicalDpiY();
     EXPECT_EQ(w.size(), QSize(px(5688, dx), px(4692, dy)));
 
-    const struct {
-        const char* name;
-        int l, t, wd, ht;
-    } cases[] = {
-        {"Frame1", 120, 120, 5412, 1212},   {"txtCardNo", 600, 480, 252, 372},
-        {"txtIOBase", 1200, 480, 852, 372}, {"cmdIOBase", 2520, 360, 1692, 372},
-        {"Frame2", 120, 1368, 5412, 756},   {"txtOutput0", 1080, 312, 612, 264},
-        {"txtInput0", 3528, 312, 612, 264}, {"Frame4", 120, 2112, 5436, 660},
-        {"cmdClk", 2184, 168, 972, 372},    {"Label3_5", 3264, 168, 1956, 444},
-        {"Frame5", 96, 2736, 5460, 1476},   {"CMDDA1", 2256, 888, 972, 372},
-        {"cmdAD", 120, 4344, 996, 300},     {"Command_exit", 4560, 4296, 972, 276},
-    };
-    for (const auto& c : cases) {
-        auto* widget = child<QWidget>(w, c.name);
-        ASSERT_NE(widget, nullptr);
-        EXPECT_EQ(widget->geometry(), QRect(px(c.l, dx), px(c.t, dy), px(c.wd, dx), px(c.ht, dy))) << c.name;
-    }
+    expectAtTwipsPlaces(w, {
+                               {"Frame1", 120, 120, 5412, 1212},   {"txtCardNo", 600, 480, 252, 372},
+                               {"txtIOBase", 1200, 480, 852, 372}, {"cmdIOBase", 2520, 360, 1692, 372},
+                               {"Frame2", 120, 1368, 5412, 756},   {"txtOutput0", 1080, 312, 612, 264},
+                               {"txtInput0", 3528, 312, 612, 264}, {"Frame4", 120, 2112, 5436, 660},
+                               {"cmdClk", 2184, 168, 972, 372},    {"Label3_5", 3264, 168, 1956, 444},
+                               {"Frame5", 96, 2736, 5460, 1476},   {"CMDDA1", 2256, 888, 972, 372},
+                               {"cmdAD", 120, 4344, 996, 300},     {"Command_exit", 4560, 4296, 972, 276},
+                           });
     // Auto-sized labels keep their place and take their text's size.
     auto* label = child<QLabel>(w, "Label3_2");
     EXPECT_EQ(label->pos(), QPoint(px(600, dx), px(960, dy)));
