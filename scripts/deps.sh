@@ -12,8 +12,11 @@ kx_need_packages() {
         sudo=(sudo)
     fi
     echo "installing: ${missing[*]}"
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q >/dev/null &&
-        "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" >/dev/null
+    # Another install (a second script, unattended upgrades) may hold the
+    # package lock for a while: wait for it rather than fail.
+    local apt=(apt-get -q -o DPkg::Lock::Timeout=900)
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive "${apt[@]}" update >/dev/null &&
+        "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive "${apt[@]}" install -y --no-install-recommends "${missing[@]}" >/dev/null
 }
 
 # What building the program needs (Qt Charts wants the OpenGL module's
