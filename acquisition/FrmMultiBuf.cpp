@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "acquisition/HistoryView.h"
+#include "acquisition/TickBlocks.h"
 #include "acquisition/WaveformChart.h"
 #include "common/Volts.h"
 #include "console/ProgramFont.h"
@@ -44,6 +46,7 @@ const QString kLblADDesign = QStringLiteral("0.000");
 // The window's own controls fill 3576 twips; the signal area widens it to the right.
 constexpr int kBaseWidth = 3576;
 constexpr int kSignalWidth = 7800;
+constexpr int kHistoryWidth = 6000;
 constexpr int kHeight = 4788;
 
 const QString kRecordOff = QStringLiteral("记录");
@@ -103,7 +106,7 @@ void FrmMultiBuf::setRecordFileChooser(std::function<QString(const QString&)> ch
 
 void FrmMultiBuf::createControls()
 {
-    setGeometry(twipsRect(this, 6528, 1416, kBaseWidth + kSignalWidth, kHeight));
+    setGeometry(twipsRect(this, 6528, 1416, kBaseWidth + kSignalWidth + kHistoryWidth, kHeight));
     setFixedSize(size());
 
     auto button = [this](const char* name, const QString& text, int l, int t, int w, int h) {
@@ -218,6 +221,13 @@ void FrmMultiBuf::createSignalArea()
     cmdRecord->setEnabled(false); // there is something to record once Start has run
     // Clicked with the mouse only: the window's two buttons keep the keyboard.
     cmdRecord->setFocusPolicy(Qt::NoFocus);
+
+    auto* historyRule = new QFrame(this);
+    historyRule->setFrameShape(QFrame::VLine);
+    historyRule->setFrameShadow(QFrame::Sunken);
+    historyRule->setGeometry(twipsRect(this, kBaseWidth + kSignalWidth, 120, 60, kHeight - 240));
+    history_ = new HistoryView(this);
+    history_->setTwipsGeometry(kBaseWidth + kSignalWidth + 90, 60, kHistoryWidth - 150, kHeight - 120);
 }
 
 void FrmMultiBuf::wireControls()
@@ -239,6 +249,7 @@ void FrmMultiBuf::restoreDesignTexts()
 void FrmMultiBuf::restoreSignalAreaTexts()
 {
     chart_->clear();
+    history_->clear();
     for (auto& row : lblStat)
         for (QLabel* cell : row) cell->setText(kStatDesign);
     for (QLabel* value : {lblRunBlocks, lblRunLost, lblRunRate}) value->setText(kStatDesign);
@@ -302,6 +313,8 @@ void FrmMultiBuf::onCmdStartClicked()
     run_.start(clock_->now());
     runStartText_ = wallClock_().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     chart_->setBlockShape(state_.ScanCount, state_.StartArg5);
+    history_->start(state_.StartArg5 > 0 ? static_cast<double>(state_.ScanCount) / state_.StartArg5 : 0.0,
+                    state_.ChanCount);
     showRunStats();
     cmdRecord->setEnabled(true);
 }
@@ -339,14 +352,16 @@ void FrmMultiBuf::onTimerADTimeout()
 
     // A negative count is a driver fault, not blocks: nothing is drained or counted.
     if (n > 0) {
-        if (recorder_.isOpen()) {
-            int64_t blockNo = run_.received();
-            drainBlocks(acq_, state_, n, [this, &blockNo](const int16_t* block) {
-                recorder_.addBlock(++blockNo, block);
-            });
-        } else {
-            drainBlocks(acq_, state_, n);
-        }
+        // The history takes the tick's distinct blocks, after a gap for those lost.
+        const TickBlocks blocks = tickBlocks(n, state_.DrvBufCount);
+        history_->addLost(blocks.lost);
+        int32_t read = 0;
+        int64_t blockNo = run_.received();
+        drainBlocks(acq_, state_, n, [&](const int16_t* block) {
+            if (recorder_.isOpen()) recorder_.addBlock(++blockNo, block);
+            if (read++ >= blocks.lost) history_->addBlock(block, state_.ScanCount);
+        });
+        history_->refresh();
         BlockCount += n;
     }
     run_.tick(n, state_.DrvBufCount);

@@ -3,7 +3,8 @@
 // interrupt acquisition, drains its blocks into the ring every 500 ms and
 // shows the block counter, the ring position and each channel's mean voltage.
 // To their right: the newest block as a waveform, its statistics, the run's
-// received and lost blocks, and a CSV recording of every block.
+// received and lost blocks, and a CSV recording of every block; further right
+// the history of each channel's block means since Start.
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -28,6 +29,7 @@ class QTimer;
 
 namespace kx {
 
+class HistoryView;
 class WaveformChart;
 
 class FrmMultiBuf : public QWidget {
@@ -63,6 +65,7 @@ public:
     bool isRecording() const { return recorder_.isOpen(); }
     const RunStats& runStats() const { return run_; }
     const WaveformChart& waveform() const { return *chart_; }
+    const HistoryView& history() const { return *history_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -113,6 +116,7 @@ private:
     QString runStartText_; // the wall time of Start, for the recording's header
     CsvRecorder recorder_;
     std::unique_ptr<WaveformChart> chart_;
+    HistoryView* history_ = nullptr;
 
     QPushButton* cmdStart = nullptr;
     QPushButton* cmdExit = nullptr;

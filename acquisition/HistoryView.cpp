@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QPen>
+#include <QPixmap>
 #include <algorithm>
 #include <cmath>
 
@@ -17,6 +18,7 @@ namespace {
 // The card's whole input range, never rescaled, as the waveform shows it.
 constexpr double kVoltsLow = -5.0;
 constexpr double kVoltsHigh = 5.0;
+const QColor kGrid(0xdd, 0xdd, 0xdd);
 
 // A time step of round seconds that puts five or six labels on the span.
 double timeStep(double span)
@@ -53,10 +55,12 @@ double HistoryPlot::leftTime() const { return std::max(0.0, history_.endTime() -
 QRectF HistoryPlot::plotArea() const
 {
     const QFontMetrics fm = fontMetrics();
-    const double left = fm.horizontalAdvance(QStringLiteral("-5.0")) + 8.0;
-    const double top = fm.height() + 6.0; // the legend above
-    const double bottom = 2.0 * fm.height() + 6.0; // the time labels and the axis title below
-    return QRectF(left, top, std::max(1.0, width() - left - 10.0), std::max(1.0, height() - top - bottom));
+    // The volt axis's title (turned) and labels at the left, the legend
+    // above, the time labels and the time axis's title below.
+    const double left = fm.height() + fm.horizontalAdvance(QStringLiteral("-5.0")) + 12.0;
+    const double top = 2.0 * fm.height();
+    const double bottom = 2.0 * fm.height() + 8.0;
+    return QRectF(left, top, std::max(1.0, width() - left - 16.0), std::max(1.0, height() - top - bottom));
 }
 
 QPointF HistoryPlot::toPixels(double t, double v) const
@@ -70,58 +74,77 @@ QPointF HistoryPlot::toPixels(double t, double v) const
 void HistoryPlot::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(rect(), palette().color(QPalette::Window));
     const QRectF area = plotArea();
-    p.fillRect(area, Qt::white);
-    drawAxes(p, area);
+    // What does not move with the time is drawn once per size, not per tick.
+    if (frame_.size() != size() * devicePixelRatioF()) {
+        frame_ = QPixmap(size() * devicePixelRatioF());
+        frame_.setDevicePixelRatio(devicePixelRatioF());
+        QPainter f(&frame_);
+        drawFrame(f, area);
+    }
+    p.drawPixmap(0, 0, frame_);
+    drawTimeAxis(p, area);
     p.setClipRect(area);
     drawTraces(p, area);
 }
 
-void HistoryPlot::drawAxes(QPainter& p, const QRectF& area) const
+void HistoryPlot::drawFrame(QPainter& p, const QRectF& area) const
 {
     const QFontMetrics fm = fontMetrics();
-    const QColor grid(0xdd, 0xdd, 0xdd);
-    const QColor text = palette().color(QPalette::WindowText);
+    p.setFont(font());
+    p.fillRect(rect(), Qt::white); // as the waveform beside it
 
     // Volts: the range in quarters.
     for (int k = 0; k <= 4; ++k) {
         const double v = kVoltsLow + k * (kVoltsHigh - kVoltsLow) / 4;
         const double y = toPixels(0, v).y();
-        p.setPen(grid);
+        p.setPen(kGrid);
         p.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
-        p.setPen(text);
+        p.setPen(Qt::black);
         const QString label = QString::number(v, 'f', 1);
         p.drawText(QRectF(0, y - fm.height() / 2.0, area.left() - 4, fm.height()), Qt::AlignRight | Qt::AlignVCenter,
                    label);
     }
+    p.drawText(QRectF(area.left(), area.bottom() + 2 + fm.height(), area.width(), fm.height()),
+               Qt::AlignHCenter | Qt::AlignTop, tr("时间 (s)"));
 
-    // Seconds since Start, at round steps.
+    p.save();
+    p.translate(2, area.center().y());
+    p.rotate(-90);
+    p.drawText(QRectF(-area.height() / 2, 0, area.height(), fm.height()), Qt::AlignCenter, tr("电压 (V)"));
+    p.restore();
+
+    // The legend, centred above: each channel's name beside its colour.
+    const double mark = fm.height() * 0.8, gap = fm.height() * 0.6;
+    double legendWidth = 0;
+    QString names[MeanHistory::kChannels];
+    for (int c = 0; c < MeanHistory::kChannels; ++c) {
+        names[c] = tr("通道%1").arg(c + 1);
+        legendWidth += mark + 4 + fm.horizontalAdvance(names[c]) + (c > 0 ? gap : 0);
+    }
+    double x = area.center().x() - legendWidth / 2;
+    const double y = (area.top() - fm.height()) / 2;
+    for (int c = 0; c < MeanHistory::kChannels; ++c) {
+        p.fillRect(QRectF(x, y + (fm.height() - mark) / 2, mark, mark), WaveformChart::traceColour(c));
+        p.drawText(QPointF(x + mark + 4, y + fm.ascent()), names[c]);
+        x += mark + 4 + fm.horizontalAdvance(names[c]) + gap;
+    }
+}
+
+void HistoryPlot::drawTimeAxis(QPainter& p, const QRectF& area) const
+{
+    // Seconds since Start, at round steps that move with the span.
+    const QFontMetrics fm = fontMetrics();
     const double step = timeStep(span_);
     const double from = leftTime();
     for (double t = std::ceil(from / step) * step; t <= from + span_ + 1e-9; t += step) {
         const double x = toPixels(t, 0).x();
-        p.setPen(grid);
+        p.setPen(kGrid);
         p.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
-        p.setPen(text);
+        p.setPen(Qt::black);
         p.drawText(QRectF(x - 40, area.bottom() + 2, 80, fm.height()), Qt::AlignHCenter | Qt::AlignTop,
                    QString::number(t, 'f', 0));
     }
-    p.drawText(QRectF(area.left(), area.bottom() + 2 + fm.height(), area.width(), fm.height()),
-               Qt::AlignHCenter | Qt::AlignTop, tr("时间 (s)"));
-
-    // The legend: each channel's name in its trace's colour, and the unit.
-    double x = area.left();
-    p.drawText(QRectF(0, 2, area.left() - 4, fm.height()), Qt::AlignRight | Qt::AlignVCenter, tr("(V)"));
-    for (int c = 0; c < MeanHistory::kChannels; ++c) {
-        const QString name = tr("通道%1").arg(c + 1);
-        p.setPen(QPen(WaveformChart::traceColour(c), 2));
-        p.drawLine(QPointF(x, 2 + fm.height() / 2.0), QPointF(x + 14, 2 + fm.height() / 2.0));
-        p.setPen(text);
-        p.drawText(QPointF(x + 18, 2 + fm.ascent()), name);
-        x += 18 + fm.horizontalAdvance(name) + 14;
-    }
-
     p.setPen(QColor(0x99, 0x99, 0x99));
     p.drawRect(area);
 }

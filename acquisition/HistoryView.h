@@ -3,6 +3,7 @@
 // of every block since Start against time, over the last 10 s, 60 s or
 // 10 minutes, with a break in the line where blocks were lost. Fed from the
 // blocks the tick has drained already; it never calls the driver.
+#include <QPixmap>
 #include <QPolygonF>
 #include <QWidget>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include "acquisition/MeanHistory.h"
 
 class QComboBox;
+class QPainter;
 class QLabel;
 
 namespace kx {
@@ -35,12 +37,14 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void drawAxes(class QPainter& p, const QRectF& area) const;
+    void drawFrame(QPainter& p, const QRectF& area) const;
+    void drawTimeAxis(QPainter& p, const QRectF& area) const;
     void drawTraces(QPainter& p, const QRectF& area);
 
     const MeanHistory& history_;
     double span_ = 60.0;
     QPolygonF line_; // reused from paint to paint
+    QPixmap frame_;  // the background, the volt axis and the legend, at this size
 };
 
 class HistoryView : public QWidget {

@@ -50,7 +50,11 @@ public:
     double blockSeconds() const { return blockSeconds_; }
 
     // Point i, 0 the oldest kept.
-    const Point& at(size_t i) const { return ring_[(head_ + i) % ring_.size()]; }
+    const Point& at(size_t i) const
+    {
+        const size_t j = head_ + i; // below twice the ring's size: no division
+        return ring_[j < ring_.size() ? j : j - ring_.size()];
+    }
 
     // Time of the latest block, received or lost, since Start.
     double endTime() const { return static_cast<double>(blocks_) * blockSeconds_; }

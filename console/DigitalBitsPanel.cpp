@@ -15,6 +15,8 @@ const QColor kLampOn(0x22, 0xb1, 0x4c);
 const QColor kLampOff(0x40, 0x40, 0x40);
 const QColor kLampUnknown(0xc8, 0xc8, 0xc8);
 const QColor kMark(0xd0, 0x20, 0x20);
+// Toggles: amber while their bit is 1.
+const QColor kToggleOn(0xff, 0xc8, 0x50);
 
 void colour(QLabel* lamp, const QColor& background, const QColor& text)
 {
@@ -75,6 +77,10 @@ DigitalBitsPanel::DigitalBitsPanel(QWidget* parent) : QGroupBox(tr("开关量按
 
         QLabel* mark = label(QStringLiteral("lblBitDiff_%1").arg(b), QString());
         colour(mark, Qt::transparent, kMark);
+        QFont bold = mark->font();
+        bold.setBold(true);
+        mark->setFont(bold);
+        mark->setToolTip(tr("输入位与输出位不同"));
         lblBitDiff[i] = mark;
     }
     showWritten(toggles_);
@@ -111,8 +117,12 @@ void DigitalBitsPanel::restoreToggles()
 {
     for (int b = 0; b < kBits; ++b) {
         QPushButton* t = cmdOutBit[static_cast<size_t>(b)];
-        t->setChecked(bitOf(toggles_, b));
-        t->setText(bitOf(toggles_, b) ? QStringLiteral("1") : QStringLiteral("0"));
+        const bool on = bitOf(toggles_, b);
+        t->setChecked(on);
+        t->setText(on ? QStringLiteral("1") : QStringLiteral("0"));
+        QPalette pal = palette();
+        if (on) pal.setColor(QPalette::Button, kToggleOn);
+        t->setPalette(pal);
     }
 }
 

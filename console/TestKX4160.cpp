@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 #include "common/Numeric.h"
 #include "common/PortAddress.h"
 #include "common/Registers.h"
+#include "console/DigitalBitsPanel.h"
 #include "console/ProgramFont.h"
 #include "console/Twips.h"
 #include "console/UserMessage.h"
@@ -24,6 +26,10 @@ namespace {
 std::string textOf(const QLineEdit* box) { return box->text().toStdString(); }
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+// The designed window is 5688 twips wide; the per-bit view widens it to the right.
+constexpr int kDesignWidth = 5688;
+constexpr int kBitsLeft = 5760, kBitsTop = 1368, kBitsWidth = 4200, kBitsHeight = 1644;
 
 } // namespace
 
@@ -43,7 +49,7 @@ TestKX4160::~TestKX4160() = default;
 
 void TestKX4160::createControls()
 {
-    setGeometry(twipsRect(this, 600, 1644, 5688, 4692));
+    setGeometry(twipsRect(this, 600, 1644, kBitsLeft + kBitsWidth + 120, 4692));
     setFixedSize(size());
 
     auto frame = [this](QWidget* parent, const char* name, const QString& text, int l, int t, int w, int h) {
@@ -115,6 +121,13 @@ void TestKX4160::createControls()
     cmdAD = button(this, "cmdAD", QStringLiteral("A/D"), 120, 4344, 996, 300);
     Command_exit = button(this, "Command_exit", QStringLiteral("Exit"), 4560, 4296, 972, 276);
 
+    auto* rule = new QFrame(this); // sets the per-bit view off from the designed window
+    rule->setFrameShape(QFrame::VLine);
+    rule->setFrameShadow(QFrame::Sunken);
+    rule->setGeometry(twipsRect(this, kDesignWidth - 60, 120, 60, 4692 - 240));
+    fraBits = new DigitalBitsPanel(this); // its toggles take no focus: the tab order below is the design's
+    fraBits->setTwipsGeometry(kBitsLeft, kBitsTop, kBitsWidth, kBitsHeight);
+
     // Tab order of the controls that take the focus; Exit first, so it holds
     // the focus when the window opens and Enter or Space ends the program.
     QWidget* const order[] = {Command_exit, txtCardNo, txtIOBase, cmdIOBase, cmdOutput, txtOutput0, cmdClk,
@@ -127,6 +140,7 @@ void TestKX4160::wireControls()
 {
     connect(cmdIOBase, &QPushButton::clicked, this, &TestKX4160::onCmdIOBaseClicked);
     connect(cmdOutput, &QPushButton::clicked, this, &TestKX4160::onCmdOutputClicked);
+    connect(fraBits, &DigitalBitsPanel::outputBitClicked, this, &TestKX4160::onCmdOutBitClicked);
     connect(Timer1, &QTimer::timeout, this, &TestKX4160::onTimer1Timeout);
     connect(cmdClk, &QPushButton::clicked, this, &TestKX4160::onCmdClkClicked);
     connect(CMDDA0, &QPushButton::clicked, this, &TestKX4160::onCMDDA0Clicked);
@@ -185,6 +199,23 @@ void TestKX4160::onCmdOutputClicked()
         return;
     }
     driver_.io.outportb(portAddress(IOBase, reg::kDigitalOut), *v); // the card keeps the low 8 bits
+    fraBits->showWritten(static_cast<uint8_t>(*v & 0xFF));
+}
+
+void TestKX4160::onCmdOutBitClicked(int bit)
+{
+    // Refused as 输出 would refuse, before the box changes, so that box and
+    // toggles stay in step; otherwise the flipped value goes into the box
+    // (bits 8..15 kept) and is output exactly as a click on 输出 does.
+    rereadIOBase();
+    const std::optional<int16_t> v = hexFieldValue(textOf(txtOutput0));
+    if (IOBase == 0 || !v) {
+        fraBits->restoreToggles();
+        onCmdOutputClicked(); // tells why, and writes nothing
+        return;
+    }
+    txtOutput0->setText(qs(hexDisplay(static_cast<int16_t>(*v ^ (1 << bit)))));
+    onCmdOutputClicked();
 }
 
 void TestKX4160::onTimer1Timeout()
@@ -193,6 +224,7 @@ void TestKX4160::onTimer1Timeout()
     if (IOBase == 0) return; // no card: no port access, and no message every 200 ms
     const int16_t r = driver_.io.inportb(portAddress(IOBase, reg::kDigitalIn));
     txtInput0->setText(qs(hexDisplay(static_cast<int16_t>(r & 0xFF))));
+    fraBits->showRead(static_cast<uint8_t>(r & 0xFF)); // what this poll read: no read of its own
 }
 
 void TestKX4160::onCmdClkClicked()

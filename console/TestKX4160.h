@@ -17,6 +17,7 @@ class QTimer;
 
 namespace kx {
 
+class DigitalBitsPanel;
 class FrmMultiBuf;
 
 class TestKX4160 : public QWidget {
@@ -41,6 +42,7 @@ private:
 
     void onCmdIOBaseClicked();
     void onCmdOutputClicked();
+    void onCmdOutBitClicked(int bit);
     void onTimer1Timeout();
     void onCmdClkClicked();
     void onCMDDA0Clicked();
@@ -83,6 +85,9 @@ private:
     QPushButton* CMDDA1 = nullptr;
     QPushButton* cmdAD = nullptr;
     QPushButton* Command_exit = nullptr;
+
+    // Beside the designed window: the digital port bit by bit.
+    DigitalBitsPanel* fraBits = nullptr;
 };
 
 } // namespace kx
