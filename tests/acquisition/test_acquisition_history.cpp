@@ -180,7 +180,16 @@ TEST(AcqHistoryLongRun, RingStaysBoundedOnTheSimulatedCard)
     FrmMultiBuf w(bench.pc.driver().acq, bench.acquisition);
     w.setClock(bench.clock);
     w.showFromMainWindow();
+    const double t0 = bench.clock.now();
     click(w, "cmdStart");
+    // Channel 3 is wired to the card's 4 V, 1 Hz sine: the mean of the block
+    // that ends at t (since Start) is the mean of its 200 scans, 1 ms apart.
+    auto sineMean = [t0](double t) {
+        double sum = 0;
+        for (int s = 0; s < 200; ++s)
+            sum += 4.0 * std::sin(2 * M_PI * (t0 + t - 0.2 + s / 1000.0));
+        return sum / 200;
+    };
     auto* timer = child<QTimer>(w, "TimerAD");
     timer->stop(); // ticks come from the loop below only
     const MeanHistory& h = w.history().history();
@@ -189,12 +198,13 @@ TEST(AcqHistoryLongRun, RingStaysBoundedOnTheSimulatedCard)
         ASSERT_TRUE(QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection));
     };
 
-    // Fifteen minutes at 5 blocks a second, with a 3 s stall at 5 minutes:
-    // 15 blocks waiting in 10 buffers, so 5 lost.
+    // Fifteen minutes at 5 blocks a second, with a 2.8 s stall at 5 minutes:
+    // more blocks waiting than the 10 buffers hold. Not a whole number of the
+    // sine's periods lost, so that a block taken for another shows in its mean.
     size_t bytes = 0;
     const int stall = 5 * 60 * 2;
     for (int i = 1; i <= 15 * 60 * 2; ++i) {
-        if (i == stall) tickAfter(3.0);
+        if (i == stall) tickAfter(2.8);
         tickAfter(0.5);
         if (i == stall + 10) { // the lost blocks' time is one gap, and no block shows twice
             int gaps = 0;
@@ -202,12 +212,15 @@ TEST(AcqHistoryLongRun, RingStaysBoundedOnTheSimulatedCard)
                 const double step = h.at(p).t - h.at(p - 1).t;
                 if (h.at(p).afterGap) {
                     ++gaps;
-                    EXPECT_NEAR(step, 6 * 0.2, 1e-6) << p;
+                    EXPECT_NEAR(step, static_cast<double>(w.runStats().lost() + 1) * 0.2, 1e-6) << p;
                 } else {
                     ASSERT_NEAR(step, 0.2, 1e-6) << p;
                 }
+                ASSERT_NEAR(h.at(p).volts[2], sineMean(h.at(p).t), 0.01) << "at " << h.at(p).t << " s";
             }
             EXPECT_EQ(gaps, 1);
+            EXPECT_GT(w.runStats().lost(), 0);
+            EXPECT_NE(w.runStats().lost() % 5, 0);
         }
         ASSERT_LE(h.size(), h.capacity()) << "tick " << i;
         if (h.size() == h.capacity() && bytes == 0) bytes = h.memoryBytes();
@@ -216,7 +229,6 @@ TEST(AcqHistoryLongRun, RingStaysBoundedOnTheSimulatedCard)
     EXPECT_EQ(h.capacity(), 3001u); // 10 minutes of 0.2 s blocks and one
     EXPECT_EQ(h.size(), h.capacity());
     EXPECT_EQ(h.memoryBytes(), bytes); // full since before the end, and no larger since
-    EXPECT_EQ(w.runStats().lost(), 5);
 
     // The newest point is the last block drained; the points run without
     // a gap, since the stall has left the ring.
@@ -224,5 +236,6 @@ TEST(AcqHistoryLongRun, RingStaysBoundedOnTheSimulatedCard)
     for (size_t i = 1; i < h.size(); ++i) {
         ASSERT_FALSE(h.at(i).afterGap) << i;
         ASSERT_NEAR(h.at(i).t - h.at(i - 1).t, 0.2, 1e-6) << i;
+        ASSERT_NEAR(h.at(i).volts[2], sineMean(h.at(i).t), 0.01) << "at " << h.at(i).t << " s";
     }
 }
