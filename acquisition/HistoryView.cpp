@@ -9,16 +9,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "acquisition/WaveformChart.h"
+#include "acquisition/PlotFrame.h"
 #include "console/Twips.h"
 
 namespace kx {
 namespace {
 
-// The card's whole input range, never rescaled, as the waveform shows it.
-constexpr double kVoltsLow = -5.0;
-constexpr double kVoltsHigh = 5.0;
-const QColor kGrid(0xdd, 0xdd, 0xdd);
+constexpr double kVoltsLow = plotframe::kVoltMin;
+constexpr double kVoltsHigh = plotframe::kVoltMax;
 
 // A time step of round seconds that puts five or six labels on the span.
 double timeStep(double span)
@@ -55,20 +53,14 @@ double HistoryPlot::leftTime() const { return std::max(0.0, history_.endTime() -
 QRectF HistoryPlot::plotArea() const
 {
     const QFontMetrics fm = fontMetrics();
-    // The volt axis's title (turned) and labels at the left, the legend
-    // above, the time labels and the time axis's title below.
-    const double left = fm.height() + fm.horizontalAdvance(QStringLiteral("-5.0")) + 12.0;
-    const double top = 2.0 * fm.height();
-    const double bottom = 2.0 * fm.height() + 8.0;
-    return QRectF(left, top, std::max(1.0, width() - left - 16.0), std::max(1.0, height() - top - bottom));
+    return QRectF(plotframe::plotArea(size(), fm, fm.horizontalAdvance(QStringLiteral("600")) / 2));
 }
 
 QPointF HistoryPlot::toPixels(double t, double v) const
 {
     const QRectF a = plotArea();
     const double x = a.left() + (t - leftTime()) / span_ * a.width();
-    const double y = a.bottom() - (v - kVoltsLow) / (kVoltsHigh - kVoltsLow) * a.height();
-    return {x, y};
+    return {x, plotframe::voltY(a.toRect(), v)};
 }
 
 void HistoryPlot::paintEvent(QPaintEvent*)
@@ -79,74 +71,26 @@ void HistoryPlot::paintEvent(QPaintEvent*)
     if (frame_.size() != size() * devicePixelRatioF()) {
         frame_ = QPixmap(size() * devicePixelRatioF());
         frame_.setDevicePixelRatio(devicePixelRatioF());
+        frame_.fill(Qt::white);
         QPainter f(&frame_);
-        drawFrame(f, area);
+        f.setFont(font());
+        plotframe::drawFrame(f, width(), area.toRect(), fontMetrics(), tr("时间 (s)"));
     }
     p.drawPixmap(0, 0, frame_);
     drawTimeAxis(p, area);
-    p.setClipRect(area);
+    p.setClipRect(area.adjusted(0, 0, 1, 1));
     drawTraces(p, area);
 }
 
-void HistoryPlot::drawFrame(QPainter& p, const QRectF& area) const
+void HistoryPlot::drawTimeAxis(QPainter& p, const QRectF& area)
 {
-    const QFontMetrics fm = fontMetrics();
-    p.setFont(font());
-    p.fillRect(rect(), Qt::white); // as the waveform beside it
-
-    // Volts: the range in quarters.
-    for (int k = 0; k <= 4; ++k) {
-        const double v = kVoltsLow + k * (kVoltsHigh - kVoltsLow) / 4;
-        const double y = toPixels(0, v).y();
-        p.setPen(kGrid);
-        p.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
-        p.setPen(Qt::black);
-        const QString label = QString::number(v, 'f', 1);
-        p.drawText(QRectF(0, y - fm.height() / 2.0, area.left() - 4, fm.height()), Qt::AlignRight | Qt::AlignVCenter,
-                   label);
-    }
-    p.drawText(QRectF(area.left(), area.bottom() + 2 + fm.height(), area.width(), fm.height()),
-               Qt::AlignHCenter | Qt::AlignTop, tr("时间 (s)"));
-
-    p.save();
-    p.translate(2, area.center().y());
-    p.rotate(-90);
-    p.drawText(QRectF(-area.height() / 2, 0, area.height(), fm.height()), Qt::AlignCenter, tr("电压 (V)"));
-    p.restore();
-
-    // The legend, centred above: each channel's name beside its colour.
-    const double mark = fm.height() * 0.8, gap = fm.height() * 0.6;
-    double legendWidth = 0;
-    QString names[MeanHistory::kChannels];
-    for (int c = 0; c < MeanHistory::kChannels; ++c) {
-        names[c] = tr("通道%1").arg(c + 1);
-        legendWidth += mark + 4 + fm.horizontalAdvance(names[c]) + (c > 0 ? gap : 0);
-    }
-    double x = area.center().x() - legendWidth / 2;
-    const double y = (area.top() - fm.height()) / 2;
-    for (int c = 0; c < MeanHistory::kChannels; ++c) {
-        p.fillRect(QRectF(x, y + (fm.height() - mark) / 2, mark, mark), WaveformChart::traceColour(c));
-        p.drawText(QPointF(x + mark + 4, y + fm.ascent()), names[c]);
-        x += mark + 4 + fm.horizontalAdvance(names[c]) + gap;
-    }
-}
-
-void HistoryPlot::drawTimeAxis(QPainter& p, const QRectF& area) const
-{
-    // Seconds since Start, at round steps that move with the span.
-    const QFontMetrics fm = fontMetrics();
+    // Seconds since Start, at round steps that move with the time.
     const double step = timeStep(span_);
     const double from = leftTime();
-    for (double t = std::ceil(from / step) * step; t <= from + span_ + 1e-9; t += step) {
-        const double x = toPixels(t, 0).x();
-        p.setPen(kGrid);
-        p.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
-        p.setPen(Qt::black);
-        p.drawText(QRectF(x - 40, area.bottom() + 2, 80, fm.height()), Qt::AlignHCenter | Qt::AlignTop,
-                   QString::number(t, 'f', 0));
-    }
-    p.setPen(QColor(0x99, 0x99, 0x99));
-    p.drawRect(area);
+    ticks_.clear();
+    for (double t = std::ceil(from / step) * step; t <= from + span_ + 1e-9; t += step)
+        ticks_.push_back({(t - from) / span_, QString::number(t, 'f', 0)});
+    plotframe::drawTimeGrid(p, area.toRect(), fontMetrics(), ticks_);
 }
 
 void HistoryPlot::drawTraces(QPainter& p, const QRectF& area)
@@ -159,7 +103,7 @@ void HistoryPlot::drawTraces(QPainter& p, const QRectF& area)
     // lowest and highest mean that falls in it, which looks the same.
     const size_t columns = static_cast<size_t>(area.width());
     for (int c = 0; c < history_.channels(); ++c) {
-        p.setPen(QPen(WaveformChart::traceColour(c), 1.0));
+        p.setPen(QPen(plotframe::traceColour(c), 1.0));
         const auto ch = static_cast<size_t>(c);
         for (const MeanHistory::Run& run : runs) {
             line_.clear();

@@ -7,8 +7,10 @@
 #include <QPolygonF>
 #include <QWidget>
 #include <cstdint>
+#include <vector>
 
 #include "acquisition/MeanHistory.h"
+#include "acquisition/PlotFrame.h"
 
 class QComboBox;
 class QPainter;
@@ -37,14 +39,14 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void drawFrame(QPainter& p, const QRectF& area) const;
-    void drawTimeAxis(QPainter& p, const QRectF& area) const;
+    void drawTimeAxis(QPainter& p, const QRectF& area);
     void drawTraces(QPainter& p, const QRectF& area);
 
     const MeanHistory& history_;
     double span_ = 60.0;
     QPolygonF line_; // reused from paint to paint
     QPixmap frame_;  // the background, the volt axis and the legend, at this size
+    std::vector<plotframe::TimeTick> ticks_;
 };
 
 class HistoryView : public QWidget {

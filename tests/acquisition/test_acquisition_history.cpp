@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "acquisition/HistoryView.h"
-#include "acquisition/WaveformChart.h"
+#include "acquisition/PlotFrame.h"
 #include "tests/acquisition/AcqWindowTest.h"
 #include "tests/acquisition/StatsReference.h"
 
@@ -42,7 +42,7 @@ bool traceInColumn(const QImage& img, const QRectF& area, int x)
 {
     for (int y = static_cast<int>(area.top()) + 1; y < static_cast<int>(area.bottom()); ++y)
         for (int c = 0; c < 4; ++c)
-            if (img.pixelColor(x, y) == WaveformChart::traceColour(c)) return true;
+            if (img.pixelColor(x, y) == plotframe::traceColour(c)) return true;
     return false;
 }
 
