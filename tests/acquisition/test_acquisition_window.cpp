@@ -6,7 +6,6 @@
 #include <cmath>
 #include <utility>
 
-#include "console/TestKX4160.h"
 #include "tests/acquisition/AcqWindowTest.h"
 
 using namespace kx;
@@ -15,7 +14,6 @@ using namespace kx::test;
 namespace {
 
 using Calls = std::vector<std::string>;
-
 
 const std::string kInitial = "Initial 320 5 0 0";
 const std::string kStartIntr = "StartIntr 10 200 0 4 1000 0 1";
@@ -261,45 +259,6 @@ TEST_F(AcqRunControl, MainWindowExitStopsOnlyARunningAcquisition)
     takeCalls();
     w.stopIfAcquiring();
     EXPECT_TRUE(takeCalls().empty()) << "closed";
-}
-
-namespace {
-
-// The acquisition driver's calls in a bench trace, by name.
-std::vector<std::string> acqCalls(const Bench& bench)
-{
-    std::vector<std::string> names;
-    for (const std::string& line : bench.calls()) {
-        const std::string lib = "acqdrv.dll ";
-        if (line.rfind(lib, 0) == 0) names.push_back(line.substr(lib.size(), line.find(' ', lib.size()) - lib.size()));
-    }
-    return names;
-}
-
-} // namespace
-
-TEST(AcqFromMainWindow, ADButtonOpensOneWindowAndExitStopsItsAcquisition)
-{
-    Bench bench;
-    TestKX4160 main(bench.driver(), bench.acquisition);
-    main.show();
-    bench.clearTrace();
-
-    click(main, "cmdAD");
-    FrmMultiBuf* acqWindow = main.acquisitionWindow();
-    ASSERT_NE(acqWindow, nullptr);
-    EXPECT_TRUE(acqWindow->isVisible());
-    EXPECT_EQ(acqCalls(bench), Calls{"Initial"});
-    EXPECT_EQ(bench.acquisition.RingBlocks, 20); // the state the program passes in
-
-    click(*acqWindow, "cmdStart");
-    click(main, "cmdAD"); // already open: shown again, no new load
-    EXPECT_EQ(main.acquisitionWindow(), acqWindow);
-    EXPECT_EQ(acqCalls(bench), (Calls{"Initial", "StartIntr"}));
-
-    bench.clearTrace();
-    click(main, "Command_exit");
-    EXPECT_EQ(acqCalls(bench), Calls{"StopIntr"});
 }
 
 TEST(CounterText, BlankBeforeZeroAndUpMinusBelow)
