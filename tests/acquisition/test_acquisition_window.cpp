@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <utility>
 
 #include "tests/acquisition/AcqWindowTest.h"
@@ -259,6 +260,83 @@ TEST_F(AcqRunControl, MainWindowExitStopsOnlyARunningAcquisition)
     takeCalls();
     w.stopIfAcquiring();
     EXPECT_TRUE(takeCalls().empty()) << "closed";
+}
+
+TEST(AcqRunState, FollowsOpeningStartExitAndCloseWithTheTimer)
+{
+    using S = FrmMultiBuf::RunState;
+    ScriptedAcq acq;
+    AcquisitionState state;
+    FrmMultiBuf w(acq, state);
+    EXPECT_EQ(w.runState(), S::Closed) << "never opened";
+    auto* timer = child<QTimer>(w, "TimerAD");
+    ASSERT_NE(timer, nullptr);
+
+    const struct {
+        const char* step;
+        std::function<void()> act;
+        S state;
+    } steps[] = {
+        {"open", [&] { w.showFromMainWindow(); }, S::Open},
+        {"Start", [&] { click(w, "cmdStart"); }, S::Acquiring},
+        {"Start again", [&] { click(w, "cmdStart"); }, S::Acquiring},
+        {"show the open window again", [&] { w.showFromMainWindow(); }, S::Acquiring},
+        {"Exit", [&] { click(w, "cmdExit"); }, S::Closed},
+        {"reopen", [&] { w.showFromMainWindow(); }, S::Open},
+        {"Exit without Start", [&] { click(w, "cmdExit"); }, S::Closed},
+        {"reopen and Start", [&] { w.showFromMainWindow(); click(w, "cmdStart"); }, S::Acquiring},
+        {"title-bar close", [&] { w.close(); }, S::Closed},
+        {"reopen and Start once more", [&] { w.showFromMainWindow(); click(w, "cmdStart"); }, S::Acquiring},
+        {"the main window's Exit", [&] { w.stopIfAcquiring(); }, S::Open},
+    };
+    for (const auto& s : steps) {
+        s.act();
+        EXPECT_EQ(w.runState(), s.state) << s.step;
+        EXPECT_EQ(timer->isActive(), s.state == S::Acquiring) << s.step;
+    }
+}
+
+TEST_F(AcqRunControl, RunTickDrainsOnlyWhileAcquiring)
+{
+    acq.counts = {2, 3};
+    takeCalls();
+    EXPECT_FALSE(w.runTick()) << "open, idle";
+    EXPECT_TRUE(takeCalls().empty());
+
+    start();
+    takeCalls();
+    EXPECT_TRUE(w.runTick());
+    EXPECT_EQ(takeCalls(), (Calls{"QueryBuf", "ADResult", "ADResult"}));
+    EXPECT_EQ(text("lblBlock"), " 2");
+
+    click(w, "cmdExit");
+    takeCalls();
+    EXPECT_FALSE(w.runTick()) << "closed";
+    EXPECT_TRUE(takeCalls().empty());
+    EXPECT_EQ(w.blockCount(), 2);
+}
+
+TEST_F(AcqRunControl, HeldTimerTicksNothingWhileTheWindowStaysAcquiring)
+{
+    w.holdTimerAD(true);
+    start();
+    auto* timer = child<QTimer>(w, "TimerAD");
+    EXPECT_TRUE(timer->isActive());
+    takeCalls();
+
+    tick(1); // the timer's timeout, held
+    EXPECT_TRUE(takeCalls().empty());
+    EXPECT_EQ(w.runState(), FrmMultiBuf::RunState::Acquiring);
+    EXPECT_EQ(text("lblBlock"), "Label2");
+
+    EXPECT_TRUE(w.runTick()); // the held count, now
+    EXPECT_EQ(takeCalls(), (Calls{"QueryBuf", "ADResult"}));
+    EXPECT_EQ(text("lblBlock"), " 1");
+
+    w.holdTimerAD(false);
+    tick(2);
+    EXPECT_EQ(takeCalls(), (Calls{"QueryBuf", "ADResult", "ADResult"}));
+    EXPECT_EQ(w.blockCount(), 3);
 }
 
 TEST(CounterText, BlankBeforeZeroAndUpMinusBelow)
