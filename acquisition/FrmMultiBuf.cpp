@@ -26,16 +26,6 @@
 namespace kx {
 namespace {
 
-// Start's values. The block is ChanCount x ScanCount = 800 samples, channel
-// interleaved; the driver holds DrvBufCount blocks before it loses any.
-constexpr int16_t kDrvBufCount = 10;
-constexpr int32_t kScanCount = 200;
-constexpr int16_t kStartArg3 = 0;
-constexpr int16_t kChanCount = 4;
-constexpr int32_t kScanRate = 1000;
-constexpr int32_t kStartArg6 = 0;
-constexpr int16_t kStartArg7 = 1;
-
 // The ring holds this many blocks; set on each opening.
 constexpr int16_t kRingBlocks = 20;
 
@@ -50,13 +40,7 @@ const QString kRecordOff = QStringLiteral("记录");
 const QString kRecordOn = QStringLiteral("停止记录");
 const QString kStatDesign = QStringLiteral("-");
 
-// Three decimals, with a point whatever the locale.
-// Three decimals; a value that rounds to zero shows as 0.000, not -0.000.
-QString voltsText(double v)
-{
-    const QString text = QString::number(v, 'f', 3);
-    return text == QLatin1String("-0.000") ? QStringLiteral("0.000") : text;
-}
+QString voltsText(double v) { return QString::fromStdString(formatVoltsTable(v)); }
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
@@ -265,7 +249,7 @@ void FrmMultiBuf::load()
     state_.RingBlocks = kRingBlocks;
     state_.RingPtr = 0;
     BlockCount = 0;
-    acq_.Initial(0x140, 5, 0, 0);
+    card::initial(acq_);
 }
 
 void FrmMultiBuf::stopIfAcquiring()
@@ -281,13 +265,8 @@ void FrmMultiBuf::onCmdStartClicked()
     if (TimerAD->isActive()) acq_.StopIntr();
     stopRecording(true);
 
-    state_.DrvBufCount = kDrvBufCount;
-    state_.ScanCount = kScanCount;
-    state_.StartArg3 = kStartArg3;
-    state_.ChanCount = kChanCount;
-    state_.StartArg5 = kScanRate;
-    state_.StartArg6 = kStartArg6;
-    state_.StartArg7 = kStartArg7;
+    const card::StartArgs start;
+    setStartParameters(state_, start);
 
     // Both arrays begin zero-filled on every Start. The ring has one element
     // more than its blocks fill; it is never written.
@@ -295,8 +274,7 @@ void FrmMultiBuf::onCmdStartClicked()
     const int32_t ringLast = int32_t{state_.ChanCount} * state_.ScanCount * state_.RingBlocks;
     state_.RingBuf.assign(static_cast<size_t>(ringLast) + 1, 0);
 
-    acq_.StartIntr(state_.DrvBufCount, state_.ScanCount, state_.StartArg3, state_.ChanCount, state_.StartArg5,
-                   state_.StartArg6, state_.StartArg7);
+    card::startIntr(acq_, start);
     TimerAD->start();
 
     run_.start(clock_->now());
