@@ -10,7 +10,7 @@
 #include <cmath>
 
 #include "acquisition/PlotFrame.h"
-#include "console/Twips.h"
+#include "ui/Twips.h"
 
 namespace kx {
 namespace {

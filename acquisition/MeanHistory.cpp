@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "acquisition/BlockStats.h"
+#include "common/Volts.h"
 
 namespace kx {
 
@@ -43,7 +43,7 @@ void MeanHistory::addBlock(const int16_t* samples, int32_t scans)
         int64_t sum = 0;
         for (int32_t s = 0; s < scans; ++s) sum += samples[static_cast<size_t>(s) * static_cast<size_t>(stride_) + static_cast<size_t>(c)];
         p.volts[static_cast<size_t>(c)] =
-            static_cast<float>(codeVoltsExact(static_cast<double>(sum) / static_cast<double>(scans)));
+            static_cast<float>(codeVolts(static_cast<double>(sum) / static_cast<double>(scans)));
     }
     ++blocks_;
     p.t = endTime();

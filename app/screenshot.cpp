@@ -76,9 +76,8 @@ int main(int argc, char* argv[])
     click(main, "cmdAD");
     kx::FrmMultiBuf* acq = main.acquisitionWindow();
     acq->setClock(clock);
+    acq->holdTimerAD(true); // ticks come from the clock below only
     click(*acq, "cmdStart");
-    auto* timer = acq->findChild<QTimer*>(QStringLiteral("TimerAD"));
-    timer->stop(); // ticks come from the clock below only
     for (int i = 1; i <= 60; ++i) {
         clock.advance(0.5);
         if (i == 20) {
@@ -86,7 +85,7 @@ int main(int argc, char* argv[])
             click(main, "CMDDA1");
         }
         if (i > 40 && i <= 46) continue; // the stall
-        QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection);
+        acq->runTick();
     }
     ok = save(*acq, out.filePath(QStringLiteral("acquisition-window.png"))) && ok;
     return ok ? 0 : 1;

@@ -4,7 +4,7 @@
 #include <QPalette>
 #include <QPushButton>
 
-#include "console/Twips.h"
+#include "ui/Twips.h"
 
 namespace kx {
 namespace {

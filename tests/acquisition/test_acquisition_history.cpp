@@ -180,6 +180,7 @@ TEST(AcqHistoryLongRun, RingStaysBoundedOnTheSimulatedCard)
     FrmMultiBuf w(bench.pc.driver().acq, bench.acquisition);
     w.setClock(bench.clock);
     w.showFromMainWindow();
+    w.holdTimerAD(true); // ticks come from the clock below only
     const double t0 = bench.clock.now();
     click(w, "cmdStart");
     // Channel 3 is wired to the card's 4 V, 1 Hz sine: the mean of the block
@@ -190,12 +191,10 @@ TEST(AcqHistoryLongRun, RingStaysBoundedOnTheSimulatedCard)
             sum += 4.0 * std::sin(2 * M_PI * (t0 + t - 0.2 + s / 1000.0));
         return sum / 200;
     };
-    auto* timer = child<QTimer>(w, "TimerAD");
-    timer->stop(); // ticks come from the loop below only
     const MeanHistory& h = w.history().history();
     auto tickAfter = [&](double seconds) {
         bench.clock.advance(seconds);
-        ASSERT_TRUE(QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection));
+        ASSERT_TRUE(w.runTick());
     };
 
     // Fifteen minutes at 5 blocks a second, with a 2.8 s stall at 5 minutes:
