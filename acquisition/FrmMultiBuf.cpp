@@ -1,6 +1,5 @@
 #include "acquisition/FrmMultiBuf.h"
 
-#include <QChartView>
 #include <QCloseEvent>
 #include <QColor>
 #include <QDateTime>

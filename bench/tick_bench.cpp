@@ -22,7 +22,6 @@
 #include <cstring>
 #include <vector>
 
-#include <QChartView>
 #include <QWidget>
 
 #include "acquisition/AcquisitionState.h"
