@@ -356,7 +356,7 @@ void FrmMultiBuf::onTimerADTimeout()
     // Every tick's rows reach the disk before the next tick.
     if (recorder_.isOpen() && !recorder_.flush())
         recordingFailed(QStringLiteral("写入记录文件“%1”失败（磁盘已满或无写权限），记录已停止；采集继续进行。")
-                            .arg(QDir::toNativeSeparators(QFile::decodeName(recorder_.path().c_str()))));
+                            .arg(QDir::toNativeSeparators(QString::fromStdString(recorder_.path()))));
 
     if (n < 1) return; // the channel labels, the chart and the table keep the last block
     averageChannels(state_, channels_);
@@ -416,7 +416,7 @@ void FrmMultiBuf::startRecording()
     info.chans = state_.ChanCount;
     info.scans = state_.ScanCount;
     info.startTime = runStartText_.toStdString();
-    if (!recorder_.open(QFile::encodeName(path).toStdString(), info)) {
+    if (!recorder_.open(path.toStdString(), info)) {
         cmdRecord->setChecked(false);
         recordingFailed(QStringLiteral("无法创建记录文件“%1”，记录没有开始；采集继续进行。")
                             .arg(QDir::toNativeSeparators(path)));
@@ -430,7 +430,7 @@ void FrmMultiBuf::startRecording()
 void FrmMultiBuf::stopRecording(bool tell)
 {
     if (recorder_.isOpen()) {
-        const QString path = QDir::toNativeSeparators(QFile::decodeName(recorder_.path().c_str()));
+        const QString path = QDir::toNativeSeparators(QString::fromStdString(recorder_.path()));
         if (!recorder_.close() && tell)
             recordingFailed(QStringLiteral("记录文件“%1”未能正常结束，其最后部分可能缺失。").arg(path));
     }

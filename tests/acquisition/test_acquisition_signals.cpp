@@ -1,6 +1,7 @@
 // The signal area of the acquisition window: the waveform of the newest
 // block, its statistics, the run's received and lost blocks, and recording.
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -311,6 +312,20 @@ TEST_F(AcqSignals, RecordingOfTwoTicksIsTheHeaderAndARowPerScan)
     EXPECT_FALSE(recordButton()->isChecked());
     tick(1);
     EXPECT_EQ(fileText(path), want);
+    EXPECT_TRUE(openMessageBoxes().empty());
+}
+
+// The name goes to the file layer as UTF-8, the wide API's input on Windows.
+TEST_F(AcqSignals, RecordingGoesIntoAFolderNamedInChinese)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("采集 记录")));
+    const QString path = record(QStringLiteral("采集 记录/第1次.csv"));
+    ASSERT_TRUE(w.isRecording());
+    acq.blocks.push_back(kBlockA);
+    tick(1);
+    click(w, "cmdRecord");
+    ASSERT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+    EXPECT_EQ(fileText(path), kHeader + referenceRows(kBlockA, 1));
     EXPECT_TRUE(openMessageBoxes().empty());
 }
 
