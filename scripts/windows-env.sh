@@ -8,7 +8,11 @@ KX_WINDOWS_BUILD_PACKAGES=(cmake ninja-build g++-mingw-w64-i686 binutils-mingw-w
 
 kx_as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 
-# Wine for 32-bit programs, and a display of its own for the windows.
+# What the run of the windows under Wine adds: a display of its own, keys
+# typed into it, and screenshots of it.
+KX_WINDOWS_GUI_PACKAGES=(xvfb xauth xdotool imagemagick)
+
+# Wine for 32-bit programs, and the packages given.
 kx_need_wine_packages() {
     # wine32 is an i386 package: the 64-bit system needs that architecture first.
     if ! dpkg --print-foreign-architectures | grep -qx i386; then
@@ -16,7 +20,7 @@ kx_need_wine_packages() {
         kx_as_root dpkg --add-architecture i386
         kx_as_root env DEBIAN_FRONTEND=noninteractive apt-get -q -o DPkg::Lock::Timeout=900 update >/dev/null
     fi
-    kx_need_packages wine wine32 xvfb xauth xdotool "$@"
+    kx_need_packages wine wine32 "$@"
 }
 
 # A fresh Wine prefix in the folder given, with no offer to fetch Mono or Gecko.
