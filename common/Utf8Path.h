@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace kx {
 
@@ -14,5 +15,10 @@ std::filesystem::path utf8Path(const std::string& name);
 
 // std::fopen for a UTF-8 name: _wfopen on Windows.
 std::FILE* openUtf8(const std::string& name, const char* mode);
+
+// The command line's arguments after the program's name, in UTF-8. On
+// Windows argv is in the ANSI code page, which cannot hold every file name:
+// there they are taken from the wide command line instead.
+std::vector<std::string> utf8Arguments(int argc, char* argv[]);
 
 } // namespace kx
