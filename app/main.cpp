@@ -9,7 +9,7 @@
 #include "app/AppOptions.h"
 #include "app/ParentConsole.h"
 #include "console/TestKX4160.h"
-#include "console/UserMessage.h"
+#include "ui/UserMessage.h"
 
 namespace {
 
