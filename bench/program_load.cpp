@@ -19,7 +19,7 @@
 
 #include "acquisition/AcquisitionState.h"
 #include "acquisition/FrmMultiBuf.h"
-#include "acquisition/WaveformChart.h"
+#include "acquisition/WaveformView.h"
 #include "console/TestKX4160.h"
 #include "driver/sim/SimDriver.h"
 
@@ -55,7 +55,7 @@ std::unique_ptr<QWidget> bareWindow(int frames, int labels, int boxes, int butto
     if (chart) {
         auto* view = new kx::WaveformView(w.get());
         view->resize(330, 190);
-        view->setTimeSpan(200.0);
+        view->setBlockShape(200, 1000);
         view->showBlock(kx::ChannelTables{}, 4, 200, 1000);
     }
     return w;

@@ -13,7 +13,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "acquisition/WaveformChart.h"
+#include "acquisition/WaveformView.h"
 #include "common/Volts.h"
 #include "tests/acquisition/AcqWindowTest.h"
 #include "tests/acquisition/StatsReference.h"
@@ -94,8 +94,8 @@ protected:
         takeCalls();
     }
 
-    WaveformView* view() const { return w.waveform().view(); }
-    const QList<QPointF>& points(int c) const { return w.waveform().points(c); }
+    WaveformView* view() const { return child<WaveformView>(w, "chartWave"); }
+    const QList<QPointF>& points(int c) const { return view()->points(c); }
 
     // The table's cell of a kind ("Min", "Max", "Mean", "Pp") for channel c.
     QString cell(const char* kind, int c) const
@@ -168,7 +168,7 @@ TEST_F(AcqSignals, ChartDrawsEachTraceAtItsLevelInItsColour)
     const QImage image = view()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     std::array<int, 4> row{};
     for (int c = 0; c < 4; ++c) {
-        const QRgb colour = WaveformChart::traceColour(c).rgb();
+        const QRgb colour = WaveformView::traceColour(c).rgb();
         int best = -1, bestCount = 0;
         for (int y = 0; y < image.height(); ++y) {
             int count = 0;

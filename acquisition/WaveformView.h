@@ -29,17 +29,23 @@ public:
 
     explicit WaveformView(QWidget* parent);
 
-    // Channel c's trace: (ms within the block, volts) for each scan.
-    const QList<QPointF>& points(int c) const { return traces_[static_cast<size_t>(c)]; }
+    // The colour of channel c's trace, for whatever else names the channel.
+    static QColor traceColour(int c);
     static QString traceName(int c);
 
-    // The time axis: 0 to one block's length in ms.
-    double timeSpan() const { return timeSpan_; }
-    void setTimeSpan(double ms);
+    // Channel c's trace: (ms within the block, volts) for each scan.
+    const QList<QPointF>& points(int c) const { return traces_[static_cast<size_t>(c)]; }
 
-    // Rewrites the first `chans` traces from the tables' newest block and
+    // The time axis spans one block, 0 to scans x 1000 / rate ms.
+    double timeSpan() const { return timeSpan_; }
+    void setBlockShape(int32_t scans, int32_t scanRate);
+
+    // Rewrites the first `chans` traces (at most four) from the tables'
+    // newest block, scan s at s x 1000 / rate ms and each code in volts, and
     // schedules one repaint.
     void showBlock(const ChannelTables& tables, int chans, int32_t scans, int32_t scanRate);
+
+    // Empties the traces, as on a freshly opened window.
     void clear();
 
 signals:
@@ -60,33 +66,6 @@ private:
     QRect plot_;       // the plotting area inside the axes
     QPixmap background_; // legend, axes, labels and grid; empty when stale
     QPolygonF line_;   // reused from trace to trace
-};
-
-// The view as the acquisition window holds it.
-class WaveformChart {
-public:
-    static constexpr int kChannels = WaveformView::kChannels;
-
-    explicit WaveformChart(QWidget* parent);
-
-    // The colour of channel c's trace, for whatever else names the channel.
-    static QColor traceColour(int c);
-
-    WaveformView* view() const { return view_; }
-    const QList<QPointF>& points(int c) const { return view_->points(c); }
-
-    // The time axis spans one block: scans x 1000 / rate ms.
-    void setBlockShape(int32_t scans, int32_t scanRate);
-
-    // Draws the first `chans` channels (at most four) of the tables' newest
-    // block: scan s at s x 1000 / rate ms, each code in volts.
-    void showBlock(const ChannelTables& tables, int chans, int32_t scans, int32_t scanRate);
-
-    // Empties the traces, as on a freshly opened window.
-    void clear();
-
-private:
-    WaveformView* view_ = nullptr; // owned by the parent
 };
 
 } // namespace kx

@@ -1,4 +1,4 @@
-#include "acquisition/WaveformChart.h"
+#include "acquisition/WaveformView.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -42,8 +42,11 @@ WaveformView::WaveformView(QWidget* parent) : QWidget(parent)
 
 QString WaveformView::traceName(int c) { return QStringLiteral("通道%1").arg(c + 1); }
 
-void WaveformView::setTimeSpan(double ms)
+QColor WaveformView::traceColour(int c) { return kTraceColours[c]; }
+
+void WaveformView::setBlockShape(int32_t scans, int32_t scanRate)
 {
+    const double ms = blockMs(scans, scanRate);
     const double span = ms > 0 ? ms : 1.0;
     if (span == timeSpan_) return;
     timeSpan_ = span;
@@ -174,18 +177,5 @@ void WaveformView::paintEvent(QPaintEvent*)
         p.drawPolyline(line_);
     }
 }
-
-QColor WaveformChart::traceColour(int c) { return kTraceColours[c]; }
-
-WaveformChart::WaveformChart(QWidget* parent) : view_(new WaveformView(parent)) {}
-
-void WaveformChart::setBlockShape(int32_t scans, int32_t scanRate) { view_->setTimeSpan(blockMs(scans, scanRate)); }
-
-void WaveformChart::showBlock(const ChannelTables& tables, int chans, int32_t scans, int32_t scanRate)
-{
-    view_->showBlock(tables, chans, scans, scanRate);
-}
-
-void WaveformChart::clear() { view_->clear(); }
 
 } // namespace kx
