@@ -40,7 +40,7 @@ WaveformView::WaveformView(QWidget* parent) : QWidget(parent)
     line_.reserve(ChannelTables::kSamples);
 }
 
-QString WaveformView::traceName(int c) { return QStringLiteral("通道%1").arg(c + 1); }
+QString WaveformView::traceName(int c) { return tr("通道%1").arg(c + 1); }
 
 QColor WaveformView::traceColour(int c) { return kTraceColours[c]; }
 
@@ -154,11 +154,11 @@ void WaveformView::drawBackground()
     }
 
     p.drawText(QRect(plot_.left(), plot_.bottom() + 4 + lineH + 2, plot_.width(), lineH), Qt::AlignCenter,
-               QStringLiteral("时间 (ms)"));
+               tr("时间 (ms)"));
     p.save();
     p.translate(kMargin, plot_.center().y());
     p.rotate(-90);
-    p.drawText(QRect(-plot_.height() / 2, 0, plot_.height(), lineH), Qt::AlignCenter, QStringLiteral("电压 (V)"));
+    p.drawText(QRect(-plot_.height() / 2, 0, plot_.height(), lineH), Qt::AlignCenter, tr("电压 (V)"));
     p.restore();
 }
 

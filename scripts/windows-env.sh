@@ -2,9 +2,10 @@
 # own. Sourced after scripts/deps.sh.
 
 # The cross compiler and its binutils, and what fetching and packing Qt and
-# the zip take; the host Qt's tools (moc, rcc, uic) serve the cross build.
+# the zip take; the host Qt's tools (moc, rcc, uic, lrelease) serve the cross
+# build, and Qt's own translations of its texts go into the zip.
 KX_WINDOWS_BUILD_PACKAGES=(cmake ninja-build g++-mingw-w64-i686 binutils-mingw-w64-i686
-    dpkg-dev zip unzip qt6-base-dev)
+    dpkg-dev zip unzip qt6-base-dev qt6-l10n-tools qt6-translations-l10n)
 
 kx_as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 
