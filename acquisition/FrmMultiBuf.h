@@ -32,7 +32,6 @@ namespace kx {
 class HistoryView;
 class RecordingControl;
 class SignalArea;
-class WaveformChart;
 
 class FrmMultiBuf : public QWidget {
     Q_OBJECT
@@ -79,7 +78,6 @@ public:
 
     bool isRecording() const;
     const RunStats& runStats() const;
-    const WaveformChart& waveform() const;
     const HistoryView& history() const { return *history_; }
 
 protected:
