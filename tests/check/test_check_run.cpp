@@ -42,7 +42,7 @@ struct CheckRunOn {
 sim::SimConfig withFault(const char* fault)
 {
     sim::SimConfig c;
-    EXPECT_TRUE(sim::parseFault(fault, &c.faults)) << fault;
+    EXPECT_EQ(sim::parseFault(fault, &c.faults), sim::FaultError::None) << fault;
     return c;
 }
 
