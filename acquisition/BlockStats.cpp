@@ -3,10 +3,9 @@
 #include <algorithm>
 
 #include "acquisition/TickDrain.h"
+#include "common/Volts.h"
 
 namespace kx {
-
-double codeVoltsExact(double code) { return (code - 2048.0) / 4095.0 * 10.0; }
 
 ChannelStats channelStats(const float* codes, int32_t scans)
 {
@@ -20,10 +19,10 @@ ChannelStats channelStats(const float* codes, int32_t scans)
         sum += codes[s];
     }
     ChannelStats st;
-    st.min = codeVoltsExact(lo);
-    st.max = codeVoltsExact(hi);
-    st.mean = codeVoltsExact(sum / scans);
-    st.peakToPeak = (static_cast<double>(hi) - lo) / 4095.0 * 10.0;
+    st.min = codeVolts(lo);
+    st.max = codeVolts(hi);
+    st.mean = codeVolts(sum / scans);
+    st.peakToPeak = codeStepsVolts(static_cast<double>(hi) - lo);
     return st;
 }
 

@@ -9,6 +9,7 @@
 #include "common/HexDisplay.h"
 #include "common/PortAddress.h"
 #include "common/Registers.h"
+#include "common/Volts.h"
 
 namespace kx::check {
 namespace {
@@ -25,6 +26,72 @@ std::string hex3(int v) { return format("%03X", v & 0xFFF); }
 
 // Thrown at the driver call after which the backend raised its alarm.
 struct DriverStopped {};
+
+// The three libraries behind a stop: once the alarm is up, the call that
+// raised it returns by throwing, so that not one more call reaches the
+// driver, whatever sequence it was part of.
+class StoppingIo final : public IoDef {
+public:
+    StoppingIo(IoDef& inner, const DriverAlarm* alarm) : inner_(inner), alarm_(alarm) {}
+    int16_t inportb(int16_t port) override { return checked(inner_.inportb(port)); }
+    void outportb(int16_t port, int16_t value) override
+    {
+        inner_.outportb(port, value);
+        checked(0);
+    }
+
+private:
+    template <typename T>
+    T checked(T r) const
+    {
+        if (alarm_ && alarm_->raised()) throw DriverStopped{};
+        return r;
+    }
+    IoDef& inner_;
+    const DriverAlarm* alarm_;
+};
+
+class StoppingSlotScan final : public ModuleSlotScanDef {
+public:
+    StoppingSlotScan(ModuleSlotScanDef& inner, const DriverAlarm* alarm) : inner_(inner), alarm_(alarm) {}
+    int32_t GetIOBaseByCardNo(int16_t cardNo, int16_t* base, int16_t* spare) override
+    {
+        const int32_t r = inner_.GetIOBaseByCardNo(cardNo, base, spare);
+        if (alarm_ && alarm_->raised()) throw DriverStopped{};
+        return r;
+    }
+
+private:
+    ModuleSlotScanDef& inner_;
+    const DriverAlarm* alarm_;
+};
+
+class StoppingAcq final : public DllDef {
+public:
+    StoppingAcq(DllDef& inner, const DriverAlarm* alarm) : inner_(inner), alarm_(alarm) {}
+    int32_t Initial(int32_t a1, int32_t a2, int32_t a3, int32_t a4) override
+    {
+        return checked(inner_.Initial(a1, a2, a3, a4));
+    }
+    int32_t StartIntr(int16_t bufs, int32_t scans, int16_t arg3, int16_t chans, int32_t arg5, int32_t arg6,
+                      int16_t arg7) override
+    {
+        return checked(inner_.StartIntr(bufs, scans, arg3, chans, arg5, arg6, arg7));
+    }
+    int16_t QueryBuf() override { return checked(inner_.QueryBuf()); }
+    int32_t ADResult(int16_t* buf) override { return checked(inner_.ADResult(buf)); }
+    int32_t StopIntr() override { return checked(inner_.StopIntr()); }
+
+private:
+    template <typename T>
+    T checked(T r) const
+    {
+        if (alarm_ && alarm_->raised()) throw DriverStopped{};
+        return r;
+    }
+    DllDef& inner_;
+    const DriverAlarm* alarm_;
+};
 
 // 8254 control words that leave a counter's output steady: mode 0 without a
 // count holds it low until a count is written.
@@ -62,45 +129,37 @@ class CardChecker {
 public:
     CardChecker(CardDriver driver, Pacer& pacer, const CheckSettings& settings, const Progress& progress,
                 const DriverAlarm* alarm)
-        : d_(driver), pacer_(pacer), s_(settings), lim_(settings.limits), progress_(progress), alarm_(alarm)
+        : io_(driver.io, alarm), slotScan_(driver.slotScan, alarm), acq_(driver.acq, alarm), pacer_(pacer),
+          s_(settings), lim_(settings.limits), progress_(progress), alarm_(alarm)
     {
     }
 
     CheckReport run();
 
 private:
-    // Every driver call goes through here: a raised alarm ends the check.
-    template <typename F>
-    auto call(F f)
+    void setDa(int channel, int code)
     {
-        auto r = f();
-        if (alarm_ && alarm_->raised()) throw DriverStopped{};
-        return r;
+        card::writeDa(io_, base_, channel == 0 ? card::DaChannel::Da0 : card::DaChannel::Da1,
+                      card::bytesOf(static_cast<uint16_t>(code)));
     }
-    void out(int offset, int value)
+    void squareWave(int counter, int divisor)
     {
-        call([&] {
-            d_.io.outportb(portAddress(base_, offset), static_cast<int16_t>(value));
-            return 0;
-        });
+        card::squareWave(io_, base_, counter == 1 ? card::Counter::Counter1 : card::Counter::Counter2,
+                         card::bytesOf(static_cast<uint16_t>(divisor)));
     }
-    int in(int offset) { return call([&] { return d_.io.inportb(portAddress(base_, offset)); }) & 0xFF; }
-    void setDa(int channel, int code);
-    void squareWave(int counter, int divisor);
     void holdCountersLow();
     void start(int32_t scanRate)
     {
-        call([&] { return d_.acq.StartIntr(kBufs, kScans, 0, kChans, scanRate, 0, 1); });
+        card::StartArgs args = kProgramStart;
+        args.scanRate = scanRate;
+        card::startIntr(acq_, args);
     }
-    void stop()
-    {
-        call([&] { return d_.acq.StopIntr(); });
-    }
-    int16_t waiting() { return call([&] { return d_.acq.QueryBuf(); }); }
+    void stop() { acq_.StopIntr(); }
+    int16_t waiting() { return acq_.QueryBuf(); }
     Block take()
     {
         Block b{};
-        call([&] { return d_.acq.ADResult(b.data()); });
+        acq_.ADResult(b.data());
         return b;
     }
     // The next block to arrive, waiting up to `timeout` seconds for it.
@@ -129,7 +188,9 @@ private:
         return static_cast<int>(std::clamp(std::lround(s_.counterClockHz / hz), 2L, 65535L));
     }
 
-    CardDriver d_;
+    StoppingIo io_;
+    StoppingSlotScan slotScan_;
+    StoppingAcq acq_;
     Pacer& pacer_;
     const CheckSettings& s_;
     const CheckLimits& lim_;
@@ -160,7 +221,7 @@ CheckReport CardChecker::run()
                                                    "not tested (--skip-digital): fit the loopback plug from the "
                                                    "digital output to the digital input"));
             timed("digital", t);
-            call([&] { return d_.acq.Initial(0x140, 5, 0, 0); });
+            card::initial(acq_);
             t = pacer_.now();
             walk(r.steps);
             timed("walk", t);
@@ -181,7 +242,7 @@ StepResult CardChecker::lookup()
     StepResult s{"lookup", Outcome::Fail, {}, {}, {}, "lookup"};
     int16_t base = 0;
     int16_t spare = 0;
-    if (call([&] { return d_.slotScan.GetIOBaseByCardNo(s_.cardNo, &base, &spare); }) == 0) {
+    if (slotScan_.GetIOBaseByCardNo(s_.cardNo, &base, &spare) == 0) {
         s.summary = format("card %d not found (card numbers are assigned with the maker's setup tool)", s_.cardNo);
         return s;
     }
@@ -206,10 +267,10 @@ StepResult CardChecker::digitalLoopback()
 
     std::vector<std::pair<int, int>> wroteRead;
     for (int p : patterns) {
-        out(reg::kDigitalOut, p);
-        wroteRead.emplace_back(p, in(reg::kDigitalIn));
+        card::writeDigitalOut(io_, base_, static_cast<int16_t>(p));
+        wroteRead.emplace_back(p, card::readDigitalIn(io_, base_));
     }
-    out(reg::kDigitalOut, 0);
+    card::writeDigitalOut(io_, base_, 0);
 
     int mismatches = 0;
     int stuckAt1 = 0xFF; // bits that read 1 every time they should read 0
@@ -246,25 +307,10 @@ StepResult CardChecker::digitalLoopback()
     return s;
 }
 
-void CardChecker::setDa(int channel, int code)
-{
-    out(channel == 0 ? reg::kDa0Low : reg::kDa1Low, code & 0xFF);
-    out(channel == 0 ? reg::kDa0High : reg::kDa1High, code >> 8);
-    out(reg::kDaControl, 0);
-}
-
-void CardChecker::squareWave(int counter, int divisor)
-{
-    out(reg::kCounterControl, counter == 1 ? reg::kCtlCounter1SquareWave : reg::kCtlCounter2SquareWave);
-    const int data = counter == 1 ? reg::kCounter1Data : reg::kCounter2Data;
-    out(data, divisor & 0xFF);
-    out(data, (divisor >> 8) & 0xFF);
-}
-
 void CardChecker::holdCountersLow()
 {
-    out(reg::kCounterControl, kCtlCounter1HoldLow);
-    out(reg::kCounterControl, kCtlCounter2HoldLow);
+    io_.outportb(portAddress(base_, reg::kCounterControl), kCtlCounter1HoldLow);
+    io_.outportb(portAddress(base_, reg::kCounterControl), kCtlCounter2HoldLow);
 }
 
 std::optional<Block> CardChecker::nextBlock(double timeout)
@@ -633,7 +679,7 @@ StepResult CardChecker::counterStep(int counter, int divisor, int otherDivisor, 
     s.figures.push_back({"divisor", static_cast<double>(divisor)});
     s.figures.push_back({"expected_hz", expected});
     const SquareWave w = analyseSquareWave(samples);
-    if (w.swingCodes < 1.6 / 10.0 * 4095.0) {
+    if (codeStepsVolts(w.swingCodes) < lim_.counterHighMinVolts - lim_.counterLowMaxVolts) {
         s.summary = format("counter %d: no square wave on channel %d (codes %d..%d), expected %.4f Hz", counter, chNo,
                            w.lo, w.hi, expected);
         s.details.push_back(format("counter %d does not count, or its output is not wired to channel %d", counter, chNo));
@@ -652,8 +698,10 @@ StepResult CardChecker::counterStep(int counter, int divisor, int otherDivisor, 
     const double resolution = 1.0 / static_cast<double>(w.lastRise - w.firstRise);
     const double highExpected = (divisor + 1) / 2 / s_.counterClockHz * scanRate;
     const double lowExpected = divisor / 2 / s_.counterClockHz * scanRate;
-    const double loVolts = (w.lowMean - 2048) / 4095 * 10;
-    const double hiVolts = (w.highMean - 2048) / 4095 * 10;
+    // Half a millivolt either side of zero prints as 0.000, not -0.000.
+    auto tidy = [](double v) { return std::fabs(v) < 0.0005 ? 0.0 : v; };
+    const double loVolts = tidy(codeVolts(w.lowMean));
+    const double hiVolts = tidy(codeVolts(w.highMean));
     s.figures.push_back({"hz_by_pc_clock", byPc});
     s.figures.push_back({"hz_by_scan_clock", byScan});
     s.figures.push_back({"error_pct", error * 100});

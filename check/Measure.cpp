@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/Volts.h"
+
 namespace kx::check {
 
 double channelMean(const Block& b, int chan, int chans, int scans)
@@ -120,7 +122,7 @@ NoiseFigures levelNoise(const std::vector<int>& samples)
     const auto [lo, hi] = std::minmax_element(samples.begin(), samples.end());
     const double threshold = (*hi + *lo) / 2.0;
     // A wave that never switches is one steady level.
-    if (*hi - *lo < 1.6 / 10.0 * 4095.0) return steadyNoise(samples);
+    if (codeStepsVolts(*hi - *lo) < kMinSwingVolts) return steadyNoise(samples);
     std::array<SampleStats, 2> level;
     for (size_t i = 1; i + 1 < samples.size(); ++i) {
         const bool h = samples[i] >= threshold;

@@ -79,6 +79,9 @@ struct NoiseFigures {
 // A channel held at one level.
 NoiseFigures steadyNoise(const std::vector<int>& samples);
 
+// Less than this between the lowest and the highest sample is one level with noise, not two.
+inline constexpr double kMinSwingVolts = 1.6;
+
 // A channel switching between two levels: each level's samples away from
 // the edges, the spread about that level's mean (the larger of the two).
 NoiseFigures levelNoise(const std::vector<int>& samples);
