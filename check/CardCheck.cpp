@@ -173,7 +173,7 @@ private:
     StepResult lookup();
     StepResult digitalLoopback();
     void walk(std::vector<StepResult>& out);
-    StepResult daStep(int da, const std::vector<WalkLevel>& levels, double sigma);
+    StepResult daStep(int da, const std::vector<WalkLevel>& levels);
     StepResult isolationStep(const std::vector<WalkLevel>& levels);
     void acquisition(std::vector<StepResult>& out);
     StepResult counterStep(int counter, int divisor, int otherDivisor, const std::vector<int>& samples,
@@ -386,8 +386,8 @@ void CardChecker::walk(std::vector<StepResult>& steps)
             steps.push_back(StepResult{step, Outcome::Fail, why, {}, {}, "walk"});
         return;
     }
-    steps.push_back(daStep(0, levels, sigma));
-    steps.push_back(daStep(1, levels, sigma));
+    steps.push_back(daStep(0, levels));
+    steps.push_back(daStep(1, levels));
     steps.push_back(isolationStep(levels));
 }
 
@@ -421,7 +421,7 @@ double spreadOf(const std::vector<WalkLevel>& levels, int ch)
     return hi - lo;
 }
 
-StepResult CardChecker::daStep(int da, const std::vector<WalkLevel>& levels, double /*sigma*/)
+StepResult CardChecker::daStep(int da, const std::vector<WalkLevel>& levels)
 {
     const int ch = da; // DA0 -> channel 1, DA1 -> channel 2
     StepResult s{da == 0 ? "da0" : "da1", Outcome::Pass, {}, {}, {}, "walk"};
@@ -489,7 +489,21 @@ StepResult CardChecker::daStep(int da, const std::vector<WalkLevel>& levels, dou
         if (!off) continue;
         ++badBits;
         const double tol = std::max(tols[0], tols[1]);
-        if (std::fabs(steps[0]) < expected / 2 && std::fabs(steps[1]) < expected / 2) {
+        // A bit that brings another along when set is shorted to it.
+        int partner = -1;
+        for (int k = 0; k < 12 && partner < 0; ++k)
+            if (k != b && std::fabs(steps[0] - (expected + (1 << k))) <= tol) partner = k;
+        if (partner >= 0) {
+            const std::string line = format("%s bits %d and %d shorted? (setting bit %d alone steps %+.3f codes, expected "
+                                            "%.0f +/- %.3f)",
+                                            name.c_str(), std::min(b, partner), std::max(b, partner), b, steps[0],
+                                            expected, tol);
+            const std::string pair = format("%s bits %d and %d shorted?", name.c_str(), std::min(b, partner),
+                                            std::max(b, partner));
+            const bool told = std::any_of(s.details.begin(), s.details.end(),
+                                          [&](const std::string& d) { return d.rfind(pair, 0) == 0; });
+            if (!told) s.details.push_back(line);
+        } else if (std::fabs(steps[0]) < expected / 2 && std::fabs(steps[1]) < expected / 2) {
             s.details.push_back(format("%s bit %d stuck at %d (steps %+.3f and %+.3f codes, expected %.0f +/- %.3f)",
                                        name.c_str(), b, errorSum > 0 ? 1 : 0, steps[0], steps[1], expected, tol));
         } else {

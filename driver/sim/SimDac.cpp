@@ -16,7 +16,9 @@ void SimDac::latch()
 uint16_t SimDac::convertedCode(int channel, const SimFaults& faults) const
 {
     const auto ch = static_cast<size_t>(channel);
-    return static_cast<uint16_t>((outputs_.at(ch) | faults.daStuckHigh[ch]) & ~faults.daStuckLow[ch] & 0xFFF);
+    uint16_t code = outputs_.at(ch);
+    if (code & faults.daShorted[ch]) code |= faults.daShorted[ch];
+    return static_cast<uint16_t>((code | faults.daStuckHigh[ch]) & ~faults.daStuckLow[ch] & 0xFFF);
 }
 
 double SimDac::volts(int channel, const SimFaults& faults) const
