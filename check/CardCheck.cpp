@@ -176,8 +176,9 @@ private:
     StepResult daStep(int da, const std::vector<WalkLevel>& levels);
     StepResult isolationStep(const std::vector<WalkLevel>& levels);
     void acquisition(std::vector<StepResult>& out);
+    // scanRateByPc: the scan rate the block arrivals give, with its relative error.
     StepResult counterStep(int counter, int divisor, int otherDivisor, const std::vector<int>& samples,
-                           std::optional<double> scanRateByPc);
+                           std::optional<double> scanRateByPc, double scanRateError);
     StepResult noiseStep(const std::vector<std::vector<int>>& channels);
     StepResult skipped(const char* step, const char* phase, const std::string& why) const
     {
@@ -671,8 +672,8 @@ void CardChecker::acquisition(std::vector<StepResult>& steps)
     a.figures.push_back({"lost", static_cast<double>(lost)});
 
     if (s_.counter) {
-        steps.push_back(counterStep(1, divisor1, divisor2, stream[2], scanRateByPc));
-        steps.push_back(counterStep(2, divisor2, divisor1, stream[3], scanRateByPc));
+        steps.push_back(counterStep(1, divisor1, divisor2, stream[2], scanRateByPc, arrivals.relativeError()));
+        steps.push_back(counterStep(2, divisor2, divisor1, stream[3], scanRateByPc, arrivals.relativeError()));
     } else {
         steps.push_back(skipped("counter1", "acquisition",
                                 "not tested (--skip-counter): wire counter 1's output (J1 pin 20) to A/D channel 3"));
@@ -684,7 +685,7 @@ void CardChecker::acquisition(std::vector<StepResult>& steps)
 }
 
 StepResult CardChecker::counterStep(int counter, int divisor, int otherDivisor, const std::vector<int>& samples,
-                                    std::optional<double> scanRateByPc)
+                                    std::optional<double> scanRateByPc, double scanRateError)
 {
     const int chNo = counter + 2;
     StepResult s{format("counter%d", counter), Outcome::Fail, {}, {}, {}, "acquisition"};
@@ -710,6 +711,9 @@ StepResult CardChecker::counterStep(int counter, int divisor, int otherDivisor, 
     const double byPc = w.cyclesPerScan() * scanRate;
     const double error = (byPc - expected) / expected;
     const double resolution = 1.0 / static_cast<double>(w.lastRise - w.firstRise);
+    // The PC's clock reaches the count only through the blocks' arrival
+    // times: a short or jittery step widens the limit by their uncertainty.
+    const double limitPct = lim_.counterFreqTolPct + 3 * scanRateError * 100;
     const double highExpected = (divisor + 1) / 2 / s_.counterClockHz * scanRate;
     const double lowExpected = divisor / 2 / s_.counterClockHz * scanRate;
     // Half a millivolt either side of zero prints as 0.000, not -0.000.
@@ -727,17 +731,17 @@ StepResult CardChecker::counterStep(int counter, int divisor, int otherDivisor, 
     s.summary = format("counter %d divisor %d: %.4f Hz by the PC clock (%.4f by the scan clock), expected %.4f Hz, "
                        "error %+.3f %% (limit %.3f %%, resolution %.3f %%); high %.2f / low %.2f scans, expected %.2f / "
                        "%.2f; levels %.3f V / %.3f V",
-                       counter, divisor, byPc, byScan, expected, error * 100, lim_.counterFreqTolPct, resolution * 100,
+                       counter, divisor, byPc, byScan, expected, error * 100, limitPct, resolution * 100,
                        w.highScans, w.lowScans, highExpected, lowExpected, loVolts, hiVolts);
     s.outcome = Outcome::Pass;
-    if (std::fabs(error) * 100 > lim_.counterFreqTolPct) {
+    if (std::fabs(error) * 100 > limitPct) {
         s.outcome = Outcome::Fail;
-        if (std::fabs(byPc - otherHz) / otherHz * 100 <= lim_.counterFreqTolPct)
+        if (std::fabs(byPc - otherHz) / otherHz * 100 <= limitPct)
             s.details.push_back(format("channel %d shows counter %d's %.4f Hz: channels 3 and 4 swapped?", chNo,
                                        3 - counter, otherHz));
         else
             s.details.push_back(format("counter %d runs at %.4f Hz, expected %.4f Hz (error %+.3f %%, limit %.3f %%)",
-                                       counter, byPc, expected, error * 100, lim_.counterFreqTolPct));
+                                       counter, byPc, expected, error * 100, limitPct));
     }
     if (std::fabs(w.highScans - highExpected) > lim_.counterDutyTolScans ||
         std::fabs(w.lowScans - lowExpected) > lim_.counterDutyTolScans) {

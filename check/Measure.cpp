@@ -60,6 +60,29 @@ std::optional<double> ArrivalLog::rate() const
     return sbt / stt; // blocks per second
 }
 
+double ArrivalLog::relativeError() const
+{
+    const std::optional<double> r = rate();
+    if (!r || points_.size() < 3) return 0.0;
+    double mb = 0;
+    double mt = 0;
+    for (const auto& [b, t] : points_) {
+        mb += b;
+        mt += t;
+    }
+    mb /= static_cast<double>(points_.size());
+    mt /= static_cast<double>(points_.size());
+    double residuals = 0;
+    double stt = 0;
+    for (const auto& [b, t] : points_) {
+        const double e = b - (mb + *r * (t - mt));
+        residuals += e * e;
+        stt += (t - mt) * (t - mt);
+    }
+    const double se = std::sqrt(residuals / static_cast<double>(points_.size() - 2) / stt);
+    return se / *r;
+}
+
 SquareWave analyseSquareWave(const std::vector<int>& samples)
 {
     SquareWave w;

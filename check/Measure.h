@@ -44,6 +44,8 @@ public:
     void add(double blocksSoFar, double seconds);
     // Blocks per second; nullopt with fewer than three arrivals.
     std::optional<double> rate() const;
+    // The standard error of that rate as a share of it (0 for a perfect line).
+    double relativeError() const;
 
 private:
     std::vector<std::pair<double, double>> points_; // (blocks, seconds)
