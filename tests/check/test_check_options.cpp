@@ -75,9 +75,11 @@ TEST(CheckOptions, UsageErrorsExitWith2)
         {"--sim-card", "1=FFFA"}, {"--sim-fault", "dead-ad=9"},
     };
     for (const auto& args : bad) {
+        std::string all;
+        for (const std::string& a : args) all += "[" + a + "]";
         int code = -1;
-        EXPECT_FALSE(parseCheckOptions(args, &code).has_value()) << args[0];
-        EXPECT_EQ(code, 2) << args[0];
+        EXPECT_FALSE(parseCheckOptions(args, &code).has_value()) << all;
+        EXPECT_EQ(code, 2) << all;
     }
 }
 

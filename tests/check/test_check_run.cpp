@@ -376,6 +376,8 @@ TEST(CheckRun, AMissingLibraryOrFunctionStopsTheCheckAtTheCallThatFoundIt)
         EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), static_cast<long>(c.stepsDone) + 1) << text;
         EXPECT_EQ(text.find("FAIL"), std::string::npos) << text;
         EXPECT_NE(text.find("verdict: ERROR: "), std::string::npos) << text;
+        const std::string json = jsonReport(r);
+        EXPECT_NE(json.find("\"verdict\":\"ERROR\",\"error\":\"" + std::string(c.error)), std::string::npos) << json;
         const std::vector<std::string> lines = traceLines(trace);
         ASSERT_GE(lines.size(), 3u) << c.what;
         EXPECT_NE(lines.back().find(c.lastCall), std::string::npos) << c.what << ": " << lines.back();
