@@ -122,8 +122,14 @@ std::array<std::pair<int, int>, 2> bitPairs(int b)
 struct WalkLevel {
     int code0 = 0; // DA0
     int code1 = 0; // DA1
+    bool alone = false; // one D/A moves while the other holds mid-scale
     std::array<SampleStats, 4> ch{};
 };
+
+// After the walk, each D/A to its two ends alone while the other holds
+// mid-scale: the channel of the one that holds must stay put.
+constexpr std::array<std::pair<int, int>, 4> kAloneLevels{
+    std::pair{0x000, 0x800}, std::pair{0xFFF, 0x800}, std::pair{0x800, 0x000}, std::pair{0x800, 0xFFF}};
 
 class CardChecker {
 public:
@@ -339,15 +345,17 @@ void CardChecker::walk(std::vector<StepResult>& steps)
     if (s_.counter) holdCountersLow();
     const double blockSeconds = static_cast<double>(kScans) / kWalkScanRate;
     const double timeout = 4 * blockSeconds + 0.5;
-    const std::vector<int> codes = walkCodes();
+    std::vector<WalkLevel> plan;
+    for (int c : walkCodes()) plan.push_back(WalkLevel{c, 0xFFF ^ c, false, {}});
+    for (const auto& [c0, c1] : kAloneLevels) plan.push_back(WalkLevel{c0, c1, true, {}});
     std::vector<WalkLevel> levels;
     start(kWalkScanRate);
     double sigma = 0.0;
     int lowBitBlocks = 1;
     bool stalled = false;
-    for (size_t i = 0; i < codes.size() && !stalled; ++i) {
-        report("walk", static_cast<double>(i), static_cast<double>(codes.size()));
-        WalkLevel level{codes[i], 0xFFF ^ codes[i], {}};
+    for (size_t i = 0; i < plan.size() && !stalled; ++i) {
+        report("walk", static_cast<double>(i), static_cast<double>(plan.size()));
+        WalkLevel level = plan[i];
         setDa(0, level.code0);
         setDa(1, level.code1);
         // What was converted before the write, and the block in progress, are not this level's.
@@ -357,8 +365,8 @@ void CardChecker::walk(std::vector<StepResult>& steps)
             break;
         }
         // The levels of bits 0 and 1 get more blocks when the noise would hide a step of one or two codes.
-        const bool lowBit = level.code0 == 0x800 || level.code0 == 0x801 || level.code0 == 0x802 ||
-                            level.code0 == 0x7FF || level.code0 == 0x7FE || level.code0 == 0x7FD;
+        const bool lowBit = !level.alone && (level.code0 == 0x800 || level.code0 == 0x801 || level.code0 == 0x802 ||
+                                             level.code0 == 0x7FF || level.code0 == 0x7FE || level.code0 == 0x7FD);
         int blocks = lowBit ? lowBitBlocks : 1;
         for (int k = 0; k < blocks; ++k) {
             const std::optional<Block> b = nextBlock(timeout);
@@ -382,7 +390,7 @@ void CardChecker::walk(std::vector<StepResult>& steps)
     setDa(1, 0x800);
     if (stalled) {
         const std::string why =
-            format("no block arrived within %.2f s at D/A level %zu of %zu", timeout, levels.size() + 1, codes.size());
+            format("no block arrived within %.2f s at D/A level %zu of %zu", timeout, levels.size() + 1, plan.size());
         for (const char* step : {"da0", "da1", "isolation"})
             steps.push_back(StepResult{step, Outcome::Fail, why, {}, {}, "walk"});
         return;
@@ -396,7 +404,7 @@ void CardChecker::walk(std::vector<StepResult>& steps)
 const SampleStats* at(const std::vector<WalkLevel>& levels, int da, int code, int ch)
 {
     for (const WalkLevel& l : levels)
-        if ((da == 0 ? l.code0 : l.code1) == code) return &l.ch[static_cast<size_t>(ch)];
+        if (!l.alone && (da == 0 ? l.code0 : l.code1) == code) return &l.ch[static_cast<size_t>(ch)];
     return nullptr;
 }
 
@@ -455,9 +463,12 @@ StepResult CardChecker::daStep(int da, const std::vector<WalkLevel>& levels)
         const double e = mean - code;
         if (std::fabs(e) > std::fabs(worst)) worst = e;
         if (std::fabs(e) > lim_.daLevelErrorCodes)
-            offLevels.emplace_back(std::fabs(e), format("%s=%s: channel %d mean %.3f, error %+.3f codes (limit %.3f)",
-                                                        name.c_str(), hex3(code).c_str(), chNo, mean, e,
-                                                        lim_.daLevelErrorCodes));
+            offLevels.emplace_back(std::fabs(e),
+                                   format("%s=%s%s: channel %d mean %.3f, error %+.3f codes (limit %.3f)", name.c_str(),
+                                          hex3(code).c_str(),
+                                          l.alone ? format(" (DA%d=%s)", 1 - da, hex3(da == 0 ? l.code1 : l.code0).c_str()).c_str()
+                                                  : "",
+                                          chNo, mean, e, lim_.daLevelErrorCodes));
     }
     std::stable_sort(offLevels.begin(), offLevels.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     const int bad = static_cast<int>(offLevels.size());
@@ -533,14 +544,40 @@ StepResult CardChecker::isolationStep(const std::vector<WalkLevel>& levels)
                                    "shorted?",
                                    maxDiff));
     }
-    std::string checked = "channels 1 and 2 apart";
+    if (s.details.empty()) {
+        // The channel of the D/A that holds stays put while the other D/A swings end to end.
+        for (int da = 0; da < 2; ++da) {
+            const int holder = 1 - da;
+            const SampleStats* lo = nullptr;
+            const SampleStats* hi = nullptr;
+            for (const WalkLevel& l : levels) {
+                if (!l.alone) continue;
+                const int moving = da == 0 ? l.code0 : l.code1;
+                const int held = da == 0 ? l.code1 : l.code0;
+                if (held != 0x800) continue;
+                if (moving == 0x000) lo = &l.ch[static_cast<size_t>(holder)];
+                if (moving == 0xFFF) hi = &l.ch[static_cast<size_t>(holder)];
+            }
+            if (!lo || !hi) continue;
+            const double moved = hi->mean() - lo->mean();
+            const double allowed =
+                lim_.isolationCodes + lim_.daStepSigmas * std::sqrt(hi->varianceOfMean() + lo->varianceOfMean());
+            s.figures.push_back({format("channel%d_from_da%d_codes", holder + 1, da), moved});
+            if (std::fabs(moved) > allowed)
+                s.details.push_back(format("channel %d moves by %+.3f codes while DA%d swings alone from 000 to FFF "
+                                           "(limit %.3f): crosstalk from channel %d?",
+                                           holder + 1, moved, da, allowed, da + 1));
+        }
+    }
+    std::string checked = "channels 1 and 2 apart, neither picks up the other's D/A";
     if (s_.counter) {
         checked += "; channels 3 and 4 still";
         for (int ch = 2; ch < 4; ++ch) {
             const double spread = spreadOf(levels, ch);
             // A still channel's level means scatter with its noise too.
-            const double allowed =
-                lim_.isolationCodes + lim_.daStepSigmas * std::sqrt(levels.front().ch[static_cast<size_t>(ch)].varianceOfMean());
+            double scatter = 0;
+            for (const WalkLevel& l : levels) scatter = std::max(scatter, l.ch[static_cast<size_t>(ch)].varianceOfMean());
+            const double allowed = lim_.isolationCodes + lim_.daStepSigmas * std::sqrt(scatter);
             s.figures.push_back({format("channel%d_spread_codes", ch + 1), spread});
             if (spread <= allowed) continue;
             bool named = false;
