@@ -350,7 +350,6 @@ void CardChecker::walk(std::vector<StepResult>& steps)
     for (const auto& [c0, c1] : kAloneLevels) plan.push_back(WalkLevel{c0, c1, true, {}});
     std::vector<WalkLevel> levels;
     start(kWalkScanRate);
-    double sigma = 0.0;
     int lowBitBlocks = 1;
     bool stalled = false;
     for (size_t i = 0; i < plan.size() && !stalled; ++i) {
@@ -376,10 +375,11 @@ void CardChecker::walk(std::vector<StepResult>& steps)
             }
             for (int c = 0; c < kChans; ++c) level.ch[static_cast<size_t>(c)].addChannel(*b, c, kChans, kScans);
             if (i == 0 && k == 0) {
-                // The first block's noise sets how many blocks a one-code step needs.
-                sigma = std::max(level.ch[0].sd(), level.ch[1].sd());
-                const double needed = 2 * lim_.daStepSigmas * sigma * std::sqrt(2.0) / 1.0;
-                lowBitBlocks = std::clamp(static_cast<int>(std::ceil(needed * needed / kScans)), 1, 8);
+                // The first block's noise sets how many blocks a one-code step needs: enough
+                // samples a level that the step's tolerance stays within half a code.
+                const double sigma = std::max(level.ch[0].sd(), level.ch[1].sd());
+                const double rootSamples = 2 * lim_.daStepSigmas * sigma * std::sqrt(2.0);
+                lowBitBlocks = std::clamp(static_cast<int>(std::ceil(rootSamples * rootSamples / kScans)), 1, 8);
                 blocks = lowBitBlocks;
             }
         }
