@@ -300,7 +300,7 @@ TEST(CheckRun, JsonCarriesEveryStepTheTimesAndTheVerdict)
     CheckRunOn run;
     const std::string json = jsonReport(run.report);
     for (const char* text : {"\"card\":1", "\"base\":\"E000\"", "\"step\":\"digital\",\"result\":\"PASS\"",
-                             "\"step\":\"counter1\",\"result\":\"PASS\",\"phase\":\"acquisition\"",
+                             "\"step\":\"counter1\",\"result\":\"PASS\",\"phase\":\"acquisition\",\"seconds\":5",
                              "\"seconds\":{\"lookup\":", "\"walk\":", "\"acquisition\":5", "\"total\":",
                              "\"not_tested\":[]", "\"verdict\":\"PASS\"", "\"figures\":{"})
         EXPECT_NE(json.find(text), std::string::npos) << text << "\n" << json;
