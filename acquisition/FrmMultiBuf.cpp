@@ -13,7 +13,6 @@
 #include "acquisition/HistoryView.h"
 #include "acquisition/RecordingControl.h"
 #include "acquisition/SignalArea.h"
-#include "acquisition/TickBlocks.h"
 #include "common/Volts.h"
 #include "ui/Controls.h"
 #include "ui/ProgramFont.h"
@@ -246,15 +245,19 @@ void FrmMultiBuf::tick()
 
     // A negative count is a driver fault, not blocks: nothing is drained or counted.
     if (n > 0) {
-        // The history takes the tick's distinct blocks, after a gap for those lost.
-        const TickBlocks blocks = tickBlocks(n, state_.DrvBufCount);
-        history_->addLost(blocks.lost);
+        // All n go into the ring; the file and the history get each distinct
+        // block once, after a mark (a gap) for the lost ones, and the file
+        // numbers them as the card counted them.
+        const TickCount count = tickCount(n, state_.DrvBufCount);
         const bool recording = recording_->isRecording();
-        int64_t blockNo = signal_->runStats().received();
-        int32_t read = 0;
+        int64_t blockNo = signal_->runStats().sequence() + count.overwritten;
+        if (recording) recording_->addGap(count.overwritten);
+        history_->addLost(count.overwritten);
+        int taken = 0;
         drainBlocks(acq_, state_, n, [&](const int16_t* block) {
+            if (taken++ >= count.distinct) return; // a repeat of the newest
             if (recording) recording_->addBlock(++blockNo, block);
-            if (read++ >= blocks.lost) history_->addBlock(block, state_.ScanCount);
+            history_->addBlock(block, state_.ScanCount);
         });
         history_->refresh();
         BlockCount += n;

@@ -66,9 +66,10 @@ TEST_F(AcqHistory, LostBlockStallShowsAsAGapBetweenTheMeansOfTheDrainedBlocks)
     for (int k = 1; k <= 5; ++k) acq.blocks.push_back(levelBlock(k));
     tick(5);
     // A stall: 15 waiting in 10 buffers. Blocks 6..10 were overwritten; the
-    // first five reads hand over blocks 16..20 early, then 11..20 follow.
-    for (int k = 16; k <= 20; ++k) acq.blocks.push_back(levelBlock(k));
+    // reads hand over the survivors 11..20, then the newest once more for
+    // each block lost.
     for (int k = 11; k <= 20; ++k) acq.blocks.push_back(levelBlock(k));
+    for (int k = 0; k < 5; ++k) acq.blocks.push_back(levelBlock(20));
     tick(15);
     for (int k = 21; k <= 25; ++k) acq.blocks.push_back(levelBlock(k));
     tick(5);
@@ -231,7 +232,7 @@ TEST(AcqHistoryLongRun, RingStaysBoundedOnTheSimulatedCard)
 
     // The newest point is the last block drained; the points run without
     // a gap, since the stall has left the ring.
-    EXPECT_NEAR(h.endTime(), static_cast<double>(w.runStats().received()) * 0.2, 1e-6);
+    EXPECT_NEAR(h.endTime(), static_cast<double>(w.runStats().sequence()) * 0.2, 1e-6); // as the run counts the card's blocks
     for (size_t i = 1; i < h.size(); ++i) {
         ASSERT_FALSE(h.at(i).afterGap) << i;
         ASSERT_NEAR(h.at(i).t - h.at(i - 1).t, 0.2, 1e-6) << i;

@@ -1,13 +1,11 @@
-// The history of the channel means: what a tick's count says of its blocks,
-// the per-block means and times, the gaps of lost blocks, and the bound on
-// the ring over a long run.
+// The history of the channel means: the per-block means and times, the gaps
+// of lost blocks, and the bound on the ring over a long run.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
 #include "acquisition/MeanHistory.h"
-#include "acquisition/TickBlocks.h"
 #include "tests/acquisition/ScriptedAcq.h"
 #include "tests/acquisition/StatsReference.h"
 
@@ -41,24 +39,6 @@ MeanHistory started(double blockSeconds = kBlockSeconds)
 }
 
 } // namespace
-
-TEST(TickBlocks, BeyondTheDriversBuffersTheFirstReadsRepeatNewerBlocks)
-{
-    const struct {
-        int16_t n, bufs;
-        int32_t drained, lost;
-    } cases[] = {
-        {0, 10, 0, 0},   {3, 10, 3, 0},   {10, 10, 10, 0}, {11, 10, 11, 1},
-        {25, 10, 25, 15}, {-1, 10, 0, 0}, {-300, 10, 0, 0}, {32767, 10, 32767, 32757},
-        {4, 0, 4, 4}, // no buffers (never started): nothing can be distinct
-    };
-    for (const auto& c : cases) {
-        const TickBlocks t = tickBlocks(c.n, c.bufs);
-        EXPECT_EQ(t.drained, c.drained) << "n = " << c.n << ", bufs = " << c.bufs;
-        EXPECT_EQ(t.lost, c.lost) << "n = " << c.n << ", bufs = " << c.bufs;
-        EXPECT_EQ(t.distinct(), c.drained - c.lost) << "n = " << c.n;
-    }
-}
 
 TEST(MeanHistory, EachBlockIsAPointOfItsChannelMeansAtTheBlocksEnd)
 {
