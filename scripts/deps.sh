@@ -24,5 +24,7 @@ kx_need_packages() {
 KX_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-charts-dev qt6-qpa-plugins fonts-wqy-microhei libqt6opengl6-dev)
 # What the tests add.
 KX_TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth)
+# What the Debian package adds: its man pages and icons, CPack's tools, its checks.
+KX_PACKAGE_PACKAGES=(help2man librsvg2-bin gzip dpkg-dev file fakeroot lintian desktop-file-utils appstream)
 
 kx_jobs() { nproc 2>/dev/null || echo 2; }
