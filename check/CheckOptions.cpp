@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "common/FieldValue.h"
+#include "common/Language.h"
 #include "common/OptionValue.h"
 #include "driver/sim/SimOptions.h"
 
@@ -41,6 +42,7 @@ std::string checkUsage()
         "  --card-no N            card number to test (default 1)\n"
         "  --trace FILE           append one line per driver call to FILE\n"
         "  --json                 print the result as JSON\n"
+        "  --language zh_CN|en    language of the driver's messages (default zh_CN, Simplified Chinese)\n"
         "  --skip-digital         no loopback plug on the digital port\n"
         "  --skip-analog          the D/A outputs are not wired to channels 1 and 2\n"
         "  --skip-counter         counter 2 is not wired to channel 4\n"
@@ -106,6 +108,10 @@ std::optional<CheckOptions> parseCheckOptions(const std::vector<std::string>& ar
             o.settings.cardNo = *card;
         } else if (name == "trace") {
             if (!value(&o.backend.traceFile)) return usageError(exitCode, "--trace takes a file");
+        } else if (name == "language") {
+            const auto language = value(&v) ? languageNamed(v) : std::nullopt;
+            if (!language) return usageError(exitCode, "--language takes zh_CN or en");
+            o.backend.language = *language;
         } else if (name == "json") {
             o.json = true;
         } else if (name == "skip-digital") {

@@ -55,11 +55,30 @@ TEST(AppOptions, RefusesWhatItCannotUseWithExitCode2)
 {
     const QStringList bad[] = {{"--card", "pci"},      {"--sim-card", "1:E000"}, {"--sim-input", "100"},
                                {"--sim-wiring", "da0"}, {"--sim-scan-rate", "0"}, {"--sim-noise", "-1"},
-                               {"--bogus"},             {"stray"}};
+                               {"--bogus"},             {"stray"},                {"--language", "fr"},
+                               {"--language", "EN"}};
     for (const QStringList& args : bad) {
         int code = -1;
         EXPECT_FALSE(parse(args, &code).has_value()) << args.join(' ').toStdString();
         EXPECT_EQ(code, 2) << args.join(' ').toStdString();
+    }
+}
+
+TEST(AppOptions, LanguageIsChineseUnlessEnglishIsAsked)
+{
+    struct Case {
+        QStringList args;
+        Language expected;
+    };
+    const Case cases[] = {{{}, Language::Chinese},
+                          {{"--language", "zh_CN"}, Language::Chinese},
+                          {{"--language", "en"}, Language::English},
+                          {{"--language=en"}, Language::English}};
+    for (const Case& c : cases) {
+        int code = -1;
+        const auto o = parse(c.args, &code);
+        ASSERT_TRUE(o.has_value()) << c.args.join(' ').toStdString();
+        EXPECT_EQ(o->backend.language, c.expected) << c.args.join(' ').toStdString();
     }
 }
 

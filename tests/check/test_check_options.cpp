@@ -45,6 +45,7 @@ TEST(CheckOptions, UsageErrorsExitWith2)
     const std::vector<std::vector<std::string>> bad = {
         {"--card", "pci"}, {"--card-no", "x"}, {"--card-no", "2.5"}, {"--card-no"}, {"--tolerance", "-1"},
         {"--duration", "0"}, {"--sim-card", "1"}, {"--sim-bogus"}, {"--bogus"}, {"stray"},
+        {"--language", "fr"}, {"--language"},
     };
     for (const auto& args : bad) {
         int code = -1;
@@ -53,9 +54,28 @@ TEST(CheckOptions, UsageErrorsExitWith2)
     }
 }
 
+TEST(CheckOptions, LanguageIsChineseUnlessEnglishIsAsked)
+{
+    struct Case {
+        std::vector<std::string> args;
+        Language expected;
+    };
+    const Case cases[] = {{{}, Language::Chinese},
+                          {{"--language", "zh_CN"}, Language::Chinese},
+                          {{"--language", "en"}, Language::English},
+                          {{"--language=en"}, Language::English}};
+    for (const Case& c : cases) {
+        int code = -1;
+        const auto o = parseCheckOptions(c.args, &code);
+        ASSERT_TRUE(o.has_value()) << (c.args.empty() ? "" : c.args.back());
+        EXPECT_EQ(o->backend.language, c.expected) << (c.args.empty() ? "" : c.args.back());
+    }
+}
+
 TEST(CheckOptions, UsageNamesTheWiringOfEachStep)
 {
     const std::string u = checkUsage();
-    for (const char* text : {"loopback plug", "DA0", "channel 1", "counter 2", "channel 4", "--sim-card", "Exit code"})
+    for (const char* text : {"loopback plug", "DA0", "channel 1", "counter 2", "channel 4", "--sim-card", "Exit code",
+                             "--language zh_CN|en"})
         EXPECT_NE(u.find(text), std::string::npos) << text;
 }
