@@ -47,7 +47,7 @@ std::optional<AppOptions> parseAppOptions(const QStringList& arguments, int* exi
         QStringLiteral("DIR"));
     const QCommandLineOption language(
         QStringLiteral("language"),
-        QStringLiteral("Language of the windows, the standard dialogs and the driver's messages: zh_CN\n"
+        QStringLiteral("Language of the windows, the standard dialogs and the driver's messages: zh_CN "
                        "(Simplified Chinese, default, whatever the system's locale) or en (English)."),
         QStringLiteral("zh_CN|en"), QStringLiteral("zh_CN"));
     parser.addOptions({card, trace, makerLibDir, language});
