@@ -9,6 +9,7 @@
 #include "app/AppOptions.h"
 #include "console/TestKX4160.h"
 #include "console/UserMessage.h"
+#include "translations/Translations.h"
 
 namespace {
 
@@ -38,6 +39,8 @@ int main(int argc, char* argv[])
     int exitCode = 0;
     std::optional<kx::AppOptions> options = kx::parseAppOptions(QCoreApplication::arguments(), &exitCode);
     if (!options) return exitCode;
+    for (const QString& file : kx::installTranslations(options->backend.language))
+        std::fprintf(stderr, "kx4160-test: translation %s not found; those texts stay untranslated\n", qPrintable(file));
 
     // A maker's library or function that is missing is told in a message box,
     // over the main window: the start-up lookup can fail before the window is

@@ -22,6 +22,8 @@ kx_need_packages() {
 # What building the program needs (Qt Charts wants the OpenGL module's
 # development files, which qt6-charts-dev does not pull in).
 KX_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-charts-dev qt6-qpa-plugins fonts-wqy-microhei libqt6opengl6-dev)
+# lrelease, for the English translation; Qt's own translations of its dialogs.
+KX_BUILD_PACKAGES+=(qt6-l10n-tools qt6-translations-l10n)
 # What the tests add.
 KX_TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth)
 # What the Debian package adds: its man pages and icons, CPack's tools, its checks.
