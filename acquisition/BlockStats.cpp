@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-namespace kx {
+#include "common/Volts.h"
 
-double codeVoltsExact(double code) { return (code - 2048.0) / 4095.0 * 10.0; }
+namespace kx {
 
 ChannelStats channelStats(const float* codes, int32_t scans)
 {
@@ -18,10 +18,10 @@ ChannelStats channelStats(const float* codes, int32_t scans)
         sum += codes[s];
     }
     ChannelStats st;
-    st.min = codeVoltsExact(lo);
-    st.max = codeVoltsExact(hi);
-    st.mean = codeVoltsExact(sum / scans);
-    st.peakToPeak = (static_cast<double>(hi) - lo) / 4095.0 * 10.0;
+    st.min = codeVolts(lo);
+    st.max = codeVolts(hi);
+    st.mean = codeVolts(sum / scans);
+    st.peakToPeak = codeStepsVolts(static_cast<double>(hi) - lo);
     return st;
 }
 

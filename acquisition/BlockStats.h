@@ -14,10 +14,6 @@ struct ChannelStats {
     double peakToPeak = 0;
 };
 
-// A code in volts as the card scales it, in double precision: 2048 is 0 V and
-// full scale is divided by 4095.
-double codeVoltsExact(double code);
-
 // The statistics of `scans` codes of one channel (a row of ChanSamples). The
 // mean is that of the codes, not rounded to a code as the channel labels are.
 // No scans give all zero.
@@ -36,7 +32,6 @@ public:
 
     int64_t received() const { return received_; }
     int64_t lost() const { return lost_; }
-    double startTime() const { return start_; }
 
     // Blocks received per second since Start; 0 before any time has passed.
     double blockRate(double now) const;

@@ -2,8 +2,8 @@
 
 #include <charconv>
 
-#include "acquisition/BlockStats.h"
 #include "common/HexDisplay.h"
+#include "common/Volts.h"
 
 namespace kx {
 namespace {
@@ -86,7 +86,7 @@ void CsvRecorder::addBlock(int64_t blockNo, const int16_t* samples)
             pending_ += ',';
             appendInt(pending_, code);
             pending_ += ',';
-            appendFixed(pending_, codeVoltsExact(code), kVoltDecimals);
+            appendFixed(pending_, codeVolts(code), kVoltDecimals);
         }
         pending_ += '\n';
     }

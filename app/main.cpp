@@ -8,8 +8,8 @@
 #include "acquisition/AcquisitionState.h"
 #include "app/AppOptions.h"
 #include "console/TestKX4160.h"
-#include "console/UserMessage.h"
-#include "translations/Translations.h"
+#include "ui/Translations.h"
+#include "ui/UserMessage.h"
 
 namespace {
 

@@ -13,9 +13,7 @@
 // window, labels and chart included, and BM_WindowTickPainted adds the
 // repaint of the offscreen window.
 #include <QApplication>
-#include <QMetaObject>
 #include <QPushButton>
-#include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -69,13 +67,9 @@ kx::AcquisitionState startedState()
 {
     kx::AcquisitionState s;
     s.RingBlocks = 20;
-    s.DrvBufCount = 10;
-    s.ScanCount = 200;
-    s.ChanCount = 4;
-    s.StartArg5 = 1000;
-    s.StartArg7 = 1;
+    kx::setStartParameters(s, kx::card::StartArgs{});
     s.BlockBuf.assign(kx::kBlockBufElements, 0);
-    s.RingBuf.assign(4 * 200 * 20 + 1, 0);
+    s.RingBuf.assign(static_cast<size_t>(s.ChanCount * s.ScanCount * s.RingBlocks) + 1, 0);
     return s;
 }
 
@@ -179,12 +173,11 @@ void windowTick(benchmark::State& st, bool paint)
     kx::AcquisitionState s;
     kx::FrmMultiBuf window(acq, s);
     window.showFromMainWindow();
+    window.holdTimerAD(true); // ticks come from the loop below only
     window.findChild<QPushButton*>(QStringLiteral("cmdStart"))->click();
-    auto* timer = window.findChild<QTimer*>(QStringLiteral("TimerAD"));
-    timer->stop(); // ticks come from the loop below only
     QCoreApplication::processEvents();
     for (auto _ : st) {
-        QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection);
+        window.runTick();
         if (paint) QCoreApplication::processEvents();
     }
     st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * static_cast<int64_t>(kTickBytes));

@@ -6,14 +6,21 @@
 #include <cstdio>
 
 #include "common/HexDisplay.h"
-#include "common/PortAddress.h"
-#include "common/Registers.h"
 #include "common/Volts.h"
+#include "driver/CardOps.h"
 
 namespace kx::check {
 namespace {
 
 using Block = std::array<int16_t, kBlockBufElements>;
+
+// The acquisition as the program starts it: 10 buffers of 200 scans of 4
+// channels at 1000 scans/s.
+constexpr card::StartArgs kStart;
+constexpr int kBufs = kStart.bufs;
+constexpr int kScans = kStart.scans;
+constexpr int kChans = kStart.chans;
+constexpr int kScanRate = kStart.scanRate;
 
 std::string format(const char* fmt, auto... args)
 {
@@ -50,10 +57,8 @@ private:
     StepResult counterToAd();
     StepResult acquisition();
 
-    void out(int offset, int value) { d_.io.outportb(portAddress(base_, offset), static_cast<int16_t>(value)); }
-    int in(int offset) { return d_.io.inportb(portAddress(base_, offset)) & 0xFF; }
     void setDa(int channel, int code);
-    void start() { d_.acq.StartIntr(kBufs, kScans, 0, kChans, kScanRate, 0, 1); }
+    void start() { card::startIntr(d_.acq, kStart); }
     // Takes `count` consecutive blocks of a fresh acquisition; fewer if they stop coming.
     std::vector<Block> acquireBlocks(int count, const char* step);
     void report(const char* step, double done, double total)
@@ -80,7 +85,7 @@ CheckReport CardChecker::run()
     r.base = base_;
     r.steps.push_back(found);
     if (settings_.digital) r.steps.push_back(digitalLoopback());
-    d_.acq.Initial(0x140, 5, 0, 0);
+    card::initial(d_.acq);
     if (settings_.analog) r.steps.push_back(analogLoopback());
     if (settings_.counter) r.steps.push_back(counterToAd());
     r.steps.push_back(acquisition());
@@ -120,8 +125,8 @@ StepResult CardChecker::digitalLoopback()
     int stuckAt1 = 0xFF; // bits that read 1 every time they should read 0
     int stuckAt0 = 0xFF; // bits that read 0 every time they should read 1
     for (int p : patterns) {
-        out(reg::kDigitalOut, p);
-        const int r = in(reg::kDigitalIn);
+        card::writeDigitalOut(d_.io, base_, static_cast<int16_t>(p));
+        const int r = card::readDigitalIn(d_.io, base_);
         stuckAt1 &= r | p;
         stuckAt0 &= ~(r & p) & 0xFF;
         if (r == p) continue;
@@ -131,7 +136,7 @@ StepResult CardChecker::digitalLoopback()
             if (((r ^ p) >> b) & 1) bits += format("%sbit %d reads %d", bits.empty() ? "" : ", ", b, (r >> b) & 1);
         s.details.push_back("wrote " + hex2(p) + ", read " + hex2(r) + ": " + bits);
     }
-    out(reg::kDigitalOut, 0);
+    card::writeDigitalOut(d_.io, base_, 0);
     for (int b = 0; b < 8; ++b) {
         if ((stuckAt1 >> b) & 1) s.details.push_back(format("bit %d stuck at 1", b));
         if ((stuckAt0 >> b) & 1) s.details.push_back(format("bit %d stuck at 0", b));
@@ -145,9 +150,8 @@ StepResult CardChecker::digitalLoopback()
 
 void CardChecker::setDa(int channel, int code)
 {
-    out(channel == 0 ? reg::kDa0Low : reg::kDa1Low, code & 0xFF);
-    out(channel == 0 ? reg::kDa0High : reg::kDa1High, code >> 8);
-    out(reg::kDaControl, 0);
+    card::writeDa(d_.io, base_, channel == 0 ? card::DaChannel::Da0 : card::DaChannel::Da1,
+                  card::bytesOf(static_cast<uint16_t>(code)));
 }
 
 std::vector<Block> CardChecker::acquireBlocks(int count, const char* step)
@@ -210,9 +214,7 @@ StepResult CardChecker::counterToAd()
     // 20 Hz: ten periods a second, fifty samples a period at 1000 scans/s.
     const int divisor = static_cast<int>(std::lround(settings_.counterClockHz / 20.0));
     const double expected = settings_.counterClockHz / divisor;
-    out(reg::kCounterControl, reg::kCtlCounter2SquareWave);
-    out(reg::kCounter2Data, divisor & 0xFF);
-    out(reg::kCounter2Data, (divisor >> 8) & 0xFF);
+    card::squareWave(d_.io, base_, card::Counter::Counter2, card::bytesOf(static_cast<uint16_t>(divisor)));
 
     const std::vector<Block> blocks = acquireBlocks(5, "counter");
     std::vector<int> samples;

@@ -49,12 +49,6 @@ struct CheckReport {
 
 using Progress = std::function<void(const std::string& step, double done, double total)>;
 
-// The program's acquisition parameters: 10 buffers of 200 scans of 4 channels at 1000 scans/s.
-inline constexpr int16_t kBufs = 10;
-inline constexpr int32_t kScans = 200;
-inline constexpr int16_t kChans = 4;
-inline constexpr int32_t kScanRate = 1000;
-
 CheckReport runCheck(CardDriver driver, Pacer& pacer, const CheckSettings& settings, const Progress& progress = {});
 
 } // namespace kx::check

@@ -13,8 +13,6 @@ void SimDac::latch()
         outputs_[ch] = static_cast<uint16_t>(((holding_[2 * ch + 1] << 8) | holding_[2 * ch]) & 0xFFF);
 }
 
-double SimDac::idealVolts(uint16_t code) { return (static_cast<double>(code) - 2048.0) * 10.0 / 4096.0; }
-
 double SimDac::volts(int channel, const SimFaults& faults) const
 {
     const auto ch = static_cast<size_t>(channel);
