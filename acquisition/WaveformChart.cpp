@@ -38,11 +38,11 @@ WaveformChart::WaveformChart(QWidget* parent)
     chart_->legend()->setFont(small);
 
     timeAxis_ = new QValueAxis;
-    timeAxis_->setTitleText(QStringLiteral("时间 (ms)"));
+    timeAxis_->setTitleText(tr("时间 (ms)"));
     timeAxis_->setLabelFormat(QStringLiteral("%.0f"));
     timeAxis_->setTickCount(5);
     voltAxis_ = new QValueAxis;
-    voltAxis_->setTitleText(QStringLiteral("电压 (V)"));
+    voltAxis_->setTitleText(tr("电压 (V)"));
     voltAxis_->setRange(-5.0, 5.0); // the card's whole input range, never rescaled
     voltAxis_->setLabelFormat(QStringLiteral("%.1f"));
     voltAxis_->setTickCount(5);
@@ -55,7 +55,7 @@ WaveformChart::WaveformChart(QWidget* parent)
 
     for (int c = 0; c < kChannels; ++c) {
         auto* s = new QLineSeries;
-        s->setName(QStringLiteral("通道%1").arg(c + 1));
+        s->setName(tr("通道%1").arg(c + 1));
         s->setPen(QPen(traceColour(c), 1.0));
         chart_->addSeries(s);
         s->attachAxis(timeAxis_);

@@ -1,6 +1,7 @@
 #pragma once
 // The acquisition window's waveform: the newest block of each channel in
 // volts against its time within the block, on fixed axes.
+#include <QCoreApplication>
 #include <QColor>
 #include <QList>
 #include <QPointF>
@@ -18,6 +19,8 @@ class QWidget;
 namespace kx {
 
 class WaveformChart {
+    Q_DECLARE_TR_FUNCTIONS(kx::WaveformChart)
+
 public:
     static constexpr int kChannels = 4;
 
