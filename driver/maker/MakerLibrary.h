@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "common/Language.h"
 #include "driver/maker/DynamicLibrary.h"
 
 namespace kx {
@@ -22,6 +23,7 @@ struct MakerSettings {
     std::string libDir;            // not Windows: the folder of the shared libraries (absolute)
     UserNotify notify;             // may be empty
     TraceLog* trace = nullptr;     // failures are recorded here too, when tracing
+    Language language = Language::Chinese; // of what `notify` is told
 };
 
 class MakerLibrary {
