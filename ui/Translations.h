@@ -12,8 +12,8 @@ namespace kx {
 // Installs the translators of the language into the application (a
 // QCoreApplication must exist) and makes its locale the default, whatever the
 // system's; a second call replaces the first one's translators. Returns the
-// translation files that could not be loaded; the
-// program then runs with those texts untranslated.
+// translation files that could not be loaded; the program then runs with
+// those texts untranslated.
 QStringList installTranslations(Language language);
 
 // Where Qt's own translations are looked for: a "translations" folder beside
