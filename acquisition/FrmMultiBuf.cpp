@@ -72,7 +72,6 @@ bool FrmMultiBuf::isRecording() const { return recording_->isRecording(); }
 
 const RunStats& FrmMultiBuf::runStats() const { return signal_->runStats(); }
 
-const WaveformChart& FrmMultiBuf::waveform() const { return signal_->waveform(); }
 
 void FrmMultiBuf::createControls()
 {

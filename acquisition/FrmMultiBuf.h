@@ -30,7 +30,6 @@ namespace kx {
 
 class RecordingControl;
 class SignalArea;
-class WaveformChart;
 
 class FrmMultiBuf : public QWidget {
     Q_OBJECT
@@ -77,7 +76,6 @@ public:
 
     bool isRecording() const;
     const RunStats& runStats() const;
-    const WaveformChart& waveform() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -18,7 +17,7 @@ namespace {
 const char* const kRecordOff = QT_TRANSLATE_NOOP("kx::RecordingControl", "记录");
 const char* const kRecordOn = QT_TRANSLATE_NOOP("kx::RecordingControl", "停止记录");
 
-QString nativePath(const std::string& path) { return QDir::toNativeSeparators(QFile::decodeName(path.c_str())); }
+QString nativePath(const std::string& path) { return QDir::toNativeSeparators(QString::fromStdString(path)); }
 
 } // namespace
 
@@ -111,7 +110,7 @@ void RecordingControl::start()
     info.chans = state_.ChanCount;
     info.scans = state_.ScanCount;
     info.startTime = runStartText_.toStdString();
-    if (!recorder_.open(QFile::encodeName(path).toStdString(), info)) {
+    if (!recorder_.open(path.toStdString(), info)) {
         cmdRecord->setChecked(false);
         failed(tr("无法创建记录文件“%1”，记录没有开始；采集继续进行。").arg(QDir::toNativeSeparators(path)));
         return;

@@ -17,7 +17,7 @@ class QWidget;
 
 namespace kx {
 
-class WaveformChart;
+class WaveformView;
 
 class SignalArea {
     Q_DECLARE_TR_FUNCTIONS(kx::SignalArea)
@@ -47,14 +47,13 @@ public:
     void showBlock(const ChannelTables& tables, const AcquisitionState& state);
 
     const RunStats& runStats() const { return run_; }
-    const WaveformChart& waveform() const { return *chart_; }
 
 private:
     void showRunStats(double now);
 
     int left_;
     RunStats run_;
-    std::unique_ptr<WaveformChart> chart_;
+    WaveformView* wave_ = nullptr; // a child of the window, as the labels are
     // Per channel: minimum, maximum, mean and peak-to-peak of the newest block.
     std::array<std::array<QLabel*, 4>, 4> lblStat{};
     QLabel* lblRunBlocks = nullptr;

@@ -6,12 +6,13 @@
 #include "check/CardCheck.h"
 #include "check/CheckOptions.h"
 #include "check/Report.h"
+#include "common/Utf8Path.h"
 
 int main(int argc, char* argv[])
 {
     using namespace kx::check;
     int exitCode = 0;
-    const auto options = parseCheckOptions(std::vector<std::string>(argv + 1, argv + argc), &exitCode);
+    const auto options = parseCheckOptions(kx::utf8Arguments(argc, argv), &exitCode);
     if (!options) return exitCode;
 
     // A maker's library or function that is missing is a driver error.

@@ -210,7 +210,11 @@
     </message>
 </context>
 <context>
-    <name>kx::WaveformChart</name>
+    <name>kx::WaveformView</name>
+    <message>
+        <source>通道%1</source>
+        <translation>Channel %1</translation>
+    </message>
     <message>
         <source>时间 (ms)</source>
         <translation>Time (ms)</translation>
@@ -218,10 +222,6 @@
     <message>
         <source>电压 (V)</source>
         <translation>Voltage (V)</translation>
-    </message>
-    <message>
-        <source>通道%1</source>
-        <translation>Channel %1</translation>
     </message>
 </context>
 </TS>

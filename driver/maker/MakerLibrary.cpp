@@ -35,7 +35,7 @@ AnyFunction MakerLibrary::function(const char* name)
         if (state_ == State::Failed) {
             const Language lang = settings_.language;
             report(userText(UserText::LibraryNotLoaded, lang, {path_, name}) + userText(UserText::WhereToPutIt, lang) +
-                       userText(UserText::LoadError, lang, {why}),
+                       userText(UserText::LoadError, lang, {why}) + userText(UserText::HowToSimulate, lang),
                    "cannot load " + path_ + " (" + why + "), " + name + " not called");
             return nullptr;
         }

@@ -3,7 +3,6 @@
 // Chinese left in either window or their message boxes, Qt's own texts in the
 // same language, and in both languages every text fitting its control.
 #include <QAbstractButton>
-#include <QLineSeries>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFile>
@@ -15,7 +14,7 @@
 #include <QXmlStreamReader>
 
 #include "acquisition/FrmMultiBuf.h"
-#include "acquisition/WaveformChart.h"
+#include "acquisition/WaveformView.h"
 #include "console/TestKX4160.h"
 #include "tests/widgets/Bench.h"
 #include "ui/Translations.h"
@@ -156,7 +155,7 @@ TEST_F(EnglishUi, LeavesNoChineseInEitherWindowOrTheirMessageBoxes)
         texts << box->text();
         for (QAbstractButton* b : box->buttons()) texts << b->text();
     }
-    for (int c = 0; c < 4; ++c) texts << p.acq->waveform().series(c)->name();
+    for (int c = 0; c < 4; ++c) texts << WaveformView::traceName(c);
 
     for (const QString& t : texts) EXPECT_FALSE(hasChinese(t)) << t.toStdString();
     // Placeholders stay as designed.

@@ -90,6 +90,7 @@ TEST(MissingLibrary, EachCallFailsSafelyAndTheUserIsToldOnceNamingFileAndFunctio
         EXPECT_TRUE(contains(m, kNowhere + "/" + c.file)) << m;
         EXPECT_TRUE(contains(m, c.function)) << m;
         EXPECT_TRUE(contains(m, "无法加载")) << m;
+        EXPECT_TRUE(contains(m, "--card sim")) << "says how to run without the card: " << m;
 
         const std::string trace = maker.traceText.str();
         EXPECT_TRUE(contains(trace, std::string(c.library) + " cannot load " + kNowhere + "/" + c.file)) << trace;
@@ -190,11 +191,11 @@ TEST(MissingLibrary, IsToldInTheLanguageAskedFor)
         {Language::Chinese,
          "无法加载驱动程序库 " + file + "，函数 inportb 无法调用，本次运行中此库的功能都不可用。" +
              "请用 --maker-lib-dir 指定该文件所在的文件夹。（",
-         "）"},
+         "）没有板卡或驱动程序库时，可加参数 --card sim 在模拟板卡上运行。"},
         {Language::English,
          "Cannot load the driver library " + file + ", so inportb cannot be called; none of this library's "
              "functions work in this run. Give the file's folder with --maker-lib-dir. (",
-         ")"},
+         ") Without a card or its libraries, --card sim runs the program on a simulated card."},
     };
     for (const auto& c : cases) {
         std::vector<std::string> messages;
