@@ -179,6 +179,10 @@ TEST_P(LanguageTest, AReopenedAcquisitionWindowShowsItsPlaceholders)
 TEST_P(LanguageTest, EveryTextFitsItsControlAndNoControlCoversAnother)
 {
     Program p;
+    QTemporaryDir dir; // recording, so that its button shows its longer text
+    p.acq->setRecordFileChooser([&dir](const QString&) { return dir.filePath(QStringLiteral("rec.csv")); });
+    click(*p.acq, "cmdRecord");
+    ASSERT_TRUE(p.acq->isRecording());
     for (const QWidget* window : {static_cast<const QWidget*>(&p.main), static_cast<const QWidget*>(p.acq)}) {
         QList<const QWidget*> controls;
         for (const QWidget* w : window->findChildren<QWidget*>()) {
