@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "acquisition/TickDrain.h"
 #include "common/Volts.h"
 
 namespace kx {
@@ -34,9 +35,9 @@ void RunStats::start(double now)
 
 void RunStats::tick(int16_t n, int16_t drvBufCount)
 {
-    if (n <= 0) return;
-    received_ += n;
-    if (n > drvBufCount) lost_ += n - drvBufCount;
+    const TickCount c = tickCount(n, drvBufCount);
+    received_ += c.distinct;
+    lost_ += c.overwritten;
 }
 
 double RunStats::blockRate(double now) const

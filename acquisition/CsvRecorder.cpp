@@ -44,6 +44,7 @@ std::string CsvRecorder::headerText(const CsvRunInfo& info)
     h += "# scan rate (scans/s)," + std::to_string(info.scanRate) + "\n";
     h += "# channels," + std::to_string(info.chans) + "\n";
     h += "# start," + info.startTime + "\n";
+    h += "# recording start," + info.recordingStartTime + "\n";
     h += "block,scan,time_s";
     for (int c = 1; c <= info.chans; ++c) {
         const std::string n = std::to_string(c);
@@ -91,6 +92,14 @@ void CsvRecorder::addBlock(int64_t blockNo, const int16_t* samples)
         }
         pending_ += '\n';
     }
+}
+
+void CsvRecorder::addGap(int64_t count)
+{
+    if (!file_ || count <= 0) return;
+    pending_ += "# lost blocks,";
+    appendInt(pending_, count);
+    pending_ += '\n';
 }
 
 bool CsvRecorder::flush()

@@ -232,9 +232,14 @@ void FrmMultiBuf::tick()
     // A negative count is a driver fault, not blocks: nothing is drained or counted.
     if (n > 0) {
         if (recording_->isRecording()) {
-            int64_t blockNo = signal_->runStats().received();
-            drainBlocks(acq_, state_, n, [this, &blockNo](const int16_t* block) {
-                recording_->addBlock(++blockNo, block);
+            // All n go into the ring; the file gets each distinct block once,
+            // numbered as the card counted it, after a mark for the lost ones.
+            const TickCount count = tickCount(n, state_.DrvBufCount);
+            int64_t blockNo = signal_->runStats().sequence() + count.overwritten;
+            recording_->addGap(count.overwritten);
+            int taken = 0;
+            drainBlocks(acq_, state_, n, [this, &blockNo, &taken, count](const int16_t* block) {
+                if (taken++ < count.distinct) recording_->addBlock(++blockNo, block);
             });
         } else {
             drainBlocks(acq_, state_, n);

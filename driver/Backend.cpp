@@ -34,10 +34,16 @@ std::unique_ptr<Backend> Backend::create(const BackendOptions& options, std::str
     if (!options.traceFile.empty()) {
         b->trace_ = TraceLog::openFile(options.traceFile, b->clock, error);
         if (!b->trace_) return nullptr;
+        b->trace_->header(options.program, options.version, options.kind == BackendKind::Maker ? "maker" : "sim");
+        if (b->trace_->failed()) {
+            if (error) *error = "cannot write the trace file " + options.traceFile;
+            return nullptr;
+        }
+        b->trace_->onWriteError(options.traceFailed);
     }
     CardDriver inner = [&] {
         if (options.kind == BackendKind::Maker) {
-            maker::MakerSettings settings{options.makerLibDir, options.notify, b->trace_.get()};
+            maker::MakerSettings settings{options.makerLibDir, options.notify, b->trace_.get(), options.libraryFailed};
             settings.language = options.language;
             b->maker_ = std::make_unique<maker::MakerBackend>(std::move(settings));
             return b->maker_->driver();

@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en">
 <context>
+    <name>kx4160-test</name>
+    <message>
+        <source>无法写入跟踪文件，程序将退出。（%1）</source>
+        <translation>Cannot write the trace file; the program will end. (%1)</translation>
+    </message>
+</context>
+<context>
     <name>kx::FrmMultiBuf</name>
     <message>
         <source>多缓冲区采集方式</source>

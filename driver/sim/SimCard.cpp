@@ -54,10 +54,19 @@ bool SimCard::counterOutput(int counter, double t) const
 
 double SimCard::inputVolts(int channel, double t) const
 {
+    const SimFaults& f = config_.faults;
+    double v = wiredVolts(channel, t);
+    if (f.crosstalkTo == channel + 1) v += f.crosstalkShare * wiredVolts(f.crosstalkFrom - 1, t);
+    return v;
+}
+
+double SimCard::wiredVolts(int channel, double t) const
+{
     switch (config_.wiring.at(static_cast<size_t>(channel))) {
     case AdSource::Da0: return daVolts(0);
     case AdSource::Da1: return daVolts(1);
     case AdSource::Sine: return kSineAmplitudeVolts * std::sin(2.0 * std::numbers::pi * std::fmod(kSineHz * t, 1.0));
+    case AdSource::Counter1: return counterOutput(1, t) ? kCounterHighVolts : 0.0;
     case AdSource::Counter2: return counterOutput(2, t) ? kCounterHighVolts : 0.0;
     case AdSource::Ground: return 0.0;
     }

@@ -13,10 +13,18 @@ void SimDac::latch()
         outputs_[ch] = static_cast<uint16_t>(((holding_[2 * ch + 1] << 8) | holding_[2 * ch]) & 0xFFF);
 }
 
+uint16_t SimDac::convertedCode(int channel, const SimFaults& faults) const
+{
+    const auto ch = static_cast<size_t>(channel);
+    uint16_t code = outputs_.at(ch);
+    if (code & faults.daShorted[ch]) code |= faults.daShorted[ch];
+    return static_cast<uint16_t>((code | faults.daStuckHigh[ch]) & ~faults.daStuckLow[ch] & 0xFFF);
+}
+
 double SimDac::volts(int channel, const SimFaults& faults) const
 {
     const auto ch = static_cast<size_t>(channel);
-    const double fromMid = (static_cast<double>(outputs_.at(ch)) - 2048.0) * (1.0 + faults.daGainError[ch]) +
+    const double fromMid = (static_cast<double>(convertedCode(channel, faults)) - 2048.0) * (1.0 + faults.daGainError[ch]) +
                            faults.daOffsetCodes[ch];
     return fromMid * 10.0 / 4096.0;
 }
