@@ -1,6 +1,7 @@
 // kx4160-screenshot: renders the program's windows on the simulated card,
 // offscreen, into PNG files for the documentation.
-//   kx4160-screenshot OUT_DIR
+//   kx4160-screenshot OUT_DIR [--language en]
+// In English the files are named *-en.png.
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include "acquisition/FrmMultiBuf.h"
 #include "console/TestKX4160.h"
 #include "driver/sim/SimDriver.h"
+#include "ui/Translations.h"
 
 namespace {
 
@@ -40,11 +42,14 @@ int main(int argc, char* argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: kx4160-screenshot OUT_DIR\n");
+    const bool english = argc == 4 && QByteArray(argv[2]) == "--language" && QByteArray(argv[3]) == "en";
+    if (argc != 2 && !english) {
+        std::fprintf(stderr, "usage: kx4160-screenshot OUT_DIR [--language en]\n");
         return 2;
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
+    kx::installTranslations(english ? kx::Language::English : kx::Language::Chinese);
+    const QString suffix = english ? QStringLiteral("-en.png") : QStringLiteral(".png");
 
     kx::ManualClock clock; // a fixed moment, so the pictures are the same every time
     // A loopback plug on a card whose output bit 1 is stuck at 0, so that the
@@ -60,7 +65,7 @@ int main(int argc, char* argv[])
     auto* poll = main.findChild<QTimer*>(QStringLiteral("Timer1"));
     poll->stop(); // one poll, from here
     QMetaObject::invokeMethod(poll, "timeout", Qt::DirectConnection);
-    bool ok = save(main, out.filePath(QStringLiteral("main-window.png")));
+    bool ok = save(main, out.filePath(QStringLiteral("main-window") + suffix));
 
     // The acquisition window half a minute after Start, with something on
     // every channel: both D/A outputs apart from 0 V, the sine, and counter
@@ -87,6 +92,6 @@ int main(int argc, char* argv[])
         if (i > 40 && i <= 46) continue; // the stall
         acq->runTick();
     }
-    ok = save(*acq, out.filePath(QStringLiteral("acquisition-window.png"))) && ok;
+    ok = save(*acq, out.filePath(QStringLiteral("acquisition-window") + suffix)) && ok;
     return ok ? 0 : 1;
 }
