@@ -3,6 +3,7 @@
 // block as a waveform, a row of statistics per channel beneath it, and the
 // run since Start (blocks received and lost, and their rate). Its controls
 // are children of the window.
+#include <QCoreApplication>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -19,6 +20,8 @@ namespace kx {
 class WaveformView;
 
 class SignalArea {
+    Q_DECLARE_TR_FUNCTIONS(kx::SignalArea)
+
 public:
     // The width of the area, in twips.
     static constexpr int kWidth = 7800;

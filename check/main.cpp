@@ -21,6 +21,9 @@ int main(int argc, char* argv[])
     kx::BackendOptions backendOptions = options->backend;
     backendOptions.libraryFailed = [&alarm](const std::string& text) { alarm.raise(text); };
     backendOptions.traceFailed = [&alarm](const std::string& text) { alarm.raise(text); };
+    // The user's sentence for it, in the language of --language and with
+    // where the file belongs, as the windows tell it.
+    backendOptions.notify = [](const std::string& text) { std::fprintf(stderr, "kx4160-check: %s\n", text.c_str()); };
     std::string error;
     const auto backend = kx::Backend::create(backendOptions, &error);
     if (!backend) {

@@ -21,8 +21,12 @@ kx_need_packages() {
 
 # What building the program needs.
 KX_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins fonts-wqy-microhei)
+# lrelease, for the English translation; Qt's own translations of its dialogs.
+KX_BUILD_PACKAGES+=(qt6-l10n-tools qt6-translations-l10n)
 # What the tests add.
 KX_TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth)
+# What the Debian package adds: its man pages and icons, CPack's tools, its checks.
+KX_PACKAGE_PACKAGES=(help2man librsvg2-bin gzip dpkg-dev file fakeroot lintian desktop-file-utils appstream)
 
 # Parallel jobs: KX_JOBS when set (a shared machine), else every core.
 kx_jobs() { echo "${KX_JOBS:-$(nproc 2>/dev/null || echo 2)}"; }
