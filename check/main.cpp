@@ -7,9 +7,18 @@
 #include "check/CheckOptions.h"
 #include "check/Report.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 int main(int argc, char* argv[])
 {
     using namespace kx::check;
+#ifdef _WIN32
+    // The driver's messages are Chinese, in UTF-8: a console in the system's
+    // code page would show them garbled.
+    SetConsoleOutputCP(CP_UTF8);
+#endif
     int exitCode = 0;
     const auto options = parseCheckOptions(std::vector<std::string>(argv + 1, argv + argc), &exitCode);
     if (!options) return exitCode;
