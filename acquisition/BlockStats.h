@@ -36,7 +36,6 @@ public:
 
     int64_t received() const { return received_; }
     int64_t lost() const { return lost_; }
-    double startTime() const { return start_; }
 
     // Blocks received per second since Start; 0 before any time has passed.
     double blockRate(double now) const;

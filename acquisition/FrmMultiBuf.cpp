@@ -1,27 +1,22 @@
 #include "acquisition/FrmMultiBuf.h"
 
-#include <QChartView>
 #include <QCloseEvent>
 #include <QColor>
 #include <QDateTime>
-#include <QDir>
-#include <QFile>
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QFrame>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPalette>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTimer>
-#include <algorithm>
 
-#include "acquisition/WaveformChart.h"
+#include "acquisition/RecordingControl.h"
+#include "acquisition/SignalArea.h"
 #include "common/Volts.h"
-#include "console/ProgramFont.h"
-#include "console/Twips.h"
-#include "console/UserMessage.h"
+#include "ui/Controls.h"
+#include "ui/ProgramFont.h"
+#include "ui/Text.h"
+#include "ui/Twips.h"
+#include "ui/UserMessage.h"
 
 namespace kx {
 namespace {
@@ -43,22 +38,10 @@ const QString kLblADDesign = QStringLiteral("0.000");
 
 // The window's own controls fill 3576 twips; the signal area widens it to the right.
 constexpr int kBaseWidth = 3576;
-constexpr int kSignalWidth = 7800;
 constexpr int kHeight = 4788;
 
-const QString kRecordOff = QStringLiteral("记录");
-const QString kRecordOn = QStringLiteral("停止记录");
-const QString kStatDesign = QStringLiteral("-");
-
-// Three decimals, with a point whatever the locale.
-// Three decimals; a value that rounds to zero shows as 0.000, not -0.000.
-QString voltsText(double v)
-{
-    const QString text = QString::number(v, 'f', 3);
-    return text == QLatin1String("-0.000") ? QStringLiteral("0.000") : text;
-}
-
-QString qs(const std::string& s) { return QString::fromStdString(s); }
+// The record button lies beneath the run figures, in line with the window's buttons.
+constexpr int kRecordTop = 3936, kRecordWidth = 1176, kRecordHeight = 444;
 
 void setAutoSizedText(QLabel* label, const QString& text)
 {
@@ -74,54 +57,40 @@ FrmMultiBuf::FrmMultiBuf(DllDef& acq, AcquisitionState& state, QWidget* parent)
     setObjectName(QStringLiteral("FrmMultiBuf"));
     setWindowTitle(QStringLiteral("多缓冲区采集方式"));
     setFont(programFont());
-    wallClock_ = [] { return QDateTime::currentDateTime(); };
-    chooseRecordFile_ = [this](const QString& suggested) {
-        return QFileDialog::getSaveFileName(this, QStringLiteral("保存采集记录"), suggested,
-                                            QStringLiteral("CSV 文件 (*.csv)"));
-    };
     createControls();
-    createSignalArea();
+    signal_ = std::make_unique<SignalArea>(this, kBaseWidth, kHeight);
+    const int recordRight = signal_->runFiguresRight();
+    recording_ = std::make_unique<RecordingControl>(this, state_, recordRight - kRecordWidth, kRecordTop,
+                                                    kRecordWidth, kRecordHeight);
     wireControls();
 }
 
 FrmMultiBuf::~FrmMultiBuf() = default;
 
-void FrmMultiBuf::setCardInfo(int cardNo, int32_t base)
-{
-    cardNo_ = cardNo;
-    base_ = base;
-}
+void FrmMultiBuf::setCardInfo(int cardNo, int32_t base) { recording_->setCardInfo(cardNo, base); }
 
 void FrmMultiBuf::setClock(const Clock& clock) { clock_ = &clock; }
 
-void FrmMultiBuf::setWallClock(std::function<QDateTime()> now) { wallClock_ = std::move(now); }
+void FrmMultiBuf::setWallClock(std::function<QDateTime()> now) { recording_->setWallClock(std::move(now)); }
 
 void FrmMultiBuf::setRecordFileChooser(std::function<QString(const QString&)> choose)
 {
-    chooseRecordFile_ = std::move(choose);
+    recording_->setFileChooser(std::move(choose));
 }
+
+bool FrmMultiBuf::isRecording() const { return recording_->isRecording(); }
+
+const RunStats& FrmMultiBuf::runStats() const { return signal_->runStats(); }
+
+const WaveformChart& FrmMultiBuf::waveform() const { return signal_->waveform(); }
 
 void FrmMultiBuf::createControls()
 {
-    setGeometry(twipsRect(this, 6528, 1416, kBaseWidth + kSignalWidth, kHeight));
+    setGeometry(twipsRect(this, 6528, 1416, kBaseWidth + SignalArea::kWidth, kHeight));
     setFixedSize(size());
 
-    auto button = [this](const char* name, const QString& text, int l, int t, int w, int h) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setGeometry(twipsRect(this, l, t, w, h));
-        b->setAutoDefault(true); // Enter on a focused button clicks it
-        return b;
-    };
-    auto label = [this](const QString& name, const QString& text, int l, int t, int w, int h) {
-        auto* lbl = new QLabel(text, this);
-        lbl->setObjectName(name);
-        lbl->setGeometry(twipsRect(this, l, t, w, h));
-        return lbl;
-    };
-
-    cmdStart = button("cmdStart", QStringLiteral("开始采集"), 360, 3960, 936, 444);
-    cmdExit = button("cmdExit", QStringLiteral("退出"), 1848, 3936, 936, 444);
+    cmdStart = makeButton(this, QStringLiteral("cmdStart"), QStringLiteral("开始采集"), 360, 3960, 936, 444);
+    cmdExit = makeButton(this, QStringLiteral("cmdExit"), QStringLiteral("退出"), 1848, 3936, 936, 444);
 
     TimerAD = new QTimer(this);
     TimerAD->setObjectName(QStringLiteral("TimerAD"));
@@ -129,13 +98,13 @@ void FrmMultiBuf::createControls()
 
     const int tops[] = {480, 840, 1320, 1800};
     for (size_t c = 0; c < 4; ++c) {
-        QLabel* name = label(QStringLiteral("Label1_%1").arg(c), QStringLiteral("通道%1:").arg(c + 1), 600, tops[c],
-                             552, 180);
+        QLabel* name = makeLabel(this, QStringLiteral("Label1_%1").arg(c), QStringLiteral("通道%1:").arg(c + 1), 600,
+                                 tops[c], 552, 180);
         name->setAutoFillBackground(false); // lets the window show through
         name->adjustSize();
         Label1[c] = name;
 
-        QLabel* value = label(QStringLiteral("lblAD_%1").arg(c), kLblADDesign, 1800, tops[c], 576, 180);
+        QLabel* value = makeLabel(this, QStringLiteral("lblAD_%1").arg(c), kLblADDesign, 1800, tops[c], 576, 180);
         QPalette pal = value->palette();
         pal.setColor(QPalette::Window, QColor(255, 192, 128));
         value->setPalette(pal);
@@ -143,10 +112,10 @@ void FrmMultiBuf::createControls()
         lblAD[c] = value;
     }
 
-    Label4 = label(QStringLiteral("Label4"), QStringLiteral("接收数据块数:"), 240, 2400, 1176, 180);
-    lblBlock = label(QStringLiteral("lblBlock"), QStringLiteral("Label2"), 1920, 2400, 576, 180);
-    Label5 = label(QStringLiteral("Label5"), QStringLiteral("缓冲区指针:"), 240, 2760, 996, 180);
-    lblptr = label(QStringLiteral("lblptr"), QStringLiteral("Label3"), 1920, 2760, 576, 180);
+    Label4 = makeLabel(this, QStringLiteral("Label4"), QStringLiteral("接收数据块数:"), 240, 2400, 1176, 180);
+    lblBlock = makeLabel(this, QStringLiteral("lblBlock"), QStringLiteral("Label2"), 1920, 2400, 576, 180);
+    Label5 = makeLabel(this, QStringLiteral("Label5"), QStringLiteral("缓冲区指针:"), 240, 2760, 996, 180);
+    lblptr = makeLabel(this, QStringLiteral("lblptr"), QStringLiteral("Label3"), 1920, 2760, 576, 180);
     for (QLabel* l : {Label4, lblBlock, Label5, lblptr}) l->adjustSize();
 
     // Only the buttons take the focus; Exit comes first and holds it on opening.
@@ -154,75 +123,8 @@ void FrmMultiBuf::createControls()
     cmdExit->setFocus();
 }
 
-void FrmMultiBuf::createSignalArea()
-{
-    auto label = [this](const QString& name, const QString& text, int l, int t, int w, int h,
-                        Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
-        auto* lbl = new QLabel(text, this);
-        lbl->setObjectName(name);
-        lbl->setGeometry(twipsRect(this, l, t, w, h));
-        lbl->setAlignment(align);
-        return lbl;
-    };
-    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-
-    auto* rule = new QFrame(this); // sets the signal area off from the counters
-    rule->setFrameShape(QFrame::VLine);
-    rule->setFrameShadow(QFrame::Sunken);
-    rule->setGeometry(twipsRect(this, kBaseWidth, 120, 60, kHeight - 240));
-
-    const int left = kBaseWidth + 90;
-    chart_ = std::make_unique<WaveformChart>(this);
-    chart_->view()->setGeometry(twipsRect(this, left, 60, kSignalWidth - 150, 3000));
-
-    // The newest block's table: a row per channel in its trace's colour.
-    const int rowTop = 3120, rowStep = 240, rowHeight = 228;
-    const int nameLeft = left + 120, nameWidth = 600, colLeft = nameLeft + nameWidth, colWidth = 900;
-    const QString heads[] = {QStringLiteral("最小值"), QStringLiteral("最大值"), QStringLiteral("平均值"),
-                             QStringLiteral("峰峰值")};
-    label(QStringLiteral("lblStatUnit"), QStringLiteral("(V)"), nameLeft, rowTop, nameWidth, rowHeight);
-    for (int k = 0; k < 4; ++k)
-        label(QStringLiteral("lblStatHead_%1").arg(k), heads[k], colLeft + k * colWidth, rowTop, colWidth, rowHeight,
-              right);
-    const char* const kinds[] = {"Min", "Max", "Mean", "Pp"};
-    for (int c = 0; c < 4; ++c) {
-        const int top = rowTop + (c + 1) * rowStep;
-        QLabel* name = label(QStringLiteral("lblStatName_%1").arg(c), QStringLiteral("通道%1").arg(c + 1), nameLeft,
-                             top, nameWidth, rowHeight);
-        QPalette pal = name->palette();
-        pal.setColor(QPalette::WindowText, WaveformChart::traceColour(c));
-        name->setPalette(pal);
-        for (int k = 0; k < 4; ++k)
-            lblStat[static_cast<size_t>(c)][static_cast<size_t>(k)] =
-                label(QStringLiteral("lblStat%1_%2").arg(QLatin1String(kinds[k])).arg(c), kStatDesign,
-                      colLeft + k * colWidth, top, colWidth, rowHeight, right);
-    }
-
-    // The run since Start, and the recording beneath it.
-    const int runLeft = colLeft + 4 * colWidth + 360, runCaption = 1380, runValue = 900;
-    const QString captions[] = {QStringLiteral("本次接收块数:"), QStringLiteral("本次丢失块数:"),
-                                QStringLiteral("块/秒:")};
-    const char* const runNames[] = {"lblRunBlocks", "lblRunLost", "lblRunRate"};
-    QLabel** const runValues[] = {&lblRunBlocks, &lblRunLost, &lblRunRate};
-    for (int i = 0; i < 3; ++i) {
-        const int top = rowTop + i * rowStep;
-        label(QStringLiteral("lblRunCaption_%1").arg(i), captions[i], runLeft, top, runCaption, rowHeight);
-        *runValues[i] = label(QString::fromLatin1(runNames[i]), kStatDesign, runLeft + runCaption, top, runValue,
-                              rowHeight, right);
-    }
-
-    cmdRecord = new QPushButton(kRecordOff, this);
-    cmdRecord->setObjectName(QStringLiteral("cmdRecord"));
-    cmdRecord->setGeometry(twipsRect(this, runLeft + runCaption + runValue - 1176, 3936, 1176, 444));
-    cmdRecord->setCheckable(true);
-    cmdRecord->setEnabled(false); // there is something to record once Start has run
-    // Clicked with the mouse only: the window's two buttons keep the keyboard.
-    cmdRecord->setFocusPolicy(Qt::NoFocus);
-}
-
 void FrmMultiBuf::wireControls()
 {
-    connect(cmdRecord, &QPushButton::clicked, this, &FrmMultiBuf::onCmdRecordClicked);
     connect(cmdStart, &QPushButton::clicked, this, &FrmMultiBuf::onCmdStartClicked);
     connect(cmdExit, &QPushButton::clicked, this, &FrmMultiBuf::onCmdExitClicked);
     connect(TimerAD, &QTimer::timeout, this, &FrmMultiBuf::onTimerADTimeout);
@@ -233,15 +135,7 @@ void FrmMultiBuf::restoreDesignTexts()
     setAutoSizedText(lblBlock, QStringLiteral("Label2"));
     setAutoSizedText(lblptr, QStringLiteral("Label3"));
     for (QLabel* value : lblAD) value->setText(kLblADDesign);
-    restoreSignalAreaTexts();
-}
-
-void FrmMultiBuf::restoreSignalAreaTexts()
-{
-    chart_->clear();
-    for (auto& row : lblStat)
-        for (QLabel* cell : row) cell->setText(kStatDesign);
-    for (QLabel* value : {lblRunBlocks, lblRunLost, lblRunRate}) value->setText(kStatDesign);
+    signal_->restoreDesignTexts();
 }
 
 void FrmMultiBuf::showFromMainWindow()
@@ -262,6 +156,7 @@ void FrmMultiBuf::showFromMainWindow()
 
 void FrmMultiBuf::load()
 {
+    runState_ = RunState::Open;
     state_.RingBlocks = kRingBlocks;
     state_.RingPtr = 0;
     BlockCount = 0;
@@ -270,16 +165,20 @@ void FrmMultiBuf::load()
 
 void FrmMultiBuf::stopIfAcquiring()
 {
-    if (TimerAD->isActive()) acq_.StopIntr();
-    stopRecording(false);
+    if (runState_ == RunState::Acquiring) {
+        acq_.StopIntr();
+        TimerAD->stop();
+        runState_ = RunState::Open;
+    }
+    recording_->stop(false);
 }
 
 void FrmMultiBuf::onCmdStartClicked()
 {
     // A running acquisition is stopped before the driver is started again;
     // its recording ends with it, as block numbers and times start anew.
-    if (TimerAD->isActive()) acq_.StopIntr();
-    stopRecording(true);
+    if (runState_ == RunState::Acquiring) acq_.StopIntr();
+    recording_->stop(true);
 
     state_.DrvBufCount = kDrvBufCount;
     state_.ScanCount = kScanCount;
@@ -299,11 +198,9 @@ void FrmMultiBuf::onCmdStartClicked()
                    state_.StartArg6, state_.StartArg7);
     TimerAD->start();
 
-    run_.start(clock_->now());
-    runStartText_ = wallClock_().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    chart_->setBlockShape(state_.ScanCount, state_.StartArg5);
-    showRunStats();
-    cmdRecord->setEnabled(true);
+    runState_ = RunState::Acquiring;
+    signal_->startRun(clock_->now(), state_.ScanCount, state_.StartArg5);
+    recording_->runStarted();
 }
 
 void FrmMultiBuf::onCmdExitClicked()
@@ -316,12 +213,24 @@ void FrmMultiBuf::closeEvent(QCloseEvent* event)
 {
     acq_.StopIntr();
     TimerAD->stop();
-    stopRecording(false);
-    cmdRecord->setEnabled(false);
-    // The messages go with their window.
-    if (lossBox_) lossBox_->close();
-    if (recordBox_) recordBox_->close();
+    runState_ = RunState::Closed;
+    recording_->runEnded();
+    if (lossBox_) lossBox_->close(); // the warning goes with its window
     event->accept(); // a close is never refused
+}
+
+void FrmMultiBuf::holdTimerAD(bool held) { timerADHeld_ = held; }
+
+bool FrmMultiBuf::runTick()
+{
+    if (runState_ != RunState::Acquiring) return false;
+    tick();
+    return true;
+}
+
+void FrmMultiBuf::onTimerADTimeout()
+{
+    if (!timerADHeld_) runTick();
 }
 
 void FrmMultiBuf::warnDataLost()
@@ -332,120 +241,34 @@ void FrmMultiBuf::warnDataLost()
     lossBox_ = showUserMessage(this, QStringLiteral("数据丢失"));
 }
 
-void FrmMultiBuf::onTimerADTimeout()
+void FrmMultiBuf::tick()
 {
     const int16_t n = acq_.QueryBuf();
     if (n > state_.DrvBufCount) warnDataLost();
 
     // A negative count is a driver fault, not blocks: nothing is drained or counted.
     if (n > 0) {
-        if (recorder_.isOpen()) {
-            int64_t blockNo = run_.received();
+        if (recording_->isRecording()) {
+            int64_t blockNo = signal_->runStats().received();
             drainBlocks(acq_, state_, n, [this, &blockNo](const int16_t* block) {
-                recorder_.addBlock(++blockNo, block);
+                recording_->addBlock(++blockNo, block);
             });
         } else {
             drainBlocks(acq_, state_, n);
         }
         BlockCount += n;
     }
-    run_.tick(n, state_.DrvBufCount);
+    signal_->countTick(n, state_.DrvBufCount, clock_->now());
     setAutoSizedText(lblBlock, qs(counterText(BlockCount)));
     setAutoSizedText(lblptr, qs(counterText(state_.RingPtr)));
-    showRunStats();
 
     // Every tick's rows reach the disk before the next tick.
-    if (recorder_.isOpen() && !recorder_.flush())
-        recordingFailed(QStringLiteral("写入记录文件“%1”失败（磁盘已满或无写权限），记录已停止；采集继续进行。")
-                            .arg(QDir::toNativeSeparators(QFile::decodeName(recorder_.path().c_str()))));
+    recording_->endTick();
 
     if (n < 1) return; // the channel labels, the chart and the table keep the last block
     averageChannels(state_, channels_);
     for (size_t c = 0; c < lblAD.size(); ++c) lblAD[c]->setText(qs(formatVolts(channels_.ChanVolt[c])));
-    chart_->showBlock(channels_, state_.ChanCount, state_.ScanCount, state_.StartArg5);
-    showBlockStats();
-}
-
-void FrmMultiBuf::showBlockStats()
-{
-    const int chans = std::min<int>(state_.ChanCount, static_cast<int>(lblStat.size()));
-    for (int c = 0; c < chans; ++c) {
-        const ChannelStats st =
-            channelStats(channels_.ChanSamples.data() + static_cast<size_t>(c) * ChannelTables::kSamples,
-                         std::min<int32_t>(state_.ScanCount, ChannelTables::kSamples));
-        const double values[] = {st.min, st.max, st.mean, st.peakToPeak};
-        for (size_t k = 0; k < 4; ++k) lblStat[static_cast<size_t>(c)][k]->setText(voltsText(values[k]));
-    }
-}
-
-void FrmMultiBuf::showRunStats()
-{
-    lblRunBlocks->setText(QString::number(run_.received()));
-    lblRunLost->setText(QString::number(run_.lost()));
-    lblRunRate->setText(QString::number(run_.blockRate(clock_->now()), 'f', 2));
-}
-
-void FrmMultiBuf::onCmdRecordClicked(bool on)
-{
-    if (on)
-        startRecording();
-    else
-        stopRecording(true);
-}
-
-void FrmMultiBuf::startRecording()
-{
-    const QDateTime now = wallClock_();
-    QString folder = lastRecordFolder_;
-    if (folder.isEmpty()) folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty()) folder = QDir::homePath();
-    const QString suggested =
-        QDir(folder).filePath(QStringLiteral("kx4160-%1.csv").arg(now.toString(QStringLiteral("yyyyMMdd-HHmmss"))));
-    const QString path = chooseRecordFile_(suggested);
-
-    // The acquisition may have ended while the dialog was open.
-    if (path.isEmpty() || !TimerAD->isActive()) {
-        cmdRecord->setChecked(false);
-        return;
-    }
-    lastRecordFolder_ = QFileInfo(path).absolutePath();
-
-    CsvRunInfo info;
-    info.cardNo = cardNo_;
-    info.base = base_;
-    info.scanRate = state_.StartArg5;
-    info.chans = state_.ChanCount;
-    info.scans = state_.ScanCount;
-    info.startTime = runStartText_.toStdString();
-    if (!recorder_.open(QFile::encodeName(path).toStdString(), info)) {
-        cmdRecord->setChecked(false);
-        recordingFailed(QStringLiteral("无法创建记录文件“%1”，记录没有开始；采集继续进行。")
-                            .arg(QDir::toNativeSeparators(path)));
-        return;
-    }
-    cmdRecord->setChecked(true);
-    cmdRecord->setText(kRecordOn);
-    cmdRecord->setToolTip(QDir::toNativeSeparators(path));
-}
-
-void FrmMultiBuf::stopRecording(bool tell)
-{
-    if (recorder_.isOpen()) {
-        const QString path = QDir::toNativeSeparators(QFile::decodeName(recorder_.path().c_str()));
-        if (!recorder_.close() && tell)
-            recordingFailed(QStringLiteral("记录文件“%1”未能正常结束，其最后部分可能缺失。").arg(path));
-    }
-    cmdRecord->setChecked(false);
-    cmdRecord->setText(kRecordOff);
-    cmdRecord->setToolTip(QString());
-}
-
-void FrmMultiBuf::recordingFailed(const QString& text)
-{
-    stopRecording(false);
-    // Like the loss warning: not blocking, so the ticks go on draining.
-    if (recordBox_) recordBox_->close();
-    recordBox_ = showUserMessage(this, text);
+    signal_->showBlock(channels_, state_);
 }
 
 } // namespace kx

@@ -2,8 +2,9 @@
 // The multi-buffer acquisition window: starts and stops the driver's
 // interrupt acquisition, drains its blocks into the ring every 500 ms and
 // shows the block counter, the ring position and each channel's mean voltage.
-// To their right: the newest block as a waveform, its statistics, the run's
-// received and lost blocks, and a CSV recording of every block.
+// To their right the signal area (the newest block as a waveform, its
+// statistics, the run's received and lost blocks), and beneath it the
+// recording control (a CSV file of every block).
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -14,7 +15,6 @@
 
 #include "acquisition/AcquisitionState.h"
 #include "acquisition/BlockStats.h"
-#include "acquisition/CsvRecorder.h"
 #include "acquisition/TickDrain.h"
 #include "driver/Clock.h"
 #include "driver/DllDef.h"
@@ -28,11 +28,17 @@ class QTimer;
 
 namespace kx {
 
+class RecordingControl;
+class SignalArea;
 class WaveformChart;
 
 class FrmMultiBuf : public QWidget {
     Q_OBJECT
 public:
+    // Where the window is in its run: not open (never opened, or closed),
+    // open and idle after the load handler, or acquiring after Start.
+    enum class RunState { Closed, Open, Acquiring };
+
     FrmMultiBuf(DllDef& acq, AcquisitionState& state, QWidget* parent = nullptr);
     ~FrmMultiBuf() override;
 
@@ -42,6 +48,15 @@ public:
 
     // The main window's Exit: stops a running acquisition before the program ends.
     void stopIfAcquiring();
+
+    RunState runState() const { return runState_; }
+
+    // For tools and benchmarks that tick on a clock of their own: while held,
+    // TimerAD's timeouts run no tick, and the run state stays as it is.
+    void holdTimerAD(bool held);
+    // Runs one tick now, as TimerAD does while acquiring; false, doing
+    // nothing, in any other state.
+    bool runTick();
 
     // The window state, which outlives closing; the load handler resets only the counter.
     int64_t blockCount() const { return BlockCount; }
@@ -60,16 +75,15 @@ public:
     // cancels. The standard save dialog unless set.
     void setRecordFileChooser(std::function<QString(const QString& suggested)> choose);
 
-    bool isRecording() const { return recorder_.isOpen(); }
-    const RunStats& runStats() const { return run_; }
-    const WaveformChart& waveform() const { return *chart_; }
+    bool isRecording() const;
+    const RunStats& runStats() const;
+    const WaveformChart& waveform() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void createControls();
-    void createSignalArea();
     void wireControls();
     void restoreDesignTexts();
     void load();
@@ -77,42 +91,27 @@ private:
     void onCmdStartClicked();
     void onCmdExitClicked();
     void onTimerADTimeout();
-    void onCmdRecordClicked(bool on);
+    void tick();
 
     // Tells the user of lost blocks, unless the previous warning is still open.
     void warnDataLost();
 
-    void showBlockStats();
-    void showRunStats();
-    void restoreSignalAreaTexts();
-
-    void startRecording();
-    // Ends the file; a failure to finish it is told when `tell`.
-    void stopRecording(bool tell);
-    void recordingFailed(const QString& text);
-
     DllDef& acq_;
     AcquisitionState& state_;
 
+    RunState runState_ = RunState::Closed;
+    bool timerADHeld_ = false;
     // Blocks received since the window was opened; 64 bits, so that a long
     // acquisition does not wrap it.
     int64_t BlockCount = 0;
     ChannelTables channels_;
     QPointer<QMessageBox> lossBox_;
-    QPointer<QMessageBox> recordBox_;
 
     SteadyClock steadyClock_;
     const Clock* clock_ = &steadyClock_;
-    std::function<QDateTime()> wallClock_;
-    std::function<QString(const QString&)> chooseRecordFile_;
-    QString lastRecordFolder_;
-    int cardNo_ = 0;
-    int32_t base_ = 0;
 
-    RunStats run_;
-    QString runStartText_; // the wall time of Start, for the recording's header
-    CsvRecorder recorder_;
-    std::unique_ptr<WaveformChart> chart_;
+    std::unique_ptr<SignalArea> signal_;
+    std::unique_ptr<RecordingControl> recording_;
 
     QPushButton* cmdStart = nullptr;
     QPushButton* cmdExit = nullptr;
@@ -123,13 +122,6 @@ private:
     QLabel* lblBlock = nullptr;
     QLabel* Label5 = nullptr;
     QLabel* lblptr = nullptr;
-
-    QPushButton* cmdRecord = nullptr;
-    // Per channel: minimum, maximum, mean and peak-to-peak of the newest block.
-    std::array<std::array<QLabel*, 4>, 4> lblStat{};
-    QLabel* lblRunBlocks = nullptr;
-    QLabel* lblRunLost = nullptr;
-    QLabel* lblRunRate = nullptr;
 };
 
 } // namespace kx

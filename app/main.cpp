@@ -8,7 +8,7 @@
 #include "acquisition/AcquisitionState.h"
 #include "app/AppOptions.h"
 #include "console/TestKX4160.h"
-#include "console/UserMessage.h"
+#include "ui/UserMessage.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
-#include <QTimer>
 #include <cstdio>
 
 #include "acquisition/AcquisitionState.h"
@@ -53,7 +52,7 @@ int main(int argc, char* argv[])
     main.show();
     bool ok = save(main, out.filePath(QStringLiteral("main-window.png")));
 
-    // The acquisition window a second after Start, with something on every
+    // The acquisition window two seconds after Start, with something on every
     // channel: both D/A outputs apart from 0 V, the sine, and counter 2's
     // square wave at 25 Hz, five periods a block.
     type(main, "TXTDA0", "C00");
@@ -65,12 +64,11 @@ int main(int argc, char* argv[])
     click(main, "cmdAD");
     kx::FrmMultiBuf* acq = main.acquisitionWindow();
     acq->setClock(clock);
+    acq->holdTimerAD(true); // ticks come from the clock below only
     click(*acq, "cmdStart");
-    auto* timer = acq->findChild<QTimer*>(QStringLiteral("TimerAD"));
-    timer->stop(); // ticks come from the clock below only
     for (int i = 0; i < 4; ++i) {
         clock.advance(0.5);
-        QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection);
+        acq->runTick();
     }
     ok = save(*acq, out.filePath(QStringLiteral("acquisition-window.png"))) && ok;
     return ok ? 0 : 1;

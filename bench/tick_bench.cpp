@@ -13,9 +13,7 @@
 // window, labels and chart included, and BM_WindowTickPainted adds the
 // repaint of the offscreen window.
 #include <QApplication>
-#include <QMetaObject>
 #include <QPushButton>
-#include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -179,12 +177,11 @@ void windowTick(benchmark::State& st, bool paint)
     kx::AcquisitionState s;
     kx::FrmMultiBuf window(acq, s);
     window.showFromMainWindow();
+    window.holdTimerAD(true); // ticks come from the loop below only
     window.findChild<QPushButton*>(QStringLiteral("cmdStart"))->click();
-    auto* timer = window.findChild<QTimer*>(QStringLiteral("TimerAD"));
-    timer->stop(); // ticks come from the loop below only
     QCoreApplication::processEvents();
     for (auto _ : st) {
-        QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection);
+        window.runTick();
         if (paint) QCoreApplication::processEvents();
     }
     st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * static_cast<int64_t>(kTickBytes));

@@ -14,16 +14,16 @@
 #include "common/Numeric.h"
 #include "common/PortAddress.h"
 #include "common/Registers.h"
-#include "console/ProgramFont.h"
-#include "console/Twips.h"
-#include "console/UserMessage.h"
+#include "ui/Controls.h"
+#include "ui/ProgramFont.h"
+#include "ui/Text.h"
+#include "ui/Twips.h"
+#include "ui/UserMessage.h"
 
 namespace kx {
 namespace {
 
 std::string textOf(const QLineEdit* box) { return box->text().toStdString(); }
-
-QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 } // namespace
 
@@ -46,74 +46,52 @@ void TestKX4160::createControls()
     setGeometry(twipsRect(this, 600, 1644, 5688, 4692));
     setFixedSize(size());
 
-    auto frame = [this](QWidget* parent, const char* name, const QString& text, int l, int t, int w, int h) {
-        auto* f = new QGroupBox(text, parent);
-        f->setObjectName(QString::fromLatin1(name));
-        f->setGeometry(twipsRect(this, l, t, w, h));
-        return f;
-    };
     auto label = [this](QWidget* parent, int index, const QString& text, int l, int t, int w, int h,
                         bool autoSize = true) {
-        auto* lbl = new QLabel(text, parent);
-        lbl->setObjectName(QStringLiteral("Label3_%1").arg(index));
-        lbl->setGeometry(twipsRect(this, l, t, w, h));
+        QLabel* lbl = makeLabel(parent, QStringLiteral("Label3_%1").arg(index), text, l, t, w, h);
         if (autoSize)
             lbl->adjustSize();
         else
             lbl->setWordWrap(true);
         Label3[static_cast<size_t>(index)] = lbl;
     };
-    auto textBox = [this](QWidget* parent, const char* name, const QString& text, int l, int t, int w, int h) {
-        auto* box = new QLineEdit(text, parent);
-        box->setObjectName(QString::fromLatin1(name));
-        box->setGeometry(twipsRect(this, l, t, w, h));
-        box->setTextMargins(0, 0, 0, 0);
-        return box;
-    };
-    auto button = [this](QWidget* parent, const char* name, const QString& text, int l, int t, int w, int h) {
-        auto* b = new QPushButton(text, parent);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setGeometry(twipsRect(this, l, t, w, h));
-        b->setAutoDefault(true); // Enter on a focused button clicks it
-        return b;
-    };
 
-    Frame1 = frame(this, "Frame1", QStringLiteral("基地址"), 120, 120, 5412, 1212);
+    Frame1 = makeFrame(this, "Frame1", QStringLiteral("基地址"), 120, 120, 5412, 1212);
     label(Frame1, 0, QStringLiteral("卡号"), 480, 240, 360, 180);
     label(Frame1, 1, QStringLiteral("基地址"), 1320, 240, 540, 180);
-    txtCardNo = textBox(Frame1, "txtCardNo", QStringLiteral("1"), 600, 480, 252, 372);
-    txtIOBase = textBox(Frame1, "txtIOBase", QStringLiteral("E00d"), 1200, 480, 852, 372);
-    cmdIOBase = button(Frame1, "cmdIOBase", QStringLiteral("得到板卡的基地址"), 2520, 360, 1692, 372);
+    txtCardNo = makeTextBox(Frame1, "txtCardNo", QStringLiteral("1"), 600, 480, 252, 372);
+    txtIOBase = makeTextBox(Frame1, "txtIOBase", QStringLiteral("E00d"), 1200, 480, 852, 372);
+    cmdIOBase = makeButton(Frame1, "cmdIOBase", QStringLiteral("得到板卡的基地址"), 2520, 360, 1692, 372);
     label(Frame1, 2, QStringLiteral("求基地址前,必须用软件BoardSet.exe设定各个板卡的卡号"), 600, 960, 4572, 180);
     Timer1 = new QTimer(Frame1);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(200);
 
-    Frame2 = frame(this, "Frame2", QStringLiteral("开关量"), 120, 1368, 5412, 756);
+    Frame2 = makeFrame(this, "Frame2", QStringLiteral("开关量"), 120, 1368, 5412, 756);
     label(Frame2, 3, QStringLiteral("输出："), 480, 360, 540, 180);
-    txtOutput0 = textBox(Frame2, "txtOutput0", QStringLiteral("00"), 1080, 312, 612, 264);
-    cmdOutput = button(Frame2, "cmdOutput", QStringLiteral("输出"), 1824, 264, 564, 372);
+    txtOutput0 = makeTextBox(Frame2, "txtOutput0", QStringLiteral("00"), 1080, 312, 612, 264);
+    cmdOutput = makeButton(Frame2, "cmdOutput", QStringLiteral("输出"), 1824, 264, 564, 372);
     label(Frame2, 10, QStringLiteral("输入："), 2904, 336, 540, 180);
-    txtInput0 = textBox(Frame2, "txtInput0", QStringLiteral("Text1"), 3528, 312, 612, 264);
+    txtInput0 = makeTextBox(Frame2, "txtInput0", QStringLiteral("Text1"), 3528, 312, 612, 264);
 
-    Frame4 = frame(this, "Frame4", QStringLiteral("脉冲量"), 120, 2112, 5436, 660);
+    Frame4 = makeFrame(this, "Frame4", QStringLiteral("脉冲量"), 120, 2112, 5436, 660);
     label(Frame4, 4, QStringLiteral("分频因子"), 576, 216, 720, 180);
-    txtClkOutput = textBox(Frame4, "txtClkOutput", QStringLiteral("10"), 1416, 168, 612, 264);
-    cmdClk = button(Frame4, "cmdClk", QStringLiteral("时钟输出"), 2184, 168, 972, 372);
+    txtClkOutput = makeTextBox(Frame4, "txtClkOutput", QStringLiteral("10"), 1416, 168, 612, 264);
+    cmdClk = makeButton(Frame4, "cmdClk", QStringLiteral("时钟输出"), 2184, 168, 972, 372);
     label(Frame4, 5, QStringLiteral("输出后,应该在J1的20,23上有脉冲频率输出"), 3264, 168, 1956, 444, false);
 
-    Frame5 = frame(this, "Frame5", QStringLiteral(" D/A输出"), 96, 2736, 5460, 1476);
+    Frame5 = makeFrame(this, "Frame5", QStringLiteral(" D/A输出"), 96, 2736, 5460, 1476);
     label(Frame5, 7, QStringLiteral("DA0数值(0-FFF)"), 96, 432, 1320, 180);
-    TXTDA0 = textBox(Frame5, "TXTDA0", QStringLiteral("800"), 1536, 384, 612, 264);
-    CMDDA0 = button(Frame5, "CMDDA0", QStringLiteral("DA0输出"), 2208, 336, 972, 372);
+    TXTDA0 = makeTextBox(Frame5, "TXTDA0", QStringLiteral("800"), 1536, 384, 612, 264);
+    CMDDA0 = makeButton(Frame5, "CMDDA0", QStringLiteral("DA0输出"), 2208, 336, 972, 372);
     label(Frame5, 6, QStringLiteral("在J2的28输出"), 3336, 336, 1104, 180);
     label(Frame5, 8, QStringLiteral("DA1数值(0-FFF)"), 96, 936, 1320, 180);
-    TXTDA1 = textBox(Frame5, "TXTDA1", QStringLiteral("800"), 1584, 912, 612, 264);
-    CMDDA1 = button(Frame5, "CMDDA1", QStringLiteral("DA1输出"), 2256, 888, 972, 372);
+    TXTDA1 = makeTextBox(Frame5, "TXTDA1", QStringLiteral("800"), 1584, 912, 612, 264);
+    CMDDA1 = makeButton(Frame5, "CMDDA1", QStringLiteral("DA1输出"), 2256, 888, 972, 372);
     label(Frame5, 9, QStringLiteral("在J2的29输出"), 3432, 1032, 1104, 180);
 
-    cmdAD = button(this, "cmdAD", QStringLiteral("A/D"), 120, 4344, 996, 300);
-    Command_exit = button(this, "Command_exit", QStringLiteral("Exit"), 4560, 4296, 972, 276);
+    cmdAD = makeButton(this, "cmdAD", QStringLiteral("A/D"), 120, 4344, 996, 300);
+    Command_exit = makeButton(this, "Command_exit", QStringLiteral("Exit"), 4560, 4296, 972, 276);
 
     // Tab order of the controls that take the focus; Exit first, so it holds
     // the focus when the window opens and Enter or Space ends the program.

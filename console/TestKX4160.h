@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <memory>
 
-#include "acquisition/AcquisitionState.h"
 #include "driver/CardDriver.h"
 
 class QCloseEvent;
@@ -17,6 +16,7 @@ class QTimer;
 
 namespace kx {
 
+struct AcquisitionState;
 class FrmMultiBuf;
 
 class TestKX4160 : public QWidget {

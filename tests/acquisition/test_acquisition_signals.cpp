@@ -15,7 +15,6 @@
 
 #include "acquisition/WaveformChart.h"
 #include "common/Volts.h"
-#include "console/TestKX4160.h"
 #include "tests/acquisition/AcqWindowTest.h"
 #include "tests/acquisition/StatsReference.h"
 
@@ -25,7 +24,6 @@ using namespace kx::test;
 namespace {
 
 using Calls = std::vector<std::string>;
-
 
 // A code in volts as the chart draws it: the card's scale, in single precision.
 double chartVolts(int code) { return static_cast<float>((code - 2048) / 4095.0 * 10); }
@@ -457,38 +455,4 @@ TEST_F(AcqSignals, SignalAreaLiesRightOfTheWindowsOwnControls)
         EXPECT_TRUE(w.rect().contains(c->geometry())) << c->objectName().toStdString();
     }
     EXPECT_GT(added, 0);
-}
-
-TEST(AcqRecordingFromMainWindow, HeaderNamesTheCardOfTheMainWindowsLastLookup)
-{
-    sim::SimConfig config;
-    config.cards = {sim::CardEntry{1, static_cast<int16_t>(0xE000)}, sim::CardEntry{2, static_cast<int16_t>(0xD800)}};
-    Bench bench(config);
-    TestKX4160 main(bench.driver(), bench.acquisition); // looks up card 1 on opening
-    main.show();
-    click(main, "cmdAD");
-    FrmMultiBuf* acqWindow = main.acquisitionWindow();
-    ASSERT_NE(acqWindow, nullptr);
-    QTemporaryDir dir;
-    QString path;
-    acqWindow->setRecordFileChooser([&](const QString&) { return path; });
-    click(*acqWindow, "cmdStart");
-
-    const struct {
-        const char* lookUp; // nullptr: the lookup at opening
-        const char* header;
-    } cases[] = {{nullptr, "# card number,1\n# base address,E000\n"}, {"2", "# card number,2\n# base address,D800\n"}};
-    for (const auto& c : cases) {
-        if (c.lookUp) {
-            type(main, "txtCardNo", QString::fromLatin1(c.lookUp));
-            click(main, "cmdIOBase");
-        }
-        path = dir.filePath(QStringLiteral("card%1.csv").arg(c.lookUp ? c.lookUp : "1"));
-        click(*acqWindow, "cmdRecord");
-        ASSERT_TRUE(acqWindow->isRecording()) << c.header;
-        click(*acqWindow, "cmdRecord");
-        const std::string header = fileText(path);
-        EXPECT_NE(header.find(c.header), std::string::npos) << header;
-    }
-    click(*acqWindow, "cmdExit");
 }

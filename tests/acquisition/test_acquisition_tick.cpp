@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "common/Volts.h"
-#include "console/UserMessage.h"
+#include "ui/UserMessage.h"
 #include "tests/acquisition/AcqWindowTest.h"
 
 using namespace kx;

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <utility>
 
-#include "console/TestKX4160.h"
 #include "tests/acquisition/AcqWindowTest.h"
 
 using namespace kx;
@@ -15,7 +15,6 @@ using namespace kx::test;
 namespace {
 
 using Calls = std::vector<std::string>;
-
 
 const std::string kInitial = "Initial 320 5 0 0";
 const std::string kStartIntr = "StartIntr 10 200 0 4 1000 0 1";
@@ -263,43 +262,81 @@ TEST_F(AcqRunControl, MainWindowExitStopsOnlyARunningAcquisition)
     EXPECT_TRUE(takeCalls().empty()) << "closed";
 }
 
-namespace {
-
-// The acquisition driver's calls in a bench trace, by name.
-std::vector<std::string> acqCalls(const Bench& bench)
+TEST(AcqRunState, FollowsOpeningStartExitAndCloseWithTheTimer)
 {
-    std::vector<std::string> names;
-    for (const std::string& line : bench.calls()) {
-        const std::string lib = "acqdrv.dll ";
-        if (line.rfind(lib, 0) == 0) names.push_back(line.substr(lib.size(), line.find(' ', lib.size()) - lib.size()));
+    using S = FrmMultiBuf::RunState;
+    ScriptedAcq acq;
+    AcquisitionState state;
+    FrmMultiBuf w(acq, state);
+    EXPECT_EQ(w.runState(), S::Closed) << "never opened";
+    auto* timer = child<QTimer>(w, "TimerAD");
+    ASSERT_NE(timer, nullptr);
+
+    const struct {
+        const char* step;
+        std::function<void()> act;
+        S state;
+    } steps[] = {
+        {"open", [&] { w.showFromMainWindow(); }, S::Open},
+        {"Start", [&] { click(w, "cmdStart"); }, S::Acquiring},
+        {"Start again", [&] { click(w, "cmdStart"); }, S::Acquiring},
+        {"show the open window again", [&] { w.showFromMainWindow(); }, S::Acquiring},
+        {"Exit", [&] { click(w, "cmdExit"); }, S::Closed},
+        {"reopen", [&] { w.showFromMainWindow(); }, S::Open},
+        {"Exit without Start", [&] { click(w, "cmdExit"); }, S::Closed},
+        {"reopen and Start", [&] { w.showFromMainWindow(); click(w, "cmdStart"); }, S::Acquiring},
+        {"title-bar close", [&] { w.close(); }, S::Closed},
+        {"reopen and Start once more", [&] { w.showFromMainWindow(); click(w, "cmdStart"); }, S::Acquiring},
+        {"the main window's Exit", [&] { w.stopIfAcquiring(); }, S::Open},
+    };
+    for (const auto& s : steps) {
+        s.act();
+        EXPECT_EQ(w.runState(), s.state) << s.step;
+        EXPECT_EQ(timer->isActive(), s.state == S::Acquiring) << s.step;
     }
-    return names;
 }
 
-} // namespace
-
-TEST(AcqFromMainWindow, ADButtonOpensOneWindowAndExitStopsItsAcquisition)
+TEST_F(AcqRunControl, RunTickDrainsOnlyWhileAcquiring)
 {
-    Bench bench;
-    TestKX4160 main(bench.driver(), bench.acquisition);
-    main.show();
-    bench.clearTrace();
+    acq.counts = {2, 3};
+    takeCalls();
+    EXPECT_FALSE(w.runTick()) << "open, idle";
+    EXPECT_TRUE(takeCalls().empty());
 
-    click(main, "cmdAD");
-    FrmMultiBuf* acqWindow = main.acquisitionWindow();
-    ASSERT_NE(acqWindow, nullptr);
-    EXPECT_TRUE(acqWindow->isVisible());
-    EXPECT_EQ(acqCalls(bench), Calls{"Initial"});
-    EXPECT_EQ(bench.acquisition.RingBlocks, 20); // the state the program passes in
+    start();
+    takeCalls();
+    EXPECT_TRUE(w.runTick());
+    EXPECT_EQ(takeCalls(), (Calls{"QueryBuf", "ADResult", "ADResult"}));
+    EXPECT_EQ(text("lblBlock"), " 2");
 
-    click(*acqWindow, "cmdStart");
-    click(main, "cmdAD"); // already open: shown again, no new load
-    EXPECT_EQ(main.acquisitionWindow(), acqWindow);
-    EXPECT_EQ(acqCalls(bench), (Calls{"Initial", "StartIntr"}));
+    click(w, "cmdExit");
+    takeCalls();
+    EXPECT_FALSE(w.runTick()) << "closed";
+    EXPECT_TRUE(takeCalls().empty());
+    EXPECT_EQ(w.blockCount(), 2);
+}
 
-    bench.clearTrace();
-    click(main, "Command_exit");
-    EXPECT_EQ(acqCalls(bench), Calls{"StopIntr"});
+TEST_F(AcqRunControl, HeldTimerTicksNothingWhileTheWindowStaysAcquiring)
+{
+    w.holdTimerAD(true);
+    start();
+    auto* timer = child<QTimer>(w, "TimerAD");
+    EXPECT_TRUE(timer->isActive());
+    takeCalls();
+
+    tick(1); // the timer's timeout, held
+    EXPECT_TRUE(takeCalls().empty());
+    EXPECT_EQ(w.runState(), FrmMultiBuf::RunState::Acquiring);
+    EXPECT_EQ(text("lblBlock"), "Label2");
+
+    EXPECT_TRUE(w.runTick()); // the held count, now
+    EXPECT_EQ(takeCalls(), (Calls{"QueryBuf", "ADResult"}));
+    EXPECT_EQ(text("lblBlock"), " 1");
+
+    w.holdTimerAD(false);
+    tick(2);
+    EXPECT_EQ(takeCalls(), (Calls{"QueryBuf", "ADResult", "ADResult"}));
+    EXPECT_EQ(w.blockCount(), 3);
 }
 
 TEST(CounterText, BlankBeforeZeroAndUpMinusBelow)

@@ -3,18 +3,12 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTimer>
-#include <cmath>
 
 #include "console/TestKX4160.h"
 #include "tests/widgets/Bench.h"
 
 using namespace kx;
 using namespace kx::test;
-
-namespace {
-
-
-} // namespace
 
 TEST(ConsoleLayout, CaptionClientAreaAndControlsSitAtTheirTwipsPlaces)
 {

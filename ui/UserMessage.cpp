@@ -1,4 +1,4 @@
-#include "console/UserMessage.h"
+#include "ui/UserMessage.h"
 
 #include <QMessageBox>
 

@@ -1,0 +1,144 @@
+#include "acquisition/RecordingControl.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStandardPaths>
+
+#include "ui/Twips.h"
+#include "ui/UserMessage.h"
+
+namespace kx {
+namespace {
+
+const QString kRecordOff = QStringLiteral("记录");
+const QString kRecordOn = QStringLiteral("停止记录");
+
+QString nativePath(const std::string& path) { return QDir::toNativeSeparators(QFile::decodeName(path.c_str())); }
+
+} // namespace
+
+RecordingControl::RecordingControl(QWidget* window, const AcquisitionState& state, int left, int top, int width,
+                                   int height)
+    : window_(window), state_(state)
+{
+    wallClock_ = [] { return QDateTime::currentDateTime(); };
+    chooseFile_ = [window](const QString& suggested) {
+        return QFileDialog::getSaveFileName(window, QStringLiteral("保存采集记录"), suggested,
+                                            QStringLiteral("CSV 文件 (*.csv)"));
+    };
+
+    cmdRecord = new QPushButton(kRecordOff, window);
+    cmdRecord->setObjectName(QStringLiteral("cmdRecord"));
+    cmdRecord->setGeometry(twipsRect(window, left, top, width, height));
+    cmdRecord->setCheckable(true);
+    cmdRecord->setEnabled(false); // there is something to record once Start has run
+    // Clicked with the mouse only: the window's two buttons keep the keyboard.
+    cmdRecord->setFocusPolicy(Qt::NoFocus);
+    QObject::connect(cmdRecord, &QPushButton::clicked, cmdRecord, [this](bool on) { onClicked(on); });
+}
+
+void RecordingControl::setCardInfo(int cardNo, int32_t base)
+{
+    cardNo_ = cardNo;
+    base_ = base;
+}
+
+void RecordingControl::setWallClock(std::function<QDateTime()> now) { wallClock_ = std::move(now); }
+
+void RecordingControl::setFileChooser(std::function<QString(const QString&)> choose)
+{
+    chooseFile_ = std::move(choose);
+}
+
+void RecordingControl::runStarted()
+{
+    runActive_ = true;
+    runStartText_ = wallClock_().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    cmdRecord->setEnabled(true);
+}
+
+void RecordingControl::runEnded()
+{
+    runActive_ = false;
+    stop(false);
+    cmdRecord->setEnabled(false);
+    if (recordBox_) recordBox_->close(); // the message goes with its window
+}
+
+void RecordingControl::addBlock(int64_t blockNo, const int16_t* samples) { recorder_.addBlock(blockNo, samples); }
+
+void RecordingControl::endTick()
+{
+    if (recorder_.isOpen() && !recorder_.flush())
+        failed(QStringLiteral("写入记录文件“%1”失败（磁盘已满或无写权限），记录已停止；采集继续进行。")
+                   .arg(nativePath(recorder_.path())));
+}
+
+void RecordingControl::onClicked(bool on)
+{
+    if (on)
+        start();
+    else
+        stop(true);
+}
+
+void RecordingControl::start()
+{
+    const QDateTime now = wallClock_();
+    QString folder = lastFolder_;
+    if (folder.isEmpty()) folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty()) folder = QDir::homePath();
+    const QString suggested =
+        QDir(folder).filePath(QStringLiteral("kx4160-%1.csv").arg(now.toString(QStringLiteral("yyyyMMdd-HHmmss"))));
+    const QString path = chooseFile_(suggested);
+
+    // The acquisition may have ended while the dialog was open.
+    if (path.isEmpty() || !runActive_) {
+        cmdRecord->setChecked(false);
+        return;
+    }
+    lastFolder_ = QFileInfo(path).absolutePath();
+
+    CsvRunInfo info;
+    info.cardNo = cardNo_;
+    info.base = base_;
+    info.scanRate = state_.StartArg5;
+    info.chans = state_.ChanCount;
+    info.scans = state_.ScanCount;
+    info.startTime = runStartText_.toStdString();
+    if (!recorder_.open(QFile::encodeName(path).toStdString(), info)) {
+        cmdRecord->setChecked(false);
+        failed(QStringLiteral("无法创建记录文件“%1”，记录没有开始；采集继续进行。").arg(QDir::toNativeSeparators(path)));
+        return;
+    }
+    cmdRecord->setChecked(true);
+    cmdRecord->setText(kRecordOn);
+    cmdRecord->setToolTip(QDir::toNativeSeparators(path));
+}
+
+void RecordingControl::stop(bool tell)
+{
+    if (recorder_.isOpen()) {
+        const QString path = nativePath(recorder_.path());
+        if (!recorder_.close() && tell)
+            failed(QStringLiteral("记录文件“%1”未能正常结束，其最后部分可能缺失。").arg(path));
+    }
+    cmdRecord->setChecked(false);
+    cmdRecord->setText(kRecordOff);
+    cmdRecord->setToolTip(QString());
+}
+
+void RecordingControl::failed(const QString& text)
+{
+    stop(false);
+    // Like the loss warning: not blocking, so the ticks go on draining.
+    if (recordBox_) recordBox_->close();
+    recordBox_ = showUserMessage(window_, text);
+}
+
+} // namespace kx

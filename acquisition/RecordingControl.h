@@ -1,0 +1,70 @@
+#pragma once
+// The acquisition window's recording control: the "记录" button, the choice
+// of the file, and the CSV recorder that the ticks feed. A run's recording
+// ends with the run; a failure stops it with a message while the acquisition
+// goes on. Its button is a child of the window.
+#include <QPointer>
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+#include "acquisition/AcquisitionState.h"
+#include "acquisition/CsvRecorder.h"
+
+class QDateTime;
+class QMessageBox;
+class QPushButton;
+class QWidget;
+
+namespace kx {
+
+class RecordingControl {
+public:
+    // The button at its place in `window`, in twips; `state` gives the run's
+    // shape for the file's header.
+    RecordingControl(QWidget* window, const AcquisitionState& state, int left, int top, int width, int height);
+    RecordingControl(const RecordingControl&) = delete;
+    RecordingControl& operator=(const RecordingControl&) = delete;
+
+    // The card the main window last looked up, for the header.
+    void setCardInfo(int cardNo, int32_t base);
+    // The date and time that name and head a recording.
+    void setWallClock(std::function<QDateTime()> now);
+    // Asks for the file, given a suggested path; an empty answer cancels.
+    void setFileChooser(std::function<QString(const QString& suggested)> choose);
+
+    // Start ran: there is a run to record, begun now.
+    void runStarted();
+    // The run is over (the window closes): the file ends, nothing more to record.
+    void runEnded();
+
+    bool isRecording() const { return recorder_.isOpen(); }
+    // A drained block, `blockNo` counted from 1 since Start.
+    void addBlock(int64_t blockNo, const int16_t* samples);
+    // The end of a tick: its rows go to the disk; a failure stops the recording.
+    void endTick();
+
+    // Ends the file; a failure to finish it is told when `tell`.
+    void stop(bool tell);
+
+private:
+    void onClicked(bool on);
+    void start();
+    void failed(const QString& text);
+
+    QWidget* window_;
+    const AcquisitionState& state_;
+    QPushButton* cmdRecord = nullptr;
+    CsvRecorder recorder_;
+    QPointer<QMessageBox> recordBox_;
+
+    std::function<QDateTime()> wallClock_;
+    std::function<QString(const QString&)> chooseFile_;
+    QString lastFolder_;
+    QString runStartText_; // the wall time of Start, for the header
+    bool runActive_ = false;
+    int cardNo_ = 0;
+    int32_t base_ = 0;
+};
+
+} // namespace kx

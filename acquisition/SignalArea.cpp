@@ -1,0 +1,138 @@
+#include "acquisition/SignalArea.h"
+
+#include <QChartView>
+#include <QFrame>
+#include <QLabel>
+#include <QPalette>
+#include <QWidget>
+#include <algorithm>
+
+#include "acquisition/WaveformChart.h"
+#include "ui/Controls.h"
+#include "ui/Twips.h"
+
+namespace kx {
+namespace {
+
+const QString kStatDesign = QStringLiteral("-");
+
+// The statistics table's layout, in twips from the area's left edge.
+constexpr int kChartLeft = 90;
+constexpr int kRowTop = 3120, kRowStep = 240, kRowHeight = 228;
+constexpr int kNameLeft = kChartLeft + 120, kNameWidth = 600;
+constexpr int kColLeft = kNameLeft + kNameWidth, kColWidth = 900;
+constexpr int kRunLeft = kColLeft + 4 * kColWidth + 360, kRunCaption = 1380, kRunValue = 900;
+
+// Three decimals; a value that rounds to zero shows as 0.000, not -0.000.
+QString voltsText(double v)
+{
+    const QString text = QString::number(v, 'f', 3);
+    return text == QLatin1String("-0.000") ? QStringLiteral("0.000") : text;
+}
+
+QLabel* alignedLabel(QWidget* window, const QString& name, const QString& text, int l, int t, int w, int h,
+                     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    QLabel* lbl = makeLabel(window, name, text, l, t, w, h);
+    lbl->setAlignment(align);
+    return lbl;
+}
+
+} // namespace
+
+SignalArea::SignalArea(QWidget* window, int left, int height) : left_(left)
+{
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+
+    auto* rule = new QFrame(window); // sets the signal area off from the counters
+    rule->setFrameShape(QFrame::VLine);
+    rule->setFrameShadow(QFrame::Sunken);
+    rule->setGeometry(twipsRect(window, left, 120, 60, height - 240));
+
+    chart_ = std::make_unique<WaveformChart>(window);
+    chart_->view()->setGeometry(twipsRect(window, left + kChartLeft, 60, kWidth - 150, 3000));
+
+    // The newest block's table: a row per channel in its trace's colour.
+    const int nameLeft = left + kNameLeft, colLeft = left + kColLeft;
+    const QString heads[] = {QStringLiteral("最小值"), QStringLiteral("最大值"), QStringLiteral("平均值"),
+                             QStringLiteral("峰峰值")};
+    alignedLabel(window, QStringLiteral("lblStatUnit"), QStringLiteral("(V)"), nameLeft, kRowTop, kNameWidth,
+                 kRowHeight);
+    for (int k = 0; k < 4; ++k)
+        alignedLabel(window, QStringLiteral("lblStatHead_%1").arg(k), heads[k], colLeft + k * kColWidth, kRowTop,
+                     kColWidth, kRowHeight, right);
+    const char* const kinds[] = {"Min", "Max", "Mean", "Pp"};
+    for (int c = 0; c < 4; ++c) {
+        const int top = kRowTop + (c + 1) * kRowStep;
+        QLabel* name = alignedLabel(window, QStringLiteral("lblStatName_%1").arg(c), QStringLiteral("通道%1").arg(c + 1),
+                                    nameLeft, top, kNameWidth, kRowHeight);
+        QPalette pal = name->palette();
+        pal.setColor(QPalette::WindowText, WaveformChart::traceColour(c));
+        name->setPalette(pal);
+        for (int k = 0; k < 4; ++k)
+            lblStat[static_cast<size_t>(c)][static_cast<size_t>(k)] =
+                alignedLabel(window, QStringLiteral("lblStat%1_%2").arg(QLatin1String(kinds[k])).arg(c), kStatDesign,
+                             colLeft + k * kColWidth, top, kColWidth, kRowHeight, right);
+    }
+
+    // The run since Start.
+    const int runLeft = left + kRunLeft;
+    const QString captions[] = {QStringLiteral("本次接收块数:"), QStringLiteral("本次丢失块数:"),
+                                QStringLiteral("块/秒:")};
+    const char* const runNames[] = {"lblRunBlocks", "lblRunLost", "lblRunRate"};
+    QLabel** const runValues[] = {&lblRunBlocks, &lblRunLost, &lblRunRate};
+    for (int i = 0; i < 3; ++i) {
+        const int top = kRowTop + i * kRowStep;
+        alignedLabel(window, QStringLiteral("lblRunCaption_%1").arg(i), captions[i], runLeft, top, kRunCaption,
+                     kRowHeight);
+        *runValues[i] = alignedLabel(window, QString::fromLatin1(runNames[i]), kStatDesign, runLeft + kRunCaption,
+                                     top, kRunValue, kRowHeight, right);
+    }
+}
+
+SignalArea::~SignalArea() = default;
+
+int SignalArea::runFiguresRight() const { return left_ + kRunLeft + kRunCaption + kRunValue; }
+
+void SignalArea::restoreDesignTexts()
+{
+    chart_->clear();
+    for (auto& row : lblStat)
+        for (QLabel* cell : row) cell->setText(kStatDesign);
+    for (QLabel* value : {lblRunBlocks, lblRunLost, lblRunRate}) value->setText(kStatDesign);
+}
+
+void SignalArea::startRun(double now, int32_t scans, int32_t scanRate)
+{
+    run_.start(now);
+    chart_->setBlockShape(scans, scanRate);
+    showRunStats(now);
+}
+
+void SignalArea::countTick(int16_t n, int16_t drvBufCount, double now)
+{
+    run_.tick(n, drvBufCount);
+    showRunStats(now);
+}
+
+void SignalArea::showBlock(const ChannelTables& tables, const AcquisitionState& state)
+{
+    chart_->showBlock(tables, state.ChanCount, state.ScanCount, state.StartArg5);
+    const int chans = std::min<int>(state.ChanCount, static_cast<int>(lblStat.size()));
+    for (int c = 0; c < chans; ++c) {
+        const ChannelStats st =
+            channelStats(tables.ChanSamples.data() + static_cast<size_t>(c) * ChannelTables::kSamples,
+                         std::min<int32_t>(state.ScanCount, ChannelTables::kSamples));
+        const double values[] = {st.min, st.max, st.mean, st.peakToPeak};
+        for (size_t k = 0; k < 4; ++k) lblStat[static_cast<size_t>(c)][k]->setText(voltsText(values[k]));
+    }
+}
+
+void SignalArea::showRunStats(double now)
+{
+    lblRunBlocks->setText(QString::number(run_.received()));
+    lblRunLost->setText(QString::number(run_.lost()));
+    lblRunRate->setText(QString::number(run_.blockRate(now), 'f', 2));
+}
+
+} // namespace kx

@@ -1,0 +1,62 @@
+#pragma once
+// The acquisition window's signal area, right of its own controls: the newest
+// block as a waveform, a row of statistics per channel beneath it, and the
+// run since Start (blocks received and lost, and their rate). Its controls
+// are children of the window.
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "acquisition/AcquisitionState.h"
+#include "acquisition/BlockStats.h"
+#include "acquisition/TickDrain.h"
+
+class QLabel;
+class QWidget;
+
+namespace kx {
+
+class WaveformChart;
+
+class SignalArea {
+public:
+    // The width of the area, in twips.
+    static constexpr int kWidth = 7800;
+
+    // Makes the area's controls in `window`, from `left` (twips) rightwards.
+    SignalArea(QWidget* window, int left, int height);
+    ~SignalArea();
+
+    // The right edge of the run figures, in twips, for what lines up beneath them.
+    int runFiguresRight() const;
+
+    // Empty traces and "-" everywhere, as on a freshly opened window.
+    void restoreDesignTexts();
+
+    // A new run begins at `now`, seconds of the window's clock, with blocks
+    // of `scans` scans at `scanRate` scans per second.
+    void startRun(double now, int32_t scans, int32_t scanRate);
+
+    // One tick in which the driver reported n waiting blocks.
+    void countTick(int16_t n, int16_t drvBufCount, double now);
+
+    // Draws the tables' newest block and its statistics.
+    void showBlock(const ChannelTables& tables, const AcquisitionState& state);
+
+    const RunStats& runStats() const { return run_; }
+    const WaveformChart& waveform() const { return *chart_; }
+
+private:
+    void showRunStats(double now);
+
+    int left_;
+    RunStats run_;
+    std::unique_ptr<WaveformChart> chart_;
+    // Per channel: minimum, maximum, mean and peak-to-peak of the newest block.
+    std::array<std::array<QLabel*, 4>, 4> lblStat{};
+    QLabel* lblRunBlocks = nullptr;
+    QLabel* lblRunLost = nullptr;
+    QLabel* lblRunRate = nullptr;
+};
+
+} // namespace kx

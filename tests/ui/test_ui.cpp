@@ -1,0 +1,83 @@
+// What both windows are made with: controls at their twips places, and the
+// message box that does not block its caller.
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QWidget>
+
+#include "tests/widgets/Bench.h"
+#include "ui/Controls.h"
+#include "ui/Text.h"
+#include "ui/UserMessage.h"
+
+using namespace kx;
+using namespace kx::test;
+
+TEST(UiControls, EachKindCarriesItsNameTextAndTwipsPlaceInItsParent)
+{
+    QWidget window;
+    QGroupBox* frame = makeFrame(&window, QStringLiteral("Frame1"), QStringLiteral("基地址"), 120, 120, 5412, 1212);
+    const struct {
+        QWidget* made;
+        const char* name;
+        const char* text;
+        int l, t, wd, ht;
+    } cases[] = {
+        {frame, "Frame1", "基地址", 120, 120, 5412, 1212},
+        {makeLabel(frame, QStringLiteral("Label3_0"), QStringLiteral("卡号"), 480, 240, 360, 180), "Label3_0", "卡号",
+         480, 240, 360, 180},
+        {makeTextBox(frame, QStringLiteral("txtCardNo"), QStringLiteral("1"), 600, 480, 252, 372), "txtCardNo", "1",
+         600, 480, 252, 372},
+        {makeButton(&window, QStringLiteral("cmdAD"), QStringLiteral("A/D"), 120, 4344, 996, 300), "cmdAD", "A/D", 120,
+         4344, 996, 300},
+    };
+    const double dx = window.logicalDpiX();
+    const double dy = window.logicalDpiY();
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.made->objectName(), QString::fromLatin1(c.name));
+        QString text;
+        if (auto* g = qobject_cast<QGroupBox*>(c.made)) text = g->title();
+        else if (auto* l = qobject_cast<QLabel*>(c.made)) text = l->text();
+        else if (auto* e = qobject_cast<QLineEdit*>(c.made)) text = e->text();
+        else if (auto* b = qobject_cast<QPushButton*>(c.made)) text = b->text();
+        EXPECT_EQ(text, QString::fromUtf8(c.text)) << c.name;
+        EXPECT_EQ(c.made->geometry(), QRect(px(c.l, dx), px(c.t, dy), px(c.wd, dx), px(c.ht, dy))) << c.name;
+    }
+    EXPECT_EQ(window.findChild<QLineEdit*>(QStringLiteral("txtCardNo"))->textMargins(), QMargins(0, 0, 0, 0));
+    EXPECT_TRUE(window.findChild<QPushButton*>(QStringLiteral("cmdAD"))->autoDefault()); // Enter clicks it
+}
+
+TEST(UiText, StdStringsAreUtf8)
+{
+    EXPECT_EQ(qs("数据丢失 E000"), QStringLiteral("数据丢失 E000"));
+    EXPECT_EQ(qs(""), QString());
+}
+
+TEST(UiUserMessage, ShowsWithoutBlockingAndGoesWhenClosed)
+{
+    QWidget window;
+    window.show();
+    const struct {
+        QWidget* parent;
+        Qt::WindowModality modality;
+    } cases[] = {{&window, Qt::WindowModal}, {nullptr, Qt::ApplicationModal}};
+    for (const auto& c : cases) {
+        QPointer<QMessageBox> box = showUserMessage(c.parent, QStringLiteral("数据丢失"));
+        // Back here at once, with the box open.
+        ASSERT_FALSE(box.isNull());
+        EXPECT_TRUE(box->isVisible());
+        EXPECT_EQ(box->text(), QStringLiteral("数据丢失"));
+        EXPECT_EQ(box->windowTitle(), QString::fromUtf8(kAppTitle));
+        EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
+        EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
+        EXPECT_EQ(box->windowModality(), c.modality);
+        EXPECT_EQ(box->parentWidget(), c.parent);
+
+        box->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(box.isNull()) << "a closed box is deleted";
+    }
+}
