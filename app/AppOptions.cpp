@@ -77,6 +77,8 @@ std::optional<AppOptions> parseAppOptions(const QStringList& arguments, int* exi
         b.kind = BackendKind::Maker;
     else
         return fail(exitCode, QStringLiteral("--card takes sim or maker, not %1").arg(kind));
+    if (parser.isSet(trace) && parser.value(trace).isEmpty())
+        return fail(exitCode, QStringLiteral("--trace takes a file name, not an empty one"));
     b.traceFile = parser.value(trace).toStdString();
     b.makerLibDir = parser.value(makerLibDir).toStdString();
 

@@ -1,6 +1,7 @@
 // kx4160-test: the program's entry. Parses the command line, makes the
 // backend once, creates the main window and runs the event loop.
 #include <QApplication>
+#include <QMessageBox>
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
@@ -46,6 +47,19 @@ int main(int argc, char* argv[])
     options->backend.notify = [&owner](const std::string& text) {
         QTimer::singleShot(0, qApp, [&owner, message = QString::fromStdString(text)] { kx::showUserMessage(owner, message); });
     };
+
+    // A trace that stops being written is not a run to go on with silently:
+    // the user is told, and the program ends with exit code 2.
+    options->backend.traceFailed = [&owner](const std::string& text) {
+        std::fprintf(stderr, "kx4160-test: %s\n", text.c_str());
+        QTimer::singleShot(0, qApp, [&owner, text] {
+            QMessageBox* box = kx::showUserMessage(
+                owner, QStringLiteral("无法写入跟踪文件，程序将退出。（%1）").arg(QString::fromStdString(text)));
+            QObject::connect(box, &QDialog::finished, qApp, [] { QCoreApplication::exit(2); });
+        });
+    };
+    options->backend.program = "kx4160-test";
+    options->backend.version = KX_VERSION;
 
     std::string error;
     const std::unique_ptr<kx::Backend> backend = kx::Backend::create(options->backend, &error);

@@ -5,19 +5,17 @@
 #include <cmath>
 #include <cstdio>
 
+#include "check/Measure.h"
 #include "common/HexDisplay.h"
 #include "common/PortAddress.h"
 #include "common/Registers.h"
-#include "common/Volts.h"
 
 namespace kx::check {
 namespace {
 
-using Block = std::array<int16_t, kBlockBufElements>;
-
 std::string format(const char* fmt, auto... args)
 {
-    char buf[256];
+    char buf[512];
     std::snprintf(buf, sizeof buf, fmt, args...);
     return buf;
 }
@@ -25,121 +23,226 @@ std::string format(const char* fmt, auto... args)
 std::string hex2(int v) { return format("%02X", v & 0xFF); }
 std::string hex3(int v) { return format("%03X", v & 0xFFF); }
 
-int sampleAt(const Block& b, int scan, int chan) { return b[static_cast<size_t>(1 + kChans * scan + chan)]; }
+// Thrown at the driver call after which the backend raised its alarm.
+struct DriverStopped {};
 
-double channelMean(const Block& b, int chan)
+// 8254 control words that leave a counter's output steady: mode 0 without a
+// count holds it low until a count is written.
+constexpr int kCtlCounter1HoldLow = 0x70;
+constexpr int kCtlCounter2HoldLow = 0xB0;
+
+// The D/A walk: from mid-scale each bit set alone (and from 7FF each bit
+// cleared alone), and the two ends. DA1 walks the complement of DA0 in the
+// same blocks, so that the two channels never read alike on a good card.
+std::vector<int> walkCodes()
 {
-    double sum = 0;
-    for (int s = 0; s < kScans; ++s) sum += sampleAt(b, s, chan);
-    return sum / kScans;
+    std::vector<int> c{0x800};
+    for (int b = 0; b < 11; ++b) c.push_back(0x800 | (1 << b));
+    c.push_back(0x7FF);
+    for (int b = 0; b < 11; ++b) c.push_back(0x7FF & ~(1 << b));
+    c.push_back(0x000);
+    c.push_back(0xFFF);
+    return c;
 }
+
+// The two pairs of codes that differ in bit b alone: setting it, clearing it.
+std::array<std::pair<int, int>, 2> bitPairs(int b)
+{
+    if (b == 11) return {std::pair{0x000, 0x800}, std::pair{0x7FF, 0xFFF}};
+    return {std::pair{0x800, 0x800 | (1 << b)}, std::pair{0x7FF & ~(1 << b), 0x7FF}};
+}
+
+struct WalkLevel {
+    int code0 = 0; // DA0
+    int code1 = 0; // DA1
+    std::array<SampleStats, 4> ch{};
+};
 
 class CardChecker {
 public:
-    CardChecker(CardDriver driver, Pacer& pacer, const CheckSettings& settings, const Progress& progress)
-        : d_(driver), pacer_(pacer), settings_(settings), progress_(progress)
+    CardChecker(CardDriver driver, Pacer& pacer, const CheckSettings& settings, const Progress& progress,
+                const DriverAlarm* alarm)
+        : d_(driver), pacer_(pacer), s_(settings), lim_(settings.limits), progress_(progress), alarm_(alarm)
     {
     }
 
     CheckReport run();
 
 private:
-    StepResult lookup();
-    StepResult digitalLoopback();
-    StepResult analogLoopback();
-    StepResult counterToAd();
-    StepResult acquisition();
-
-    void out(int offset, int value) { d_.io.outportb(portAddress(base_, offset), static_cast<int16_t>(value)); }
-    int in(int offset) { return d_.io.inportb(portAddress(base_, offset)) & 0xFF; }
+    // Every driver call goes through here: a raised alarm ends the check.
+    template <typename F>
+    auto call(F f)
+    {
+        auto r = f();
+        if (alarm_ && alarm_->raised()) throw DriverStopped{};
+        return r;
+    }
+    void out(int offset, int value)
+    {
+        call([&] {
+            d_.io.outportb(portAddress(base_, offset), static_cast<int16_t>(value));
+            return 0;
+        });
+    }
+    int in(int offset) { return call([&] { return d_.io.inportb(portAddress(base_, offset)); }) & 0xFF; }
     void setDa(int channel, int code);
-    void start() { d_.acq.StartIntr(kBufs, kScans, 0, kChans, kScanRate, 0, 1); }
-    // Takes `count` consecutive blocks of a fresh acquisition; fewer if they stop coming.
-    std::vector<Block> acquireBlocks(int count, const char* step);
+    void squareWave(int counter, int divisor);
+    void holdCountersLow();
+    void start(int32_t scanRate)
+    {
+        call([&] { return d_.acq.StartIntr(kBufs, kScans, 0, kChans, scanRate, 0, 1); });
+    }
+    void stop()
+    {
+        call([&] { return d_.acq.StopIntr(); });
+    }
+    int16_t waiting() { return call([&] { return d_.acq.QueryBuf(); }); }
+    Block take()
+    {
+        Block b{};
+        call([&] { return d_.acq.ADResult(b.data()); });
+        return b;
+    }
+    // The next block to arrive, waiting up to `timeout` seconds for it.
+    std::optional<Block> nextBlock(double timeout);
     void report(const char* step, double done, double total)
     {
         if (progress_) progress_(step, done, total);
     }
+    void timed(const char* phase, double since) { phases_.push_back({phase, pacer_.now() - since}); }
+
+    StepResult lookup();
+    StepResult digitalLoopback();
+    void walk(std::vector<StepResult>& out);
+    StepResult daStep(int da, const std::vector<WalkLevel>& levels, double sigma);
+    StepResult isolationStep(const std::vector<WalkLevel>& levels);
+    void acquisition(std::vector<StepResult>& out);
+    StepResult counterStep(int counter, int divisor, int otherDivisor, const std::vector<int>& samples,
+                           std::optional<double> scanRateByPc);
+    StepResult noiseStep(const std::vector<std::vector<int>>& channels);
+    StepResult skipped(const char* step, const char* phase, const std::string& why) const
+    {
+        return StepResult{step, Outcome::Skip, why, {}, {}, phase};
+    }
+    int divisorFor(double hz) const
+    {
+        return static_cast<int>(std::clamp(std::lround(s_.counterClockHz / hz), 2L, 65535L));
+    }
 
     CardDriver d_;
     Pacer& pacer_;
-    const CheckSettings& settings_;
+    const CheckSettings& s_;
+    const CheckLimits& lim_;
     const Progress& progress_;
+    const DriverAlarm* alarm_;
     int16_t base_ = 0;
+    std::vector<PhaseTime> phases_;
 };
 
 CheckReport CardChecker::run()
 {
     CheckReport r;
-    r.cardNo = settings_.cardNo;
-    StepResult found = lookup();
-    if (!found.pass) {
-        r.driverError = found.summary;
-        return r;
+    r.cardNo = s_.cardNo;
+    r.requireAll = s_.requireAll;
+    const double t0 = pacer_.now();
+    try {
+        double t = pacer_.now();
+        StepResult found = lookup();
+        timed("lookup", t);
+        if (!found.pass()) {
+            r.driverError = found.summary;
+        } else {
+            r.base = base_;
+            r.steps.push_back(found);
+            t = pacer_.now();
+            r.steps.push_back(s_.digital ? digitalLoopback()
+                                         : skipped("digital", "digital",
+                                                   "not tested (--skip-digital): fit the loopback plug from the "
+                                                   "digital output to the digital input"));
+            timed("digital", t);
+            call([&] { return d_.acq.Initial(0x140, 5, 0, 0); });
+            t = pacer_.now();
+            walk(r.steps);
+            timed("walk", t);
+            t = pacer_.now();
+            acquisition(r.steps);
+            timed("acquisition", t);
+        }
+    } catch (const DriverStopped&) {
+        r.driverError = alarm_->text();
     }
-    r.base = base_;
-    r.steps.push_back(found);
-    if (settings_.digital) r.steps.push_back(digitalLoopback());
-    d_.acq.Initial(0x140, 5, 0, 0);
-    if (settings_.analog) r.steps.push_back(analogLoopback());
-    if (settings_.counter) r.steps.push_back(counterToAd());
-    r.steps.push_back(acquisition());
-    d_.acq.StopIntr();
+    r.phases = phases_;
+    r.seconds = pacer_.now() - t0;
     return r;
 }
 
 StepResult CardChecker::lookup()
 {
-    StepResult s{"lookup", false, {}, {}, {}};
+    StepResult s{"lookup", Outcome::Fail, {}, {}, {}, "lookup"};
     int16_t base = 0;
     int16_t spare = 0;
-    if (d_.slotScan.GetIOBaseByCardNo(settings_.cardNo, &base, &spare) == 0) {
-        s.summary = format("card %d not found (card numbers are assigned with the maker's setup tool)", settings_.cardNo);
+    if (call([&] { return d_.slotScan.GetIOBaseByCardNo(s_.cardNo, &base, &spare); }) == 0) {
+        s.summary = format("card %d not found (card numbers are assigned with the maker's setup tool)", s_.cardNo);
         return s;
     }
     if (base == 0) {
-        s.summary = format("card %d reports base 0, which is no card's base", settings_.cardNo);
+        s.summary = format("card %d reports base 0, which is no card's base", s_.cardNo);
         return s;
     }
     base_ = base;
-    s.pass = true;
-    s.summary = "card " + std::to_string(settings_.cardNo) + " at base " + hexDisplay(base);
+    s.outcome = Outcome::Pass;
+    s.summary = "card " + std::to_string(s_.cardNo) + " at base " + hexDisplay(base);
     s.figures.push_back({"base", static_cast<double>(static_cast<uint16_t>(base))});
     return s;
 }
 
 StepResult CardChecker::digitalLoopback()
 {
-    StepResult s{"digital", true, {}, {}, {}};
+    StepResult s{"digital", Outcome::Pass, {}, {}, {}, "digital"};
     std::vector<int> patterns;
     for (int b = 0; b < 8; ++b) patterns.push_back(1 << b);           // walking ones
     for (int b = 0; b < 8; ++b) patterns.push_back(0xFF ^ (1 << b));  // walking zeros
     for (int p : {0x00, 0xFF, 0x55, 0xAA}) patterns.push_back(p);
 
+    std::vector<std::pair<int, int>> wroteRead;
+    for (int p : patterns) {
+        out(reg::kDigitalOut, p);
+        wroteRead.emplace_back(p, in(reg::kDigitalIn));
+    }
+    out(reg::kDigitalOut, 0);
+
     int mismatches = 0;
     int stuckAt1 = 0xFF; // bits that read 1 every time they should read 0
     int stuckAt0 = 0xFF; // bits that read 0 every time they should read 1
-    for (int p : patterns) {
-        out(reg::kDigitalOut, p);
-        const int r = in(reg::kDigitalIn);
+    bool constant = true;
+    for (const auto& [p, r] : wroteRead) {
         stuckAt1 &= r | p;
         stuckAt0 &= ~(r & p) & 0xFF;
+        constant = constant && r == wroteRead.front().second;
+        mismatches += r != p ? 1 : 0;
+    }
+    s.figures.push_back({"patterns", static_cast<double>(patterns.size())});
+    s.figures.push_back({"mismatches", static_cast<double>(mismatches)});
+    if (constant) {
+        // One cause, one line: nothing comes back from the output.
+        s.outcome = Outcome::Fail;
+        s.summary = "input reads " + hex2(wroteRead.front().second) +
+                    " whatever is written: is the loopback plug fitted?";
+        return s;
+    }
+    for (const auto& [p, r] : wroteRead) {
         if (r == p) continue;
-        ++mismatches;
         std::string bits;
         for (int b = 0; b < 8; ++b)
             if (((r ^ p) >> b) & 1) bits += format("%sbit %d reads %d", bits.empty() ? "" : ", ", b, (r >> b) & 1);
         s.details.push_back("wrote " + hex2(p) + ", read " + hex2(r) + ": " + bits);
     }
-    out(reg::kDigitalOut, 0);
     for (int b = 0; b < 8; ++b) {
         if ((stuckAt1 >> b) & 1) s.details.push_back(format("bit %d stuck at 1", b));
         if ((stuckAt0 >> b) & 1) s.details.push_back(format("bit %d stuck at 0", b));
     }
-    s.pass = mismatches == 0;
+    s.outcome = mismatches == 0 ? Outcome::Pass : Outcome::Fail;
     s.summary = format("%zu patterns, %d mismatches", patterns.size(), mismatches);
-    s.figures.push_back({"patterns", static_cast<double>(patterns.size())});
-    s.figures.push_back({"mismatches", static_cast<double>(mismatches)});
     return s;
 }
 
@@ -150,187 +253,517 @@ void CardChecker::setDa(int channel, int code)
     out(reg::kDaControl, 0);
 }
 
-std::vector<Block> CardChecker::acquireBlocks(int count, const char* step)
+void CardChecker::squareWave(int counter, int divisor)
 {
-    std::vector<Block> blocks;
-    const double blockSeconds = static_cast<double>(kScans) / kScanRate;
-    const double deadline = pacer_.now() + (count + 2) * blockSeconds * 2;
-    start();
-    while (static_cast<int>(blocks.size()) < count && pacer_.now() < deadline) {
-        pacer_.sleep(blockSeconds / 4);
-        for (int n = d_.acq.QueryBuf(); n > 0 && static_cast<int>(blocks.size()) < count; --n) {
-            Block b{};
-            d_.acq.ADResult(b.data());
-            blocks.push_back(b);
-        }
-        if (count > 1) report(step, static_cast<double>(blocks.size()), count);
-    }
-    d_.acq.StopIntr();
-    return blocks;
+    out(reg::kCounterControl, counter == 1 ? reg::kCtlCounter1SquareWave : reg::kCtlCounter2SquareWave);
+    const int data = counter == 1 ? reg::kCounter1Data : reg::kCounter2Data;
+    out(data, divisor & 0xFF);
+    out(data, (divisor >> 8) & 0xFF);
 }
 
-StepResult CardChecker::analogLoopback()
+void CardChecker::holdCountersLow()
 {
-    StepResult s{"analog", true, {}, {}, {}};
-    const int codes[] = {0x000, 0x400, 0x800, 0xC00, 0xFFF};
+    out(reg::kCounterControl, kCtlCounter1HoldLow);
+    out(reg::kCounterControl, kCtlCounter2HoldLow);
+}
+
+std::optional<Block> CardChecker::nextBlock(double timeout)
+{
+    const double deadline = pacer_.now() + timeout;
+    while (true) {
+        if (waiting() > 0) return take();
+        if (pacer_.now() >= deadline) return std::nullopt;
+        pacer_.sleep(0.005);
+    }
+}
+
+void CardChecker::walk(std::vector<StepResult>& steps)
+{
+    if (!s_.analog) {
+        steps.push_back(skipped("da0", "walk",
+                                "not tested (--skip-analog): wire DA0 (J2 pin 28) to A/D channel 1"));
+        steps.push_back(skipped("da1", "walk",
+                                "not tested (--skip-analog): wire DA1 (J2 pin 29) to A/D channel 2"));
+        steps.push_back(skipped("isolation", "walk",
+                                "not tested (--skip-analog): needs the D/As wired to channels 1 and 2"));
+        return;
+    }
+    // The counters' outputs stay low meanwhile: channels 3 and 4 must stay put.
+    if (s_.counter) holdCountersLow();
+    const double blockSeconds = static_cast<double>(kScans) / kWalkScanRate;
+    const double timeout = 4 * blockSeconds + 0.5;
+    const std::vector<int> codes = walkCodes();
+    std::vector<WalkLevel> levels;
+    start(kWalkScanRate);
+    double sigma = 0.0;
+    int lowBitBlocks = 1;
+    bool stalled = false;
+    for (size_t i = 0; i < codes.size() && !stalled; ++i) {
+        report("walk", static_cast<double>(i), static_cast<double>(codes.size()));
+        WalkLevel level{codes[i], 0xFFF ^ codes[i], {}};
+        setDa(0, level.code0);
+        setDa(1, level.code1);
+        // What was converted before the write, and the block in progress, are not this level's.
+        for (int n = waiting(); n > 0; --n) take();
+        if (!nextBlock(timeout)) {
+            stalled = true;
+            break;
+        }
+        // The levels of bits 0 and 1 get more blocks when the noise would hide a step of one or two codes.
+        const bool lowBit = level.code0 == 0x800 || level.code0 == 0x801 || level.code0 == 0x802 ||
+                            level.code0 == 0x7FF || level.code0 == 0x7FE || level.code0 == 0x7FD;
+        int blocks = lowBit ? lowBitBlocks : 1;
+        for (int k = 0; k < blocks; ++k) {
+            const std::optional<Block> b = nextBlock(timeout);
+            if (!b) {
+                stalled = true;
+                break;
+            }
+            for (int c = 0; c < kChans; ++c) level.ch[static_cast<size_t>(c)].addChannel(*b, c, kChans, kScans);
+            if (i == 0 && k == 0) {
+                // The first block's noise sets how many blocks a one-code step needs.
+                sigma = std::max(level.ch[0].sd(), level.ch[1].sd());
+                const double needed = 2 * lim_.daStepSigmas * sigma * std::sqrt(2.0) / 1.0;
+                lowBitBlocks = std::clamp(static_cast<int>(std::ceil(needed * needed / kScans)), 1, 8);
+                blocks = lowBitBlocks;
+            }
+        }
+        levels.push_back(level);
+    }
+    stop();
+    setDa(0, 0x800);
+    setDa(1, 0x800);
+    if (stalled) {
+        const std::string why =
+            format("no block arrived within %.2f s at D/A level %zu of %zu", timeout, levels.size() + 1, codes.size());
+        for (const char* step : {"da0", "da1", "isolation"})
+            steps.push_back(StepResult{step, Outcome::Fail, why, {}, {}, "walk"});
+        return;
+    }
+    steps.push_back(daStep(0, levels, sigma));
+    steps.push_back(daStep(1, levels, sigma));
+    steps.push_back(isolationStep(levels));
+}
+
+// The mean of channel `ch` at the level where the D/A `da` held `code`.
+const SampleStats* at(const std::vector<WalkLevel>& levels, int da, int code, int ch)
+{
+    for (const WalkLevel& l : levels)
+        if ((da == 0 ? l.code0 : l.code1) == code) return &l.ch[static_cast<size_t>(ch)];
+    return nullptr;
+}
+
+// Root-mean-square difference of a channel's level means from the codes one D/A held.
+double rmsAgainst(const std::vector<WalkLevel>& levels, int ch, int da)
+{
+    double sum = 0;
+    for (const WalkLevel& l : levels) {
+        const double e = l.ch[static_cast<size_t>(ch)].mean() - (da == 0 ? l.code0 : l.code1);
+        sum += e * e;
+    }
+    return std::sqrt(sum / static_cast<double>(levels.size()));
+}
+
+double spreadOf(const std::vector<WalkLevel>& levels, int ch)
+{
+    double lo = 1e9;
+    double hi = -1e9;
+    for (const WalkLevel& l : levels) {
+        lo = std::min(lo, l.ch[static_cast<size_t>(ch)].mean());
+        hi = std::max(hi, l.ch[static_cast<size_t>(ch)].mean());
+    }
+    return hi - lo;
+}
+
+StepResult CardChecker::daStep(int da, const std::vector<WalkLevel>& levels, double /*sigma*/)
+{
+    const int ch = da; // DA0 -> channel 1, DA1 -> channel 2
+    StepResult s{da == 0 ? "da0" : "da1", Outcome::Pass, {}, {}, {}, "walk"};
+    const std::string name = format("DA%d", da);
+    const int chNo = ch + 1;
+
+    const double spread = spreadOf(levels, ch);
+    if (spread < lim_.isolationCodes) {
+        s.outcome = Outcome::Fail;
+        s.summary = format("channel %d reads %.3f at every %s level: channel %d dead, or %s not wired to it", chNo,
+                           levels.front().ch[static_cast<size_t>(ch)].mean(), name.c_str(), chNo, name.c_str());
+        s.figures.push_back({"spread_codes", spread});
+        return s;
+    }
+    const double own = rmsAgainst(levels, ch, da);
+    const double other = rmsAgainst(levels, ch, 1 - da);
+    s.figures.push_back({"rms_error_codes", own});
+    if (other <= lim_.daLevelErrorCodes && own > lim_.daLevelErrorCodes) {
+        s.outcome = Outcome::Fail;
+        s.summary = format("channel %d follows DA%d, not %s: channels 1 and 2 swapped?", chNo, 1 - da, name.c_str());
+        return s;
+    }
+
+    // Levels: the block mean against the code written; the worst first.
     double worst = 0;
-    int point = 0;
-    for (int da = 0; da < 2; ++da) {
-        for (int code : codes) {
-            report("analog", point++, 10);
-            setDa(da, code);
-            const std::vector<Block> blocks = acquireBlocks(1, "analog");
-            const std::string what = format("DA%d=%s -> channel %d", da, hex3(code).c_str(), da + 1);
-            if (blocks.empty()) {
-                s.pass = false;
-                s.details.push_back(what + ": no block arrived");
-                continue;
-            }
-            const double mean = channelMean(blocks.front(), da);
-            const double error = mean - code;
-            worst = std::max(worst, std::fabs(error));
-            const std::string line = what + format(": mean %.1f (%s V), error %+.1f codes", mean,
-                                                   formatVolts(codeToVolts(static_cast<int32_t>(std::lround(mean)))).c_str(), error);
-            s.figures.push_back({format("da%d_%s_error", da, hex3(code).c_str()), error});
-            if (std::fabs(error) > settings_.toleranceCodes) {
-                s.pass = false;
-                s.details.push_back(line + format(" (tolerance %.1f)", settings_.toleranceCodes));
-            }
+    std::vector<std::pair<double, std::string>> offLevels;
+    for (const WalkLevel& l : levels) {
+        const int code = da == 0 ? l.code0 : l.code1;
+        const double mean = l.ch[static_cast<size_t>(ch)].mean();
+        const double e = mean - code;
+        if (std::fabs(e) > std::fabs(worst)) worst = e;
+        if (std::fabs(e) > lim_.daLevelErrorCodes)
+            offLevels.emplace_back(std::fabs(e), format("%s=%s: channel %d mean %.3f, error %+.3f codes (limit %.3f)",
+                                                        name.c_str(), hex3(code).c_str(), chNo, mean, e,
+                                                        lim_.daLevelErrorCodes));
+    }
+    std::stable_sort(offLevels.begin(), offLevels.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    const int bad = static_cast<int>(offLevels.size());
+    for (int i = 0; i < std::min(bad, 6); ++i) s.details.push_back(offLevels[static_cast<size_t>(i)].second);
+    if (bad > 6) s.details.push_back(format("... and %d more levels off", bad - 6));
+    s.figures.push_back({"worst_level_error_codes", worst});
+
+    // Bits: each bit's two steps against 2^bit, within what the noise allows.
+    double worstStep = 0;
+    int badBits = 0;
+    for (int b = 0; b < 12; ++b) {
+        const double expected = 1 << b;
+        std::array<double, 2> steps{};
+        std::array<double, 2> tols{};
+        double errorSum = 0; // of the four levels: a stuck-at-1 bit reads high, a stuck-at-0 one low
+        bool off = false;
+        for (size_t k = 0; k < 2; ++k) {
+            const auto [loCode, hiCode] = bitPairs(b)[k];
+            const SampleStats* lo = at(levels, da, loCode, ch);
+            const SampleStats* hi = at(levels, da, hiCode, ch);
+            steps[k] = hi->mean() - lo->mean();
+            const double se = std::sqrt(hi->varianceOfMean() + lo->varianceOfMean());
+            tols[k] = std::max(lim_.daStepMinCodes, lim_.daStepSigmas * se) + lim_.daStepGainTolPct / 100 * expected;
+            errorSum += (lo->mean() - loCode) + (hi->mean() - hiCode);
+            const double e = steps[k] - expected;
+            worstStep = std::max(worstStep, std::fabs(e));
+            off = off || std::fabs(e) > tols[k];
         }
-        setDa(da, 0x800);
+        s.figures.push_back({format("bit%d_step_codes", b), (steps[0] + steps[1]) / 2});
+        if (!off) continue;
+        ++badBits;
+        const double tol = std::max(tols[0], tols[1]);
+        if (std::fabs(steps[0]) < expected / 2 && std::fabs(steps[1]) < expected / 2) {
+            s.details.push_back(format("%s bit %d stuck at %d (steps %+.3f and %+.3f codes, expected %.0f +/- %.3f)",
+                                       name.c_str(), b, errorSum > 0 ? 1 : 0, steps[0], steps[1], expected, tol));
+        } else {
+            s.details.push_back(format("%s bit %d steps %+.3f and %+.3f codes, expected %.0f +/- %.3f", name.c_str(),
+                                       b, steps[0], steps[1], expected, tol));
+        }
     }
-    s.summary = format("10 points, worst error %.1f codes (tolerance %.1f)", worst, settings_.toleranceCodes);
-    s.figures.push_back({"worst_error_codes", worst});
+    if (bad > 0 || badBits > 0) s.outcome = Outcome::Fail;
+    s.summary = format("%zu levels on channel %d: worst error %+.3f codes (limit %.3f); %d of 12 bits step wrong, "
+                       "worst step off by %.3f codes",
+                       levels.size(), chNo, worst, lim_.daLevelErrorCodes, badBits, worstStep);
     return s;
 }
 
-StepResult CardChecker::counterToAd()
+StepResult CardChecker::isolationStep(const std::vector<WalkLevel>& levels)
 {
-    StepResult s{"counter", false, {}, {}, {}};
-    // 20 Hz: ten periods a second, fifty samples a period at 1000 scans/s.
-    const int divisor = static_cast<int>(std::lround(settings_.counterClockHz / 20.0));
-    const double expected = settings_.counterClockHz / divisor;
-    out(reg::kCounterControl, reg::kCtlCounter2SquareWave);
-    out(reg::kCounter2Data, divisor & 0xFF);
-    out(reg::kCounter2Data, (divisor >> 8) & 0xFF);
-
-    const std::vector<Block> blocks = acquireBlocks(5, "counter");
-    std::vector<int> samples;
-    for (const Block& b : blocks)
-        for (int scan = 0; scan < kScans; ++scan) samples.push_back(sampleAt(b, scan, 3));
-    s.figures.push_back({"expected_hz", expected});
-    if (samples.size() < 2) {
-        s.summary = "no blocks arrived on channel 4";
-        return s;
+    StepResult s{"isolation", Outcome::Pass, {}, {}, {}, "walk"};
+    const double tolerance = lim_.daLevelErrorCodes;
+    // Two channels that read alike at every level are one signal.
+    double maxDiff = 0;
+    for (const WalkLevel& l : levels) maxDiff = std::max(maxDiff, std::fabs(l.ch[0].mean() - l.ch[1].mean()));
+    if (rmsAgainst(levels, 0, 1) <= tolerance && rmsAgainst(levels, 1, 0) <= tolerance) {
+        s.details.push_back("channel 1 follows DA1 and channel 2 follows DA0: channels 1 and 2 swapped?");
+    } else if (maxDiff <= tolerance) {
+        s.details.push_back(format("channels 1 and 2 read alike at every level (within %.3f codes): channels 1 and 2 "
+                                   "shorted?",
+                                   maxDiff));
     }
-    const auto [lo, hi] = std::minmax_element(samples.begin(), samples.end());
-    if (*hi - *lo < 1000) {
-        s.summary = format("counter 2: no square wave on channel 4 (codes %d..%d), expected %.3f Hz", *lo, *hi, expected);
-        s.details.push_back("counter 2 does not count, or its output is not wired to channel 4");
-        return s;
+    std::string checked = "channels 1 and 2 apart";
+    if (s_.counter) {
+        checked += "; channels 3 and 4 still";
+        for (int ch = 2; ch < 4; ++ch) {
+            const double spread = spreadOf(levels, ch);
+            // A still channel's level means scatter with its noise too.
+            const double allowed =
+                lim_.isolationCodes + lim_.daStepSigmas * std::sqrt(levels.front().ch[static_cast<size_t>(ch)].varianceOfMean());
+            s.figures.push_back({format("channel%d_spread_codes", ch + 1), spread});
+            if (spread <= allowed) continue;
+            bool named = false;
+            for (int da = 0; da < 2 && !named; ++da) {
+                if (rmsAgainst(levels, ch, da) <= tolerance) {
+                    s.details.push_back(format("channel %d follows DA%d: channels %d and %d shorted?", ch + 1, da, da + 1,
+                                               ch + 1));
+                    named = true;
+                }
+            }
+            if (!named)
+                s.details.push_back(format("channel %d moves by %.3f codes while the D/As walk (limit %.3f)", ch + 1,
+                                           spread, allowed));
+        }
+    } else {
+        checked += "; channels 3 and 4 not (--skip-counter)";
     }
-    const double threshold = (*hi + *lo) / 2.0;
-    std::vector<size_t> rising;
-    for (size_t i = 1; i < samples.size(); ++i)
-        if (samples[i - 1] < threshold && samples[i] >= threshold) rising.push_back(i);
-    if (rising.size() < 2) {
-        s.summary = format("counter 2: fewer than two rising edges, expected %.3f Hz", expected);
-        return s;
-    }
-    const double seconds = static_cast<double>(rising.back() - rising.front()) / kScanRate;
-    const double measured = static_cast<double>(rising.size() - 1) / seconds;
-    const double error = (measured - expected) / expected;
-    s.pass = std::fabs(error) <= settings_.counterTolerance;
-    s.summary = format("counter 2 divisor %d: %.3f Hz, expected %.3f Hz, error %+.2f%% (tolerance %.2f%%)", divisor,
-                       measured, expected, error * 100, settings_.counterTolerance * 100);
-    if (!s.pass) s.details.push_back(s.summary);
-    s.figures.push_back({"measured_hz", measured});
-    s.figures.push_back({"error_ratio", error});
+    if (!s.details.empty()) s.outcome = Outcome::Fail;
+    s.summary = s.details.empty() ? checked : s.details.front();
     return s;
 }
 
-StepResult CardChecker::acquisition()
+void CardChecker::acquisition(std::vector<StepResult>& steps)
 {
-    StepResult s{"acquisition", true, {}, {}, {}};
     // Distinct levels on the two D/A outputs show the channel order of a block.
     const int da0 = 0x400;
     const int da1 = 0xC00;
-    if (settings_.analog) {
+    if (s_.analog) {
         setDa(0, da0);
         setDa(1, da1);
     }
+    // Two frequencies, so that swapped counter channels show as such.
+    const int divisor2 = divisorFor(20.0);
+    const int divisor1 = std::clamp(static_cast<int>(std::lround(divisor2 * 0.8)), 2, 65535);
+    if (s_.counter) {
+        squareWave(1, divisor1);
+        squareWave(2, divisor2);
+    }
+    const double poll = 0.005;
+    ArrivalLog arrivals;
+    std::vector<std::vector<int>> stream(kChans);  // the longest unbroken run of blocks, per channel
+    std::vector<std::vector<int>> current(kChans);
     long received = 0;
     long lost = 0;
     long badLayout = 0;
     long outOfRange = 0;
     const double t0 = pacer_.now();
-    start();
+    start(kScanRate);
     double last = t0;
-    while (last - t0 < settings_.durationSeconds) {
-        pacer_.sleep(0.1);
-        const int n = d_.acq.QueryBuf();
+    double previous = t0; // the poll before: the newest block arrived between it and this one
+    auto closeRun = [&] {
+        if (current[0].size() > stream[0].size()) stream = current;
+        for (auto& c : current) c.clear();
+    };
+    while (last - t0 < s_.durationSeconds) {
+        pacer_.sleep(poll);
+        previous = last;
+        const int n = waiting();
         last = pacer_.now();
-        if (n > kBufs) lost += n - kBufs;
+        if (n <= 0) continue;
+        // After a lap the driver hands over the survivors, then the newest again for each overwritten block.
+        const int overwritten = std::max(0, n - kBufs);
+        if (overwritten > 0) {
+            lost += overwritten;
+            closeRun();
+        }
         for (int i = 0; i < n; ++i) {
-            Block b{};
-            d_.acq.ADResult(b.data());
+            const Block b = take();
+            if (i >= n - overwritten) continue; // a repeat
             ++received;
             for (int k = 1; k <= kChans * kScans; ++k)
                 if (b[static_cast<size_t>(k)] < 0 || b[static_cast<size_t>(k)] > 4095) ++outOfRange;
-            if (settings_.analog && (std::fabs(channelMean(b, 0) - da0) > settings_.toleranceCodes ||
-                                     std::fabs(channelMean(b, 1) - da1) > settings_.toleranceCodes))
+            if (s_.analog && (std::fabs(channelMean(b, 0, kChans, kScans) - da0) > lim_.daLevelErrorCodes ||
+                              std::fabs(channelMean(b, 1, kChans, kScans) - da1) > lim_.daLevelErrorCodes))
                 ++badLayout;
+            for (int c = 0; c < kChans; ++c)
+                for (int sc = 0; sc < kScans; ++sc)
+                    current[static_cast<size_t>(c)].push_back(b[static_cast<size_t>(1 + kChans * sc + c)]);
         }
-        report("acquisition", std::min(last - t0, settings_.durationSeconds), settings_.durationSeconds);
+        arrivals.add(static_cast<double>(received + lost), (previous + last) / 2);
+        report("acquisition", std::min(last - t0, s_.durationSeconds), s_.durationSeconds);
     }
-    d_.acq.StopIntr();
-    if (settings_.analog) {
+    closeRun();
+    stop();
+    if (s_.analog) {
         setDa(0, 0x800);
         setDa(1, 0x800);
     }
+
+    // The block rate from the arrival times, against what the scan clock asked for.
+    StepResult a{"acquisition", Outcome::Pass, {}, {}, {}, "acquisition"};
     const double elapsed = last - t0;
-    const double expected = elapsed * kScanRate / kScans;
-    const double rate = static_cast<double>(received) / elapsed;
-    if (std::fabs(static_cast<double>(received) - expected) > settings_.rateToleranceBlocks + 1e-9) {
-        s.pass = false;
-        s.details.push_back(format("%ld blocks in %.2f s, expected %.1f (tolerance %.0f): blocks are missing or the scan "
-                                   "clock is off",
-                                   received, elapsed, expected, settings_.rateToleranceBlocks));
+    const double expectedRate = static_cast<double>(kScanRate) / kScans;
+    const double tolPct = s_.rateToleranceBlocks ? *s_.rateToleranceBlocks / (expectedRate * s_.durationSeconds) * 100
+                                                 : lim_.blockRateTolPct;
+    const std::optional<double> rate = arrivals.rate();
+    std::optional<double> scanRateByPc;
+    if (!rate) {
+        a.outcome = Outcome::Fail;
+        a.summary = format("%ld blocks in %.3f s: too few arrivals to measure the block rate", received, elapsed);
+    } else {
+        const double ratio = *rate / expectedRate;
+        scanRateByPc = *rate * kScans;
+        a.figures.push_back({"blocks_per_second", *rate});
+        a.figures.push_back({"rate_ratio", ratio});
+        a.summary = format("%ld blocks in %.3f s: %.4f blocks/s, expected %.4f (%.4fx, tolerance +/-%.3f %%), %ld lost",
+                           received, elapsed, *rate, expectedRate, ratio, tolPct, lost);
+        if (std::fabs(ratio - 1) * 100 > tolPct) {
+            a.outcome = Outcome::Fail;
+            a.details.push_back(format("%.4f blocks/s is %.4fx the %.4f the scan clock asks for (tolerance +/-%.3f %%): "
+                                       "blocks are missing or the scan clock is off",
+                                       *rate, ratio, expectedRate, tolPct));
+        }
     }
     if (lost > 0) {
-        s.pass = false;
-        s.details.push_back(format("%ld blocks lost: the driver overflowed", lost));
+        a.outcome = Outcome::Fail;
+        a.details.push_back(format("%ld blocks lost: the driver overflowed", lost));
     }
     if (outOfRange > 0) {
-        s.pass = false;
-        s.details.push_back(format("%ld samples outside the 12-bit range 0..4095", outOfRange));
+        a.outcome = Outcome::Fail;
+        a.details.push_back(format("%ld samples outside the 12-bit range 0..4095", outOfRange));
     }
     if (badLayout > 0) {
-        s.pass = false;
-        s.details.push_back(format("%ld blocks without DA0=%s on channel 1 and DA1=%s on channel 2", badLayout,
+        a.outcome = Outcome::Fail;
+        a.details.push_back(format("%ld blocks without DA0=%s on channel 1 and DA1=%s on channel 2", badLayout,
                                    hex3(da0).c_str(), hex3(da1).c_str()));
     }
-    s.summary = format("%ld blocks in %.2f s (%.2f blocks/s, expected %.2f), %ld lost", received, elapsed, rate,
-                       static_cast<double>(kScanRate) / kScans, lost);
-    s.figures.push_back({"blocks", static_cast<double>(received)});
-    s.figures.push_back({"expected_blocks", expected});
-    s.figures.push_back({"lost", static_cast<double>(lost)});
-    s.figures.push_back({"blocks_per_second", rate});
+    a.figures.push_back({"blocks", static_cast<double>(received)});
+    a.figures.push_back({"lost", static_cast<double>(lost)});
+
+    if (s_.counter) {
+        steps.push_back(counterStep(1, divisor1, divisor2, stream[2], scanRateByPc));
+        steps.push_back(counterStep(2, divisor2, divisor1, stream[3], scanRateByPc));
+    } else {
+        steps.push_back(skipped("counter1", "acquisition",
+                                "not tested (--skip-counter): wire counter 1's output (J1 pin 20) to A/D channel 3"));
+        steps.push_back(skipped("counter2", "acquisition",
+                                "not tested (--skip-counter): wire counter 2's output (J1 pin 23) to A/D channel 4"));
+    }
+    steps.push_back(noiseStep(stream));
+    steps.push_back(a);
+}
+
+StepResult CardChecker::counterStep(int counter, int divisor, int otherDivisor, const std::vector<int>& samples,
+                                    std::optional<double> scanRateByPc)
+{
+    const int chNo = counter + 2;
+    StepResult s{format("counter%d", counter), Outcome::Fail, {}, {}, {}, "acquisition"};
+    const double expected = s_.counterClockHz / divisor;
+    const double otherHz = s_.counterClockHz / otherDivisor;
+    s.figures.push_back({"divisor", static_cast<double>(divisor)});
+    s.figures.push_back({"expected_hz", expected});
+    const SquareWave w = analyseSquareWave(samples);
+    if (w.swingCodes < 1.6 / 10.0 * 4095.0) {
+        s.summary = format("counter %d: no square wave on channel %d (codes %d..%d), expected %.4f Hz", counter, chNo,
+                           w.lo, w.hi, expected);
+        s.details.push_back(format("counter %d does not count, or its output is not wired to channel %d", counter, chNo));
+        return s;
+    }
+    if (w.periods < 2) {
+        s.summary = format("counter %d: fewer than three rising edges on channel %d, expected %.4f Hz", counter, chNo,
+                           expected);
+        return s;
+    }
+    // Scans counted against the scan clock asked for, then against the PC's clock by the block arrivals.
+    const double byScan = w.cyclesPerScan() * kScanRate;
+    const double scanRate = scanRateByPc.value_or(static_cast<double>(kScanRate));
+    const double byPc = w.cyclesPerScan() * scanRate;
+    const double error = (byPc - expected) / expected;
+    const double resolution = 1.0 / static_cast<double>(w.lastRise - w.firstRise);
+    const double highExpected = (divisor + 1) / 2 / s_.counterClockHz * scanRate;
+    const double lowExpected = divisor / 2 / s_.counterClockHz * scanRate;
+    const double loVolts = (w.lowMean - 2048) / 4095 * 10;
+    const double hiVolts = (w.highMean - 2048) / 4095 * 10;
+    s.figures.push_back({"hz_by_pc_clock", byPc});
+    s.figures.push_back({"hz_by_scan_clock", byScan});
+    s.figures.push_back({"error_pct", error * 100});
+    s.figures.push_back({"resolution_pct", resolution * 100});
+    s.figures.push_back({"high_scans", w.highScans});
+    s.figures.push_back({"low_scans", w.lowScans});
+    s.figures.push_back({"low_volts", loVolts});
+    s.figures.push_back({"high_volts", hiVolts});
+    s.summary = format("counter %d divisor %d: %.4f Hz by the PC clock (%.4f by the scan clock), expected %.4f Hz, "
+                       "error %+.3f %% (limit %.3f %%, resolution %.3f %%); high %.2f / low %.2f scans, expected %.2f / "
+                       "%.2f; levels %.3f V / %.3f V",
+                       counter, divisor, byPc, byScan, expected, error * 100, lim_.counterFreqTolPct, resolution * 100,
+                       w.highScans, w.lowScans, highExpected, lowExpected, loVolts, hiVolts);
+    s.outcome = Outcome::Pass;
+    if (std::fabs(error) * 100 > lim_.counterFreqTolPct) {
+        s.outcome = Outcome::Fail;
+        if (std::fabs(byPc - otherHz) / otherHz * 100 <= lim_.counterFreqTolPct)
+            s.details.push_back(format("channel %d shows counter %d's %.4f Hz: channels 3 and 4 swapped?", chNo,
+                                       3 - counter, otherHz));
+        else
+            s.details.push_back(format("counter %d runs at %.4f Hz, expected %.4f Hz (error %+.3f %%, limit %.3f %%)",
+                                       counter, byPc, expected, error * 100, lim_.counterFreqTolPct));
+    }
+    if (std::fabs(w.highScans - highExpected) > lim_.counterDutyTolScans ||
+        std::fabs(w.lowScans - lowExpected) > lim_.counterDutyTolScans) {
+        s.outcome = Outcome::Fail;
+        s.details.push_back(format("counter %d high %.3f / low %.3f scans, expected %.3f / %.3f (+/-%.3f)", counter,
+                                   w.highScans, w.lowScans, highExpected, lowExpected, lim_.counterDutyTolScans));
+    }
+    if (loVolts > lim_.counterLowMaxVolts || hiVolts < lim_.counterHighMinVolts) {
+        s.outcome = Outcome::Fail;
+        s.details.push_back(format("counter %d levels %.3f V / %.3f V on channel %d, expected below %.3f V / above %.3f V",
+                                   counter, loVolts, hiVolts, chNo, lim_.counterLowMaxVolts, lim_.counterHighMinVolts));
+    }
+    return s;
+}
+
+StepResult CardChecker::noiseStep(const std::vector<std::vector<int>>& channels)
+{
+    StepResult s{"noise", Outcome::Pass, {}, {}, {}, "acquisition"};
+    std::string summary;
+    std::vector<int> notMeasured;
+    for (int c = 0; c < kChans; ++c) {
+        const bool steady = c < 2 ? s_.analog : s_.counter;
+        if (!steady || channels[static_cast<size_t>(c)].size() < 2) {
+            notMeasured.push_back(c + 1);
+            continue;
+        }
+        // Channels 1 and 2 hold a D/A level; 3 and 4 a square wave, measured on each level away from its edges.
+        const NoiseFigures n = c < 2 ? steadyNoise(channels[static_cast<size_t>(c)])
+                                     : levelNoise(channels[static_cast<size_t>(c)]);
+        s.figures.push_back({format("channel%d_rms_codes", c + 1), n.rms});
+        s.figures.push_back({format("channel%d_pp_codes", c + 1), n.pp});
+        summary += format("%schannel %d %.3f rms / %.0f p-p", summary.empty() ? "" : ", ", c + 1, n.rms, n.pp);
+        if (n.rms > lim_.noiseRmsMaxCodes || n.pp > lim_.noisePpMaxCodes) {
+            s.outcome = Outcome::Fail;
+            s.details.push_back(format("channel %d noise %.3f codes rms, %.0f codes p-p (limits %.3f rms, %.0f p-p)", c + 1,
+                                       n.rms, n.pp, lim_.noiseRmsMaxCodes, lim_.noisePpMaxCodes));
+        }
+    }
+    if (summary.empty()) {
+        s.outcome = Outcome::Skip;
+        s.summary = "not tested: no channel holds a steady level (--skip-analog, --skip-counter)";
+        return s;
+    }
+    s.summary = summary + format(" codes (limits %.3f rms, %.0f p-p)", lim_.noiseRmsMaxCodes, lim_.noisePpMaxCodes);
+    if (!notMeasured.empty()) {
+        std::string list;
+        for (int c : notMeasured) list += (list.empty() ? "" : ", ") + std::to_string(c);
+        s.summary += "; channels " + list + " not measured";
+    }
     return s;
 }
 
 } // namespace
 
+std::string functionName(const std::string& step)
+{
+    if (step == "digital") return "digital I/O";
+    if (step == "da0") return "DA0";
+    if (step == "da1") return "DA1";
+    if (step == "isolation") return "channel isolation";
+    if (step == "counter1") return "counter 1";
+    if (step == "counter2") return "counter 2";
+    if (step == "noise") return "noise";
+    return step;
+}
+
+std::vector<std::string> CheckReport::notTested() const
+{
+    std::vector<std::string> names;
+    for (const StepResult& s : steps)
+        if (s.outcome == Outcome::Skip) names.push_back(functionName(s.step));
+    return names;
+}
+
 bool CheckReport::passed() const
 {
-    return driverError.empty() && std::all_of(steps.begin(), steps.end(), [](const StepResult& s) { return s.pass; });
+    if (!driverError.empty()) return false;
+    for (const StepResult& s : steps)
+        if (s.outcome == Outcome::Fail || (requireAll && s.outcome == Outcome::Skip)) return false;
+    return true;
 }
 
 int CheckReport::exitCode() const { return !driverError.empty() ? 2 : passed() ? 0 : 1; }
 
-CheckReport runCheck(CardDriver driver, Pacer& pacer, const CheckSettings& settings, const Progress& progress)
+CheckReport runCheck(CardDriver driver, Pacer& pacer, const CheckSettings& settings, const Progress& progress,
+                     const DriverAlarm* alarm)
 {
-    return CardChecker(driver, pacer, settings, progress).run();
+    return CardChecker(driver, pacer, settings, progress, alarm).run();
 }
 
 } // namespace kx::check

@@ -1,12 +1,16 @@
 #pragma once
-// An automated pass/fail test of one card: lookup, digital loopback,
-// D/A -> A/D loopback, counter -> A/D, and a timed acquisition.
+// An automated pass/fail test of one card on the documented bench wiring:
+// the loopback plug on the digital port, DA0 -> A/D channel 1, DA1 ->
+// channel 2, counter 1 (J1 pin 20) -> channel 3, counter 2 (J1 pin 23) ->
+// channel 4. Every step either runs or is reported as skipped, with what to
+// wire; a driver library or function that is missing stops the check at once.
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "check/Limits.h"
 #include "check/Pacer.h"
 #include "driver/CardDriver.h"
 
@@ -14,15 +18,19 @@ namespace kx::check {
 
 struct CheckSettings {
     int16_t cardNo = 1;
-    bool digital = true;      // needs a plug from digital output to input
-    bool analog = true;       // needs DA0 -> A/D channel 1, DA1 -> channel 2
-    bool counter = true;      // needs counter 2 output -> A/D channel 4
-    double toleranceCodes = 3.0;     // D/A -> A/D, in A/D codes
-    double counterClockHz = 1e6;     // the counters' input clock
-    double counterTolerance = 0.02;  // relative error of the measured frequency
-    double durationSeconds = 5.0;    // of the acquisition step
-    double rateToleranceBlocks = 1.0;
+    bool digital = true;      // a loopback plug from the digital output to the input
+    bool analog = true;       // DA0 -> A/D channel 1, DA1 -> channel 2
+    bool counter = true;      // counter 1 -> channel 3, counter 2 -> channel 4
+    bool requireAll = false;  // a step not run fails the check
+    double counterClockHz = 1e6;    // the counters' input clock
+    double durationSeconds = 5.0;   // of the acquisition step
+    // The older block-count tolerance of the acquisition step; when given it
+    // replaces limits.blockRateTolPct as that many blocks of the step.
+    std::optional<double> rateToleranceBlocks;
+    CheckLimits limits;
 };
+
+enum class Outcome { Pass, Fail, Skip };
 
 struct Figure {
     std::string name;
@@ -30,31 +38,71 @@ struct Figure {
 };
 
 struct StepResult {
-    std::string step;                 // "lookup", "digital", "analog", "counter", "acquisition"
-    bool pass = false;
-    std::string summary;              // one line
+    std::string step;                 // lookup, digital, da0, da1, isolation, counter1, counter2, noise, acquisition
+    Outcome outcome = Outcome::Fail;
+    std::string summary;              // one line; for a skipped step, why and how to wire it
     std::vector<std::string> details; // what failed, one line each
     std::vector<Figure> figures;
+    std::string phase;                // the part of the run that measured it (see CheckReport::phases)
+
+    bool pass() const { return outcome == Outcome::Pass; }
+};
+
+// Wall time of one part of the run; several steps may share one part (the
+// D/A walk gives da0, da1 and isolation).
+struct PhaseTime {
+    std::string name; // lookup, digital, walk, acquisition
+    double seconds = 0.0;
 };
 
 struct CheckReport {
     int16_t cardNo = 0;
     std::optional<int16_t> base;
     std::vector<StepResult> steps;
-    std::string driverError; // non-empty: the check could not run (exit code 2)
+    std::vector<PhaseTime> phases;
+    double seconds = 0.0;    // the whole check
+    bool requireAll = false;
+    std::string driverError; // non-empty: the check could not run on (exit code 2)
 
-    bool passed() const;
-    int exitCode() const; // 0 all steps passed, 1 a step failed, 2 a driver error
+    // The functions not tested, as the verdict names them ("counter 1").
+    std::vector<std::string> notTested() const;
+    bool passed() const;  // no step failed, and nothing skipped under requireAll
+    int exitCode() const; // 0 passed, 1 a step failed (or skipped under requireAll), 2 a driver error
 };
 
+// What a step is called in the verdict: "digital I/O", "DA0", "counter 1".
+std::string functionName(const std::string& step);
+
 using Progress = std::function<void(const std::string& step, double done, double total)>;
+
+// Raised by the backend when a library or one of its functions is missing;
+// the check stops at the driver call that raised it, calling nothing more.
+class DriverAlarm {
+public:
+    void raise(const std::string& text)
+    {
+        if (text_.empty()) text_ = text;
+    }
+    bool raised() const { return !text_.empty(); }
+    const std::string& text() const { return text_; }
+
+private:
+    std::string text_;
+};
 
 // The program's acquisition parameters: 10 buffers of 200 scans of 4 channels at 1000 scans/s.
 inline constexpr int16_t kBufs = 10;
 inline constexpr int32_t kScans = 200;
 inline constexpr int16_t kChans = 4;
 inline constexpr int32_t kScanRate = 1000;
+// The D/A walk runs the same blocks five times as fast, so that each of its
+// levels gets a whole block of 200 scans in 40 ms.
+inline constexpr int32_t kWalkScanRate = 5000;
+// The highest counter clock the check takes: with a divisor of 65535 the
+// output is then 153 Hz, which 1000 scans/s still resolve.
+inline constexpr double kMaxCounterClockHz = 10e6;
 
-CheckReport runCheck(CardDriver driver, Pacer& pacer, const CheckSettings& settings, const Progress& progress = {});
+CheckReport runCheck(CardDriver driver, Pacer& pacer, const CheckSettings& settings, const Progress& progress = {},
+                     const DriverAlarm* alarm = nullptr);
 
 } // namespace kx::check

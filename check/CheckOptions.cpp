@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <string_view>
 
-#include "common/FieldValue.h"
 #include "common/OptionValue.h"
 #include "driver/sim/SimOptions.h"
 
@@ -23,34 +22,46 @@ std::string checkUsage()
 {
     std::string u =
         "Usage: kx4160-check [options]\n"
-        "An automated pass/fail test of one KX4160 card. Steps, in order:\n"
+        "An automated pass/fail test of one KX4160 card on the bench wiring below. Steps, in order:\n"
         "  lookup       the card number is found; prints the base address\n"
         "  digital      walking ones and zeros, 00, FF, 55, AA through the digital port\n"
         "               wiring: a loopback plug from the digital output to the digital input\n"
-        "  analog       codes 000, 400, 800, C00, FFF on each D/A, read back as a block mean\n"
+        "  da0, da1     each D/A walks its 12 bits from mid-scale, and its ends, read back as block means:\n"
+        "               every level within --tolerance, every bit's step as the measured noise allows\n"
         "               wiring: DA0 (J2 pin 28) to A/D channel 1, DA1 (J2 pin 29) to channel 2\n"
-        "  counter      counter 2 divides its clock to 20 Hz; the frequency is measured on channel 4\n"
-        "               wiring: counter 2 output to A/D channel 4\n"
+        "  isolation    while the D/As walk, channels 3 and 4 stay put; swapped or shorted channels are named\n"
+        "  counter1     counter 1 divides its clock to a square wave: frequency, high and low halves, levels\n"
+        "               wiring: counter 1 output (J1 pin 20) to A/D channel 3\n"
+        "  counter2     the same for counter 2; wiring: counter 2 output (J1 pin 23) to A/D channel 4\n"
+        "  noise        each channel's noise at a steady level, rms and peak-to-peak\n"
         "  acquisition  the program's acquisition (10 buffers x 200 scans x 4 channels, 1000 scans/s)\n"
-        "               for --duration seconds: block rate, no loss, channel order\n"
-        "Exit code: 0 every step run passed, 1 a step failed, 2 a usage or driver error.\n"
+        "               for --duration seconds: block rate from the arrival times, no loss, channel order\n"
+        "A step whose wiring is not there is skipped (SKIP, with what to wire) and named in the verdict.\n"
+        "Exit code: 0 every step run passed, 1 a step failed (or was skipped, with --require-all),\n"
+        "2 a usage or driver error (a missing library stops the check at once).\n"
         "\n"
         "Options:\n"
         "  --card sim|maker       backend: the simulated card (default) or the maker's libraries\n"
         "  --maker-lib-dir DIR    folder of the maker's libraries, where the platform needs one\n"
-        "  --card-no N            card number to test (default 1)\n"
+        "  --card-no N            card number to test, a whole number (default 1)\n"
         "  --trace FILE           append one line per driver call to FILE\n"
         "  --json                 print the result as JSON\n"
+        "  --verbose              progress, and the time of each part of the run\n"
+        "  --require-all          a step not run fails the check (for a production line)\n"
         "  --skip-digital         no loopback plug on the digital port\n"
         "  --skip-analog          the D/A outputs are not wired to channels 1 and 2\n"
-        "  --skip-counter         counter 2 is not wired to channel 4\n"
-        "  --tolerance CODES      D/A -> A/D tolerance in codes (default 3)\n"
-        "  --counter-clock HZ     the counters' input clock (default 1000000)\n"
-        "  --counter-tolerance P  counter frequency tolerance in percent (default 2)\n"
+        "  --skip-counter         the counters are not wired to channels 3 and 4\n"
+        "  --tolerance CODES      D/A -> A/D level tolerance in codes (default 3)\n"
+        "  --counter-clock HZ     the counters' input clock, 1000..10000000 (default 1000000)\n"
+        "  --counter-tolerance P  counter frequency tolerance in percent (default 0.5)\n"
+        "  --noise-rms CODES      noise limit, standard deviation in codes (default 3)\n"
+        "  --noise-pp CODES       noise limit, peak-to-peak in codes (default 24)\n"
         "  --duration S           seconds of the acquisition step (default 5)\n"
-        "  --rate-tolerance N     blocks the acquisition may be off the scan clock (default 1)\n"
+        "  --rate-tolerance-pct P block rate tolerance, +/- percent (default 1)\n"
+        "  --rate-tolerance N     the same as a number of blocks of the step\n"
         "  --help, --version\n"
-        "Options of the simulated card:\n";
+        "Options of the simulated card (its A/D inputs default to the bench wiring\n"
+        "da0,da1,counter1,counter2):\n";
     for (const sim::SimOption& o : sim::simOptions()) {
         std::string name = std::string("  --") + o.name + (o.valueName ? std::string(" ") + o.valueName : "");
         if (name.size() < 24) name.resize(24, ' ');
@@ -62,6 +73,9 @@ std::string checkUsage()
 std::optional<CheckOptions> parseCheckOptions(const std::vector<std::string>& args, int* exitCode)
 {
     CheckOptions o;
+    CheckLimits& limits = o.settings.limits;
+    o.backend.program = "kx4160-check";
+    o.backend.version = KX_VERSION;
     for (size_t i = 0; i < args.size(); ++i) {
         std::string name = args[i];
         std::optional<std::string> inlineValue;
@@ -100,14 +114,19 @@ std::optional<CheckOptions> parseCheckOptions(const std::vector<std::string>& ar
         } else if (name == "maker-lib-dir") {
             if (!value(&o.backend.makerLibDir)) return usageError(exitCode, "--maker-lib-dir takes a folder");
         } else if (name == "card-no") {
-            const auto card = value(&v) ? cardNumberValue(v) : std::nullopt;
-            if (!card || v.find_first_of(".eE") != std::string::npos)
-                return usageError(exitCode, "--card-no takes a whole number -32768..32767");
-            o.settings.cardNo = *card;
+            const auto card = value(&v) ? optionInteger<int>(v) : std::nullopt;
+            if (!card || *card < -32768 || *card > 32767)
+                return usageError(exitCode, "--card-no takes one whole number -32768..32767");
+            o.settings.cardNo = static_cast<int16_t>(*card);
         } else if (name == "trace") {
-            if (!value(&o.backend.traceFile)) return usageError(exitCode, "--trace takes a file");
+            if (!value(&o.backend.traceFile) || o.backend.traceFile.empty())
+                return usageError(exitCode, "--trace takes a file name, not an empty one");
         } else if (name == "json") {
             o.json = true;
+        } else if (name == "verbose") {
+            o.verbose = true;
+        } else if (name == "require-all") {
+            o.settings.requireAll = true;
         } else if (name == "skip-digital") {
             o.settings.digital = false;
         } else if (name == "skip-analog") {
@@ -115,20 +134,28 @@ std::optional<CheckOptions> parseCheckOptions(const std::vector<std::string>& ar
         } else if (name == "skip-counter") {
             o.settings.counter = false;
         } else if (name == "tolerance") {
-            if (!numberOption(0, 4095, &o.settings.toleranceCodes)) return usageError(exitCode, "--tolerance takes 0..4095 codes");
+            if (!numberOption(0, 4095, &limits.daLevelErrorCodes)) return usageError(exitCode, "--tolerance takes 0..4095 codes");
         } else if (name == "counter-clock") {
-            if (!numberOption(1000, 1e8, &o.settings.counterClockHz))
-                return usageError(exitCode, "--counter-clock takes 1000..100000000 Hz");
+            // Above 10 MHz even a divisor of 65535 gives more than 1000 scans/s can follow.
+            if (!numberOption(1000, kMaxCounterClockHz, &o.settings.counterClockHz))
+                return usageError(exitCode, "--counter-clock takes 1000..10000000 Hz");
         } else if (name == "counter-tolerance") {
-            double percent = 0;
-            if (!numberOption(0, 100, &percent)) return usageError(exitCode, "--counter-tolerance takes 0..100 percent");
-            o.settings.counterTolerance = percent / 100;
+            if (!numberOption(0, 100, &limits.counterFreqTolPct))
+                return usageError(exitCode, "--counter-tolerance takes 0..100 percent");
+        } else if (name == "noise-rms") {
+            if (!numberOption(0, 4095, &limits.noiseRmsMaxCodes)) return usageError(exitCode, "--noise-rms takes 0..4095 codes");
+        } else if (name == "noise-pp") {
+            if (!numberOption(0, 4095, &limits.noisePpMaxCodes)) return usageError(exitCode, "--noise-pp takes 0..4095 codes");
         } else if (name == "duration") {
             if (!numberOption(0.5, 86400, &o.settings.durationSeconds))
                 return usageError(exitCode, "--duration takes 0.5..86400 seconds");
+        } else if (name == "rate-tolerance-pct") {
+            if (!numberOption(0, 100, &limits.blockRateTolPct))
+                return usageError(exitCode, "--rate-tolerance-pct takes 0..100 percent");
         } else if (name == "rate-tolerance") {
-            if (!numberOption(0, 1e6, &o.settings.rateToleranceBlocks))
-                return usageError(exitCode, "--rate-tolerance takes a number of blocks");
+            double blocks = 0;
+            if (!numberOption(0, 1e6, &blocks)) return usageError(exitCode, "--rate-tolerance takes a number of blocks");
+            o.settings.rateToleranceBlocks = blocks;
         } else if (name.rfind("sim-", 0) == 0) {
             bool takesValue = false;
             bool known = false;
@@ -147,6 +174,8 @@ std::optional<CheckOptions> parseCheckOptions(const std::vector<std::string>& ar
             return usageError(exitCode, "unknown option --" + name);
         }
     }
+    // The simulated card stands on the check's bench unless told otherwise.
+    if (!o.backend.sim.wiringGiven) o.backend.sim.wiring = sim::kBenchWiring;
     return o;
 }
 

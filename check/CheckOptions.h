@@ -13,6 +13,7 @@ struct CheckOptions {
     BackendOptions backend;
     CheckSettings settings;
     bool json = false;
+    bool verbose = false;
 };
 
 // Parses argv[1..]. On --help/--version or an error it prints what is due and

@@ -32,14 +32,14 @@ std::string_view withoutComment(std::string_view line)
 
 std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
-const LimitKey* findKey(const LimitsSchema& schema, std::string_view key)
+const SchemaKey* findKey(const LimitsSchema& schema, std::string_view key)
 {
-    for (const LimitKey& k : schema.keys)
+    for (const SchemaKey& k : schema.keys)
         if (k.key == key) return &k;
     return nullptr;
 }
 
-std::optional<Limits> fail(std::string* error, int line, const std::string& text)
+std::optional<LimitSet> fail(std::string* error, int line, const std::string& text)
 {
     *error = "line " + std::to_string(line) + ": " + text;
     return std::nullopt;
@@ -47,7 +47,7 @@ std::optional<Limits> fail(std::string* error, int line, const std::string& text
 
 } // namespace
 
-double Limits::value(const std::string& key) const
+double LimitSet::value(const std::string& key) const
 {
     const auto it = values.find(key);
     return it == values.end() ? 0.0 : it->second;
@@ -60,18 +60,18 @@ std::string limitText(double value)
     return ec == std::errc{} ? std::string(buf, end) : std::string("?");
 }
 
-Limits defaultLimits(const LimitsSchema& schema, std::string name, std::string version)
+LimitSet defaultLimits(const LimitsSchema& schema, std::string name, std::string version)
 {
-    Limits l;
+    LimitSet l;
     l.name = std::move(name);
     l.version = std::move(version);
-    for (const LimitKey& k : schema.keys) l.values[k.key] = k.defaultValue;
+    for (const SchemaKey& k : schema.keys) l.values[k.key] = k.defaultValue;
     return l;
 }
 
-std::optional<Limits> parseLimits(std::string_view text, const LimitsSchema& schema, std::string* error)
+std::optional<LimitSet> parseLimits(std::string_view text, const LimitsSchema& schema, std::string* error)
 {
-    Limits l = defaultLimits(schema, {}, {});
+    LimitSet l = defaultLimits(schema, {}, {});
     std::map<std::string, int, std::less<>> lineOf; // each key given, with its line
     // A file saved by a Windows editor may begin with a byte-order mark.
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
@@ -95,7 +95,7 @@ std::optional<Limits> parseLimits(std::string_view text, const LimitsSchema& sch
         if (key.empty()) return fail(error, lineNo, "no key before =");
         if (key.find_first_of(" \t") != std::string_view::npos) return fail(error, lineNo, "a key has no blanks: " + quoted(key));
         const bool isText = key == "name" || key == "version";
-        const LimitKey* spec = isText ? nullptr : findKey(schema, key);
+        const SchemaKey* spec = isText ? nullptr : findKey(schema, key);
         if (!isText && !spec) return fail(error, lineNo, "unknown key " + quoted(key));
         if (const auto seen = lineOf.find(key); seen != lineOf.end())
             return fail(error, lineNo, quoted(key) + " is given again (first on line " + std::to_string(seen->second) + ")");
@@ -140,7 +140,7 @@ std::optional<Limits> parseLimits(std::string_view text, const LimitsSchema& sch
     return l;
 }
 
-std::optional<Limits> readLimitsFile(const std::string& path, const LimitsSchema& schema, std::string* error)
+std::optional<LimitSet> readLimitsFile(const std::string& path, const LimitsSchema& schema, std::string* error)
 {
     std::string text;
     std::string why;
@@ -148,7 +148,7 @@ std::optional<Limits> readLimitsFile(const std::string& path, const LimitsSchema
         *error = why;
         return std::nullopt;
     }
-    std::optional<Limits> l = parseLimits(text, schema, &why);
+    std::optional<LimitSet> l = parseLimits(text, schema, &why);
     if (!l) {
         // "line N: ..." becomes "FILE:N: ...", as compilers name a place.
         *error = why.rfind("line ", 0) == 0 ? path + ":" + why.substr(5) : path + ": " + why;

@@ -12,7 +12,7 @@
 namespace kx::check {
 
 // One limit the file may set.
-struct LimitKey {
+struct SchemaKey {
     std::string key;
     double defaultValue = 0;
     double lowest = 0;  // the values the key can take at all
@@ -28,12 +28,12 @@ struct LimitOrder {
 };
 
 struct LimitsSchema {
-    std::vector<LimitKey> keys;
+    std::vector<SchemaKey> keys;
     std::vector<LimitOrder> orders;
 };
 
 // The limits a run was judged by.
-struct Limits {
+struct LimitSet {
     std::string name;
     std::string version;
     std::string file;   // the path it was read from; empty for the built-in limits
@@ -49,17 +49,17 @@ struct Limits {
 inline constexpr size_t kLimitsTextMaxLength = 64;
 
 // Every key at its default, under the given name and version.
-Limits defaultLimits(const LimitsSchema& schema, std::string name, std::string version);
+LimitSet defaultLimits(const LimitsSchema& schema, std::string name, std::string version);
 
 // Reads the text of a limits file. Keys the file leaves out keep their
 // defaults; `name` and `version` are required. On an error returns nullopt
 // and sets *error to "line N: what is wrong" (or, for what no line gives,
 // what is missing).
-std::optional<Limits> parseLimits(std::string_view text, const LimitsSchema& schema, std::string* error);
+std::optional<LimitSet> parseLimits(std::string_view text, const LimitsSchema& schema, std::string* error);
 
 // Reads a limits file and takes the SHA-256 of its bytes. Errors are
 // "FILE:N: what is wrong", or "FILE: ..." when the file cannot be read.
-std::optional<Limits> readLimitsFile(const std::string& path, const LimitsSchema& schema, std::string* error);
+std::optional<LimitSet> readLimitsFile(const std::string& path, const LimitsSchema& schema, std::string* error);
 
 // A value as the file and the reports write it: the shortest text that reads
 // back as the same number ("3", "0.02", "1e+06").

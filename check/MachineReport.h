@@ -37,7 +37,7 @@ struct StepRecord {
 struct CardRunRecord {
     ReportHead head;
     BoardIdentity identity;
-    Limits limits;
+    LimitSet limits;
     std::vector<StepRecord> steps;
     std::string error; // non-empty: the check could not run
     double totalSeconds = 0;

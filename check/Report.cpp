@@ -34,31 +34,59 @@ std::string jsonNumber(double v)
 {
     if (!std::isfinite(v)) return "null";
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.6g", v);
+    std::snprintf(buf, sizeof buf, "%.9g", v);
     return buf;
+}
+
+const char* outcomeWord(Outcome o) { return o == Outcome::Pass ? "PASS" : o == Outcome::Skip ? "SKIP" : "FAIL"; }
+
+std::string joined(const std::vector<std::string>& names)
+{
+    std::string out;
+    for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
+    return out;
 }
 
 std::string verdictLine(const CheckReport& r)
 {
     if (!r.driverError.empty()) return std::string("verdict: ERROR: ") + r.driverError;
     size_t failed = 0;
-    for (const StepResult& s : r.steps) failed += s.pass ? 0 : 1;
-    if (failed == 0) return std::string("verdict: PASS (") + std::to_string(r.steps.size()) + " steps)";
-    return std::string("verdict: FAIL (") + std::to_string(failed) + " of " + std::to_string(r.steps.size()) + " steps failed)";
+    for (const StepResult& s : r.steps) failed += s.outcome == Outcome::Fail ? 1 : 0;
+    const std::vector<std::string> skipped = r.notTested();
+    std::string line;
+    if (failed > 0)
+        line = "verdict: FAIL (" + std::to_string(failed) + " of " + std::to_string(r.steps.size()) + " steps failed)";
+    else if (!skipped.empty() && r.requireAll)
+        line = "verdict: FAIL (--require-all)";
+    else
+        line = "verdict: PASS";
+    if (!skipped.empty()) line += ", not tested: " + joined(skipped);
+    return line;
 }
 
 } // namespace
 
-std::string textReport(const CheckReport& r)
+std::string textReport(const CheckReport& r, bool verbose)
 {
     std::string out;
     for (const StepResult& s : r.steps) {
         char head[64];
-        std::snprintf(head, sizeof head, "%s %-12s ", s.pass ? "PASS" : "FAIL", s.step.c_str());
+        std::snprintf(head, sizeof head, "%s %-12s ", outcomeWord(s.outcome), s.step.c_str());
         out += head;
         out += s.summary + "\n";
         for (const std::string& d : s.details)
             if (d != s.summary) out += std::string("       ") + d + "\n";
+    }
+    if (verbose) {
+        std::string times;
+        for (const PhaseTime& p : r.phases) {
+            char t[64];
+            std::snprintf(t, sizeof t, "%s%s %.2f s", times.empty() ? "" : ", ", p.name.c_str(), p.seconds);
+            times += t;
+        }
+        char total[64];
+        std::snprintf(total, sizeof total, "; total %.2f s", r.seconds);
+        out += "time: " + times + total + "\n";
     }
     return out + verdictLine(r) + "\n";
 }
@@ -72,7 +100,8 @@ std::string jsonReport(const CheckReport& r)
     for (size_t i = 0; i < r.steps.size(); ++i) {
         const StepResult& s = r.steps[i];
         out += i ? "," : "";
-        out += std::string("{\"step\":") + jsonString(s.step) + ",\"result\":" + jsonString(s.pass ? "PASS" : "FAIL");
+        out += std::string("{\"step\":") + jsonString(s.step) + ",\"result\":" + jsonString(outcomeWord(s.outcome));
+        out += std::string(",\"phase\":") + jsonString(s.phase);
         out += std::string(",\"summary\":") + jsonString(s.summary) + ",\"details\":[";
         for (size_t k = 0; k < s.details.size(); ++k) out += std::string(k ? "," : "") + jsonString(s.details[k]);
         out += "],\"figures\":{";
@@ -80,6 +109,13 @@ std::string jsonReport(const CheckReport& r)
             out += std::string(k ? "," : "") + jsonString(s.figures[k].name) + ":" + jsonNumber(s.figures[k].value);
         out += "}}";
     }
+    out += "],\"seconds\":{";
+    for (size_t i = 0; i < r.phases.size(); ++i)
+        out += std::string(i ? "," : "") + jsonString(r.phases[i].name) + ":" + jsonNumber(r.phases[i].seconds);
+    out += std::string(r.phases.empty() ? "" : ",") + "\"total\":" + jsonNumber(r.seconds) + "}";
+    out += ",\"not_tested\":[";
+    const std::vector<std::string> skipped = r.notTested();
+    for (size_t i = 0; i < skipped.size(); ++i) out += std::string(i ? "," : "") + jsonString(skipped[i]);
     out += "],\"verdict\":";
     out += jsonString(!r.driverError.empty() ? "ERROR" : r.passed() ? "PASS" : "FAIL");
     if (!r.driverError.empty()) out += std::string(",\"error\":") + jsonString(r.driverError);

@@ -23,13 +23,12 @@ int main(int argc, char* argv[])
     const auto options = parseCheckOptions(std::vector<std::string>(argv + 1, argv + argc), &exitCode);
     if (!options) return exitCode;
 
-    // A maker's library or function that is missing is a driver error.
-    std::string libraryError;
+    // A maker's library or function that is missing, or a trace that can no
+    // longer be written, stops the check at the driver call that found it.
+    DriverAlarm alarm;
     kx::BackendOptions backendOptions = options->backend;
-    backendOptions.notify = [&libraryError](const std::string& text) {
-        std::fprintf(stderr, "kx4160-check: %s\n", text.c_str());
-        if (libraryError.empty()) libraryError = text;
-    };
+    backendOptions.libraryFailed = [&alarm](const std::string& text) { alarm.raise(text); };
+    backendOptions.traceFailed = [&alarm](const std::string& text) { alarm.raise(text); };
     std::string error;
     const auto backend = kx::Backend::create(backendOptions, &error);
     if (!backend) {
@@ -40,16 +39,17 @@ int main(int argc, char* argv[])
     kx::SteadyClock clock;
     SteadyPacer pacer(clock);
     std::string lastProgress;
-    const Progress progress = [&lastProgress](const std::string& step, double done, double total) {
-        char line[96];
-        std::snprintf(line, sizeof line, "  %s %.0f/%.0f", step.c_str(), done, total);
-        if (line == lastProgress) return;
-        lastProgress = line;
-        std::fprintf(stderr, "%s\n", line);
-    };
-    CheckReport report = runCheck(backend->driver(), pacer, options->settings, progress);
-    if (!libraryError.empty()) report.driverError = libraryError;
-    const std::string text = options->json ? jsonReport(report) : textReport(report);
+    Progress progress;
+    if (options->verbose)
+        progress = [&lastProgress](const std::string& step, double done, double total) {
+            char line[96];
+            std::snprintf(line, sizeof line, "  %s %.0f/%.0f", step.c_str(), done, total);
+            if (line == lastProgress) return;
+            lastProgress = line;
+            std::fprintf(stderr, "%s\n", line);
+        };
+    const CheckReport report = runCheck(backend->driver(), pacer, options->settings, progress, &alarm);
+    const std::string text = options->json ? jsonReport(report) : textReport(report, options->verbose);
     std::fputs(text.c_str(), stdout);
     return report.exitCode();
 }

@@ -32,11 +32,17 @@ std::unique_ptr<Backend> Backend::create(const BackendOptions& options, std::str
     if (!options.traceFile.empty()) {
         b->trace_ = TraceLog::openFile(options.traceFile, b->clock, error);
         if (!b->trace_) return nullptr;
+        b->trace_->header(options.program, options.version, options.kind == BackendKind::Maker ? "maker" : "sim");
+        if (b->trace_->failed()) {
+            if (error) *error = "cannot write the trace file " + options.traceFile;
+            return nullptr;
+        }
+        b->trace_->onWriteError(options.traceFailed);
     }
     CardDriver inner = [&] {
         if (options.kind == BackendKind::Maker) {
             b->maker_ = std::make_unique<maker::MakerBackend>(
-                maker::MakerSettings{options.makerLibDir, options.notify, b->trace_.get()});
+                maker::MakerSettings{options.makerLibDir, options.notify, b->trace_.get(), options.libraryFailed});
             return b->maker_->driver();
         }
         b->sim_ = std::make_unique<sim::SimBackend>(options.sim, b->clock);

@@ -21,6 +21,16 @@ struct BackendOptions {
     // Tells the user of a maker's library or function that is missing, once
     // per library; the windows show a message box. May be empty.
     std::function<void(const std::string& text)> notify;
+    // The same failures, every one, in plain words naming the library's file
+    // and the function ("PortKit.DLL: cannot load ..., outportb not called"),
+    // for a program that stops at the first. May be empty.
+    std::function<void(const std::string& text)> libraryFailed;
+    // A trace line that cannot be written after the start (a full disk, say).
+    // May be empty; the trace then stops silently.
+    std::function<void(const std::string& text)> traceFailed;
+    // Named in the trace's header line.
+    std::string program = "kx4160";
+    std::string version = "?";
 };
 
 class Backend {

@@ -1,5 +1,7 @@
 #include "standin/StandinCard.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "driver/Clock.h"
@@ -7,6 +9,25 @@
 
 namespace kx::standin {
 namespace {
+
+// The stand-ins have no command line: the bench's wiring of the A/D inputs
+// comes from the environment, e.g. KX_STANDIN_WIRING=da0,da1,counter1,counter2.
+sim::SimConfig configFromEnvironment()
+{
+    sim::SimConfig config;
+    if (const char* wiring = std::getenv("KX_STANDIN_WIRING"); wiring && *wiring) {
+        if (const auto w = sim::parseWiring(wiring)) {
+            config.wiring = *w;
+            config.wiringGiven = true;
+        } else {
+            std::fprintf(stderr,
+                         "KX_STANDIN_WIRING=%s is not four of da0, da1, counter1, counter2, sine, ground; "
+                         "the stand-ins keep their default wiring\n",
+                         wiring);
+        }
+    }
+    return config;
+}
 
 struct Card {
     explicit Card(bool manualClock)
@@ -18,7 +39,7 @@ struct Card {
         } else {
             clock = std::make_unique<SteadyClock>();
         }
-        sim = std::make_unique<sim::SimBackend>(sim::SimConfig{}, *clock);
+        sim = std::make_unique<sim::SimBackend>(configFromEnvironment(), *clock);
     }
 
     std::unique_ptr<Clock> clock;

@@ -22,6 +22,9 @@ struct MakerSettings {
     std::string libDir;            // not Windows: the folder of the shared libraries (absolute)
     UserNotify notify;             // may be empty
     TraceLog* trace = nullptr;     // failures are recorded here too, when tracing
+    // Every failure, in the trace's plain words prefixed with the library's
+    // name; may be empty.
+    std::function<void(const std::string& text)> failed;
 };
 
 class MakerLibrary {

@@ -37,6 +37,10 @@ int32_t SimAcquisition::start(int16_t bufs, int32_t scans, int16_t chans, int32_
         static_cast<int64_t>(scans) * chans > acq::kMaxBlockSamples || !(rate > 0.0) || !std::isfinite(rate))
         return acq::kBadParameter;
 
+    // The noise goes on where the last run left it (its partial block
+    // included), so that a new Start does not replay the same noise.
+    if (started_) noiseBlocks_ += blocksDone_ + 1;
+    started_ = true;
     running_ = true;
     start_ = clock_.now();
     rate_ = rate;
@@ -46,6 +50,7 @@ int32_t SimAcquisition::start(int16_t bufs, int32_t scans, int16_t chans, int32_
     scansDone_ = 0;
     blocksDone_ = 0;
     taken_ = 0;
+    read_ = 0;
     const auto n = static_cast<size_t>(scans) * static_cast<size_t>(chans);
     block_.assign(n, 0);
     ring_.assign(n * static_cast<size_t>(bufs), 0);
@@ -69,9 +74,15 @@ int32_t SimAcquisition::takeBlock(int16_t* buf)
 {
     catchUp();
     if (buf == nullptr) return acq::kNullBuffer;
-    if (deliveredBlocks() - taken_ <= 0) return acq::kNoBlock;
+    const int64_t delivered = deliveredBlocks();
+    if (delivered - taken_ <= 0) return acq::kNoBlock;
+    // A lapped reader skips the overwritten blocks: it gets the surviving
+    // ones oldest first, then the newest again for each overwritten one, so
+    // the last block of the count is always the newest.
+    read_ = std::max(read_, delivered - bufs_);
+    const int64_t block = read_ < delivered ? read_++ : delivered - 1;
     const size_t n = block_.size();
-    const auto slot = static_cast<size_t>(taken_ % bufs_);
+    const auto slot = static_cast<size_t>(block % bufs_);
     std::copy_n(ring_.begin() + static_cast<std::ptrdiff_t>(slot * n), n, buf + 1);
     ++taken_;
     return acq::kOk;
@@ -135,7 +146,7 @@ void SimAcquisition::sampleScan(int64_t scan)
         } else {
             const double noise =
                 config_.noiseCodes > 0.0
-                    ? config_.noiseCodes * standardNormal(sampleHash(config_.seed, block, s, c))
+                    ? config_.noiseCodes * standardNormal(sampleHash(config_.seed, noiseBlocks_ + block, s, c))
                     : 0.0;
             code = adCode(inputs_.inputVolts(c, t), noise);
         }

@@ -4,7 +4,11 @@
 // the end of each block of scans the interrupt handler puts the block into
 // the next of the driver's buffers, used as a ring with a write and a read
 // index. A reader that falls behind by more than the ring is lapped: the
-// waiting count goes on growing, and the overwritten buffers hold newer data.
+// waiting count goes on growing (count - bufs blocks were overwritten), and
+// the count's ADResult calls hand over the bufs surviving blocks oldest
+// first, then the newest block once more for each overwritten one (as long
+// as no block completes during those calls). So the last block of a count
+// is the newest, and a reader that knows the count can tell the repeats.
 //
 // Time-driven, no threads: whatever is due by the clock is produced when the
 // driver is called, and before every register write (the card calls
@@ -83,7 +87,10 @@ private:
     int chans_ = 0;
     int64_t scansDone_ = 0;  // scans converted (or skipped) since the start
     int64_t blocksDone_ = 0; // blocks completed since the start
-    int64_t taken_ = 0;      // blocks taken by ADResult
+    int64_t taken_ = 0;      // ADResult calls that took a block
+    int64_t read_ = 0;       // the next delivered block ADResult hands over
+    bool started_ = false;
+    int64_t noiseBlocks_ = 0; // blocks of noise used by earlier runs
     std::vector<int16_t> block_; // the block being filled
     std::vector<int16_t> ring_;  // bufs blocks
 };

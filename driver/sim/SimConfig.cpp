@@ -13,8 +13,8 @@ struct SourceName {
     const char* name;
 };
 constexpr SourceName kSourceNames[] = {
-    {AdSource::Da0, "da0"},   {AdSource::Da1, "da1"},         {AdSource::Sine, "sine"},
-    {AdSource::Counter2, "counter2"}, {AdSource::Ground, "ground"},
+    {AdSource::Da0, "da0"},           {AdSource::Da1, "da1"},           {AdSource::Sine, "sine"},
+    {AdSource::Counter1, "counter1"}, {AdSource::Counter2, "counter2"}, {AdSource::Ground, "ground"},
 };
 
 // "CH:REST" with CH one of lo..hi.
@@ -67,46 +67,53 @@ std::string toString(AdSource source)
     return "?";
 }
 
-bool parseFault(std::string_view text, SimFaults* faults)
+FaultError parseFault(std::string_view text, SimFaults* faults)
 {
     const size_t eq = text.find('=');
-    if (eq == std::string_view::npos) return false;
+    if (eq == std::string_view::npos) return FaultError::Unknown;
     const std::string_view name = text.substr(0, eq);
     const std::string_view value = text.substr(eq + 1);
     SimFaults f = *faults;
+    const FaultError range = FaultError::OutOfRange;
     if (name == "stuck0" || name == "stuck1") {
         const auto mask = optionInteger<unsigned>(value, 16);
-        if (!mask || *mask > 0xFF) return false;
+        if (!mask || *mask > 0xFF) return range;
         (name == "stuck0" ? f.digitalStuckLow : f.digitalStuckHigh) = static_cast<uint8_t>(*mask);
     } else if (name == "da-offset" || name == "da-gain") {
         const auto cr = channelAndRest(value, 0, 1);
         const auto x = cr ? optionNumber(cr->second) : std::nullopt;
-        if (!x) return false;
+        if (!x) return range;
         const auto ch = static_cast<size_t>(cr->first);
         (name == "da-offset" ? f.daOffsetCodes[ch] : f.daGainError[ch]) = *x;
+    } else if (name == "da-stuck0" || name == "da-stuck1") {
+        const auto cr = channelAndRest(value, 0, 1);
+        const auto mask = cr ? optionInteger<unsigned>(cr->second, 16) : std::nullopt;
+        if (!mask || *mask > 0xFFF) return range;
+        const auto ch = static_cast<size_t>(cr->first);
+        (name == "da-stuck0" ? f.daStuckLow[ch] : f.daStuckHigh[ch]) = static_cast<uint16_t>(*mask);
     } else if (name == "dead-ad") {
         const auto cr = channelAndRest(value, 1, 4);
-        if (!cr) return false;
+        if (!cr) return range;
         f.deadAdChannel = cr->first;
         f.deadAdCode = 2048;
         if (value.find(':') != std::string_view::npos) {
             const auto code = optionInteger<int>(cr->second, 10);
-            if (!code || *code < 0 || *code > 4095) return false;
+            if (!code || *code < 0 || *code > 4095) return range;
             f.deadAdCode = static_cast<int16_t>(*code);
         }
     } else if (name == "dead-counter") {
         const auto n = optionInteger<int>(value, 10);
-        if (!n || (*n != 1 && *n != 2)) return false;
+        if (!n || (*n != 1 && *n != 2)) return range;
         f.deadCounter = *n;
     } else if (name == "drop-every") {
         const auto n = optionInteger<int>(value, 10);
-        if (!n || *n < 1) return false;
+        if (!n || *n < 1) return range;
         f.dropEveryNthBlock = *n;
     } else {
-        return false;
+        return FaultError::Unknown;
     }
     *faults = f;
-    return true;
+    return FaultError::None;
 }
 
 } // namespace kx::sim

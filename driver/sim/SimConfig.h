@@ -17,7 +17,7 @@ struct CardEntry {
 };
 
 // What each A/D input is wired to.
-enum class AdSource { Da0, Da1, Sine, Counter2, Ground };
+enum class AdSource { Da0, Da1, Sine, Counter1, Counter2, Ground };
 
 // Faults a real card can have, each off by default, so that a test of the
 // card can be shown to catch them.
@@ -30,6 +30,10 @@ struct SimFaults {
     // error as a fraction (0.01 = 1 % too large), both about mid-scale.
     std::array<double, 2> daOffsetCodes{0.0, 0.0};
     std::array<double, 2> daGainError{0.0, 0.0};
+    // Per D/A channel: bits of the 12-bit code stuck at 0 / at 1 between the
+    // latch and the converter, whatever was written. A bit in both is stuck at 0.
+    std::array<uint16_t, 2> daStuckLow{0, 0};
+    std::array<uint16_t, 2> daStuckHigh{0, 0};
     // A/D channel 1..4 (0: none) that reads deadAdCode whatever its input.
     int deadAdChannel = 0;
     int16_t deadAdCode = 2048;
@@ -40,12 +44,19 @@ struct SimFaults {
     int dropEveryNthBlock = 0;
 };
 
+// The windowed program's bench: a signal generator's sine on channel 3.
+inline constexpr std::array<AdSource, 4> kProgramWiring{AdSource::Da0, AdSource::Da1, AdSource::Sine, AdSource::Counter2};
+// The check's bench, which covers every function: DA0 -> channel 1, DA1 ->
+// channel 2, counter 1 (J1 pin 20) -> channel 3, counter 2 (J1 pin 23) -> channel 4.
+inline constexpr std::array<AdSource, 4> kBenchWiring{AdSource::Da0, AdSource::Da1, AdSource::Counter1, AdSource::Counter2};
+
 struct SimConfig {
     std::vector<CardEntry> cards{CardEntry{}};
     bool cardsGiven = false;      // cards came from the command line, not the default
     bool digitalLoopback = true;  // plug from digital output to digital input
     uint8_t fixedInput = 0x00;    // what the digital input reads without the plug
-    std::array<AdSource, 4> wiring{AdSource::Da0, AdSource::Da1, AdSource::Sine, AdSource::Counter2};
+    std::array<AdSource, 4> wiring = kProgramWiring;
+    bool wiringGiven = false;     // the wiring came from the command line or the environment
     double scanRate = 0.0;        // scans per second; 0: the rate StartIntr asks for
     double noiseCodes = 1.0;      // standard deviation of the A/D noise, in codes
     uint64_t seed = 1;            // noise is reproducible from this seed
@@ -56,19 +67,24 @@ struct SimConfig {
 // "N=HEX", e.g. "1=E000"; nullopt when it is not of that form or out of range.
 std::optional<CardEntry> parseCardEntry(std::string_view text);
 
-// Four comma-separated sources, e.g. "da0,da1,sine,counter2" ("ground" too).
+// Four comma-separated sources, e.g. "da0,da1,counter1,counter2" (also "sine", "ground").
 std::optional<std::array<AdSource, 4>> parseWiring(std::string_view text);
 
 std::string toString(AdSource source);
 
-// One fault as NAME=VALUE, applied to *faults; false (and *faults unchanged)
-// when the text is not one of:
+// Why parseFault refused a text.
+enum class FaultError { None, Unknown, OutOfRange };
+
+// One fault as NAME=VALUE, applied to *faults; an error (and *faults
+// unchanged) when the text is not one of the following (Unknown: no such
+// name or not NAME=VALUE; OutOfRange: a known name with a value it does not take):
 //   stuck0=HEX, stuck1=HEX        digital output bits stuck at 0 / 1 (a byte)
 //   da-offset=CH:CODES            D/A channel 0 or 1 off by CODES (decimal, signed)
 //   da-gain=CH:FRACTION           D/A channel 0 or 1 gain error, e.g. 0.02
+//   da-stuck0=CH:HEX, da-stuck1=CH:HEX  D/A channel 0 or 1 code bits (000..FFF) stuck at 0 / 1
 //   dead-ad=CH[:CODE]             A/D channel 1..4 reads CODE (0..4095, default 2048)
 //   dead-counter=N                counter 1 or 2 does not count
 //   drop-every=N                  the driver loses every Nth block (N >= 1)
-bool parseFault(std::string_view text, SimFaults* faults);
+FaultError parseFault(std::string_view text, SimFaults* faults);
 
 } // namespace kx::sim

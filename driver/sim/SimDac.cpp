@@ -15,10 +15,16 @@ void SimDac::latch()
 
 double SimDac::idealVolts(uint16_t code) { return (static_cast<double>(code) - 2048.0) * 10.0 / 4096.0; }
 
+uint16_t SimDac::convertedCode(int channel, const SimFaults& faults) const
+{
+    const auto ch = static_cast<size_t>(channel);
+    return static_cast<uint16_t>((outputs_.at(ch) | faults.daStuckHigh[ch]) & ~faults.daStuckLow[ch] & 0xFFF);
+}
+
 double SimDac::volts(int channel, const SimFaults& faults) const
 {
     const auto ch = static_cast<size_t>(channel);
-    const double fromMid = (static_cast<double>(outputs_.at(ch)) - 2048.0) * (1.0 + faults.daGainError[ch]) +
+    const double fromMid = (static_cast<double>(convertedCode(channel, faults)) - 2048.0) * (1.0 + faults.daGainError[ch]) +
                            faults.daOffsetCodes[ch];
     return fromMid * 10.0 / 4096.0;
 }

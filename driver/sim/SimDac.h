@@ -20,9 +20,11 @@ public:
     void latch();
 
     uint16_t outputCode(int channel) const { return outputs_.at(static_cast<size_t>(channel)); }
+    // The code the converter sees: the latched code through any stuck bits.
+    uint16_t convertedCode(int channel, const SimFaults& faults) const;
 
-    // Output voltage of channel 0 or 1, with the channel's offset and gain
-    // errors from `faults` (zero on a healthy card).
+    // Output voltage of channel 0 or 1, with the channel's stuck bits, offset
+    // and gain errors from `faults` (none on a healthy card).
     double volts(int channel, const SimFaults& faults) const;
 
     // The ideal transfer: (code - 800h) x 10 V / 4096.

@@ -40,9 +40,11 @@ void SimPortIo::outportb(int16_t port, int16_t value)
 
 int32_t SimSlotScan::GetIOBaseByCardNo(int16_t cardNo, int16_t* base, int16_t* /*spare*/)
 {
-    for (const CardEntry& entry : pc_.config().cards) {
-        if (entry.cardNo == cardNo) {
-            *base = entry.base;
+    const std::vector<CardEntry>& cards = pc_.config().cards;
+    for (size_t i = 0; i < cards.size(); ++i) {
+        if (cards[i].cardNo == cardNo) {
+            *base = cards[i].base;
+            pc_.selectForAcquisition(i);
             return 1;
         }
     }
@@ -51,7 +53,7 @@ int32_t SimSlotScan::GetIOBaseByCardNo(int16_t cardNo, int16_t* base, int16_t* /
 
 SimAcquisition* SimAcqDriver::acquisition()
 {
-    return pc_.cardCount() > 0 ? &pc_.card(0).acquisition() : nullptr;
+    return pc_.cardCount() > 0 ? &pc_.card(pc_.acquiringCard()).acquisition() : nullptr;
 }
 
 int32_t SimAcqDriver::Initial(int32_t arg1, int32_t arg2, int32_t arg3, int32_t arg4)

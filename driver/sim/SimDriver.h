@@ -36,8 +36,9 @@ private:
     SimBackend& pc_;
 };
 
-// The acquisition driver of the first card in the table; without a card every
-// call but QueryBuf and StopIntr fails.
+// The acquisition driver of the card looked up last (the first card in the
+// table before any lookup), as a driver bound to one card at a time; without
+// a card every call but QueryBuf and StopIntr fails.
 class SimAcqDriver final : public DllDef {
 public:
     explicit SimAcqDriver(SimBackend& pc) : pc_(pc) {}
@@ -67,6 +68,11 @@ public:
     SimCard& card(size_t i) { return *cards_.at(i); }
     size_t cardCount() const { return cards_.size(); }
 
+    // The card the acquisition driver works on: the one found by the last
+    // successful lookup, cards[0] before any.
+    size_t acquiringCard() const { return acquiring_; }
+    void selectForAcquisition(size_t i) { acquiring_ = i; }
+
     // The card decoding this port and the register offset there, if any.
     SimCard* decode(uint16_t port, int* offset);
 
@@ -74,6 +80,7 @@ private:
     SimConfig config_;
     const Clock& clock_;
     std::vector<std::unique_ptr<SimCard>> cards_;
+    size_t acquiring_ = 0;
     SimPortIo io_{*this};
     SimSlotScan slotScan_{*this};
     SimAcqDriver acq_{*this};

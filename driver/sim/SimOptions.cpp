@@ -1,7 +1,7 @@
 #include "driver/sim/SimOptions.h"
 
 #include "common/OptionValue.h"
-
+#include "common/Registers.h"
 
 namespace kx::sim {
 namespace {
@@ -10,13 +10,15 @@ constexpr SimOption kOptions[] = {
     {"sim-card", "N=HEX", "Simulated card N at hexadecimal base HEX; repeat for more cards (default 1=E000)."},
     {"sim-no-loopback", nullptr, "No plug from digital output to input; the input reads --sim-input."},
     {"sim-input", "HEX", "Byte the digital input reads without the plug (default 00)."},
-    {"sim-wiring", "LIST", "A/D channels 1..4: four of da0, da1, sine, counter2, ground (default da0,da1,sine,counter2)."},
+    {"sim-wiring", "LIST",
+     "A/D channels 1..4: four of da0, da1, counter1, counter2, sine, ground (default: kx4160-test "
+     "da0,da1,sine,counter2; kx4160-check da0,da1,counter1,counter2)."},
     {"sim-scan-rate", "R", "Scans per second of the simulated A/D (default: as the driver is asked)."},
     {"sim-noise", "CODES", "A/D noise, standard deviation in codes (default 1)."},
     {"sim-seed", "N", "Seed of the A/D noise (default 1)."},
     {"sim-fault", "NAME=VALUE",
      "A fault of the card; repeat for more: stuck0=HEX, stuck1=HEX (digital output bits), da-offset=CH:CODES, "
-     "da-gain=CH:FRACTION (D/A 0 or 1), dead-ad=CH[:CODE] (A/D 1..4), dead-counter=N (1 or 2), "
+     "da-gain=CH:FRACTION, da-stuck0=CH:HEX, da-stuck1=CH:HEX (D/A 0 or 1; code bits 000..FFF), dead-ad=CH[:CODE] (A/D 1..4), dead-counter=N (1 or 2), "
      "drop-every=N (the driver loses every Nth block)."},
     {"sim-test-pattern", nullptr, "The A/D delivers a test pattern that encodes block, scan and channel."},
 };
@@ -37,8 +39,19 @@ bool applySimOption(std::string_view name, std::string_view value, SimConfig& co
     if (name == "sim-card") {
         const auto entry = parseCardEntry(value);
         if (!entry) return fail(error, "--sim-card takes N=HEX such as 1=E000, not " + v);
+        const auto base = static_cast<uint16_t>(entry->base);
+        if (base > 0xFFFF - (reg::kDecodedPorts - 1))
+            return fail(error, "--sim-card " + v + ": the card's ports would run past FFFF");
         // The first --sim-card replaces the default table, later ones add to it.
         if (!config.cardsGiven) config.cards.clear();
+        for (const CardEntry& other : config.cards) {
+            if (other.cardNo == entry->cardNo)
+                return fail(error, "--sim-card " + v + ": card number " + std::to_string(entry->cardNo) + " is given twice");
+            const auto otherBase = static_cast<uint16_t>(other.base);
+            const int apart = base > otherBase ? base - otherBase : otherBase - base;
+            if (apart < reg::kDecodedPorts)
+                return fail(error, "--sim-card " + v + ": its ports overlap those of card " + std::to_string(other.cardNo));
+        }
         config.cardsGiven = true;
         config.cards.push_back(*entry);
         return true;
@@ -55,8 +68,9 @@ bool applySimOption(std::string_view name, std::string_view value, SimConfig& co
     }
     if (name == "sim-wiring") {
         const auto w = parseWiring(value);
-        if (!w) return fail(error, "--sim-wiring takes four of da0, da1, sine, counter2, ground, not " + v);
+        if (!w) return fail(error, "--sim-wiring takes four of da0, da1, counter1, counter2, sine, ground, not " + v);
         config.wiring = *w;
+        config.wiringGiven = true;
         return true;
     }
     if (name == "sim-scan-rate") {
@@ -78,8 +92,12 @@ bool applySimOption(std::string_view name, std::string_view value, SimConfig& co
         return true;
     }
     if (name == "sim-fault") {
-        if (!parseFault(value, &config.faults)) return fail(error, "--sim-fault does not know the fault " + v);
-        return true;
+        switch (parseFault(value, &config.faults)) {
+        case FaultError::None: return true;
+        case FaultError::OutOfRange: return fail(error, "--sim-fault " + v + ": value out of range");
+        case FaultError::Unknown: break;
+        }
+        return fail(error, "--sim-fault does not know the fault " + v);
     }
     if (name == "sim-test-pattern") {
         config.testPattern = true;

@@ -1,7 +1,9 @@
 #include "driver/trace/Trace.h"
 
 #include <charconv>
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 
 namespace kx {
 
@@ -16,6 +18,7 @@ std::unique_ptr<TraceLog> TraceLog::openFile(const std::string& path, const Cloc
     }
     auto log = std::make_unique<TraceLog>(*file, clock);
     log->file_ = std::move(file);
+    log->path_ = path;
     return log;
 }
 
@@ -58,13 +61,40 @@ void TraceLog::event(std::string_view library, std::string_view text)
     line(s);
 }
 
+void TraceLog::header(std::string_view program, std::string_view version, std::string_view backend)
+{
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    char when[32] = "?";
+    if (const std::tm* utc = std::gmtime(&now)) std::strftime(when, sizeof when, "%Y-%m-%dT%H:%M:%SZ", utc);
+    std::string text = "# ";
+    text += program;
+    text += ' ';
+    text += version;
+    text += " backend=";
+    text += backend;
+    text += " start=";
+    text += when;
+    write(text);
+}
+
 void TraceLog::line(const std::string& text)
 {
     // to_chars: the time stamp keeps its point whatever the process locale.
     char stamp[64];
     const auto [end, ec] = std::to_chars(stamp, stamp + sizeof stamp, clock_.now() - origin_, std::chars_format::fixed, 3);
-    out_ << std::string_view(stamp, ec == std::errc{} ? static_cast<size_t>(end - stamp) : 0) << ' ' << text << '\n'
-         << std::flush;
+    std::string s(stamp, ec == std::errc{} ? static_cast<size_t>(end - stamp) : 0);
+    s += ' ';
+    s += text;
+    write(s);
+}
+
+void TraceLog::write(const std::string& text)
+{
+    if (failed_) return;
+    out_ << text << '\n' << std::flush;
+    if (out_) return;
+    failed_ = true;
+    if (tellWriteError_) tellWriteError_("cannot write the trace file" + (path_.empty() ? std::string() : " " + path_));
 }
 
 } // namespace kx

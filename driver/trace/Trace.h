@@ -1,9 +1,14 @@
 #pragma once
 // The I/O trace: one line per call across the driver interface, e.g.
 //   0.214 PortKit.DLL inportb port=E007 -> 00A5
+// an event line for what a library did outside a call's result, e.g.
+//   0.214 PortKit.DLL cannot load /opt/kx/libPortKit.so (...), inportb not called
+// and, at the start of each run, a header line that tells appended runs apart:
+//   # kx4160-check 1.0.0 backend=sim start=2026-12-22T17:43:10Z
 // Each line is flushed as it is written, so the trace survives a crash.
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -29,12 +34,25 @@ public:
     // A free-form event of a library, such as a failure to load it.
     void event(std::string_view library, std::string_view text);
 
+    // The run's first line: program, version, backend and the wall-clock
+    // time of the start in UTC.
+    void header(std::string_view program, std::string_view version, std::string_view backend);
+
+    // Told once, with a message for the user, when a line cannot be written
+    // (a full disk, a file gone); later lines are dropped.
+    void onWriteError(std::function<void(const std::string& text)> tell) { tellWriteError_ = std::move(tell); }
+    bool failed() const { return failed_; }
+
     static std::string hex4(int16_t value);                     // "E007"
     static std::string arg(std::string_view name, std::string_view value); // " name=value"
 
 private:
     void line(const std::string& text);
+    void write(const std::string& text);
 
+    std::string path_; // empty: not a file of ours
+    bool failed_ = false;
+    std::function<void(const std::string& text)> tellWriteError_;
     std::unique_ptr<std::ofstream> file_;
     std::ostream& out_;
     const Clock& clock_;

@@ -55,7 +55,11 @@ TEST(AppOptions, RefusesWhatItCannotUseWithExitCode2)
 {
     const QStringList bad[] = {{"--card", "pci"},      {"--sim-card", "1:E000"}, {"--sim-input", "100"},
                                {"--sim-wiring", "da0"}, {"--sim-scan-rate", "0"}, {"--sim-noise", "-1"},
-                               {"--bogus"},             {"stray"}};
+                               {"--bogus"},             {"stray"},
+                               // the same card table and fault rules as kx4160-check, and no silent run without a trace
+                               {"--trace", ""},         {"--trace="},
+                               {"--sim-card", "1=E000", "--sim-card", "1=E100"}, {"--sim-card", "1=E000", "--sim-card", "2=E004"},
+                               {"--sim-card", "1=FFF8"}, {"--sim-fault", "dead-counter=3"}};
     for (const QStringList& args : bad) {
         int code = -1;
         EXPECT_FALSE(parse(args, &code).has_value()) << args.join(' ').toStdString();

@@ -1,7 +1,12 @@
 // kx4160-check's command line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "check/CheckOptions.h"
+#include "check/Limits.h"
 
 using namespace kx;
 using namespace kx::check;
@@ -16,6 +21,10 @@ TEST(CheckOptions, DefaultsRunEveryStepOnCard1OfTheSimulatedCard)
     EXPECT_TRUE(o->settings.digital && o->settings.analog && o->settings.counter);
     EXPECT_EQ(o->settings.durationSeconds, 5.0);
     EXPECT_FALSE(o->json);
+    EXPECT_FALSE(o->settings.requireAll);
+    // The simulated card stands on the check's bench: counter 1 on channel 3.
+    EXPECT_EQ(o->backend.sim.wiring, sim::kBenchWiring);
+    EXPECT_EQ(o->backend.program, "kx4160-check");
 }
 
 TEST(CheckOptions, ReadsStepsTolerancesAndSimulatedCardOptions)
@@ -23,7 +32,9 @@ TEST(CheckOptions, ReadsStepsTolerancesAndSimulatedCardOptions)
     int code = -1;
     const auto o = parseCheckOptions({"--card-no", "3", "--json", "--skip-digital", "--skip-counter", "--tolerance=5",
                                       "--duration", "2", "--counter-tolerance", "1", "--sim-card", "3=300",
-                                      "--sim-no-loopback", "--trace", "t.txt"},
+                                      "--sim-no-loopback", "--trace", "t.txt", "--require-all", "--noise-rms", "2.5",
+                                      "--noise-pp=30", "--rate-tolerance-pct", "0.5", "--counter-clock", "10000000",
+                                      "--sim-wiring", "da0,da1,sine,counter2", "--verbose"},
                                      &code);
     ASSERT_TRUE(o.has_value());
     EXPECT_EQ(o->settings.cardNo, 3);
@@ -31,9 +42,17 @@ TEST(CheckOptions, ReadsStepsTolerancesAndSimulatedCardOptions)
     EXPECT_FALSE(o->settings.digital);
     EXPECT_TRUE(o->settings.analog);
     EXPECT_FALSE(o->settings.counter);
-    EXPECT_EQ(o->settings.toleranceCodes, 5.0);
+    EXPECT_EQ(o->settings.limits.daLevelErrorCodes, 5.0);
     EXPECT_EQ(o->settings.durationSeconds, 2.0);
-    EXPECT_DOUBLE_EQ(o->settings.counterTolerance, 0.01);
+    EXPECT_EQ(o->settings.limits.counterFreqTolPct, 1.0);
+    EXPECT_EQ(o->settings.limits.noiseRmsMaxCodes, 2.5);
+    EXPECT_EQ(o->settings.limits.noisePpMaxCodes, 30.0);
+    EXPECT_EQ(o->settings.limits.blockRateTolPct, 0.5);
+    EXPECT_EQ(o->settings.counterClockHz, 10e6);
+    EXPECT_FALSE(o->settings.rateToleranceBlocks.has_value());
+    EXPECT_TRUE(o->settings.requireAll);
+    EXPECT_TRUE(o->verbose);
+    EXPECT_EQ(o->backend.sim.wiring, sim::kProgramWiring); // as given
     ASSERT_EQ(o->backend.sim.cards.size(), 1u);
     EXPECT_EQ(o->backend.sim.cards[0].base, 0x300);
     EXPECT_FALSE(o->backend.sim.digitalLoopback);
@@ -45,6 +64,15 @@ TEST(CheckOptions, UsageErrorsExitWith2)
     const std::vector<std::vector<std::string>> bad = {
         {"--card", "pci"}, {"--card-no", "x"}, {"--card-no", "2.5"}, {"--card-no"}, {"--tolerance", "-1"},
         {"--duration", "0"}, {"--sim-card", "1"}, {"--sim-bogus"}, {"--bogus"}, {"stray"},
+        // one whole number, nothing else
+        {"--card-no", " 2"}, {"--card-no", "2 3"}, {"--card-no", "2x"}, {"--card-no", "1e1"}, {"--card-no", "40000"},
+        // no divisor brings a clock above 10 MHz within what 1000 scans/s resolve
+        {"--counter-clock", "10000001"},
+        // no silent run without a trace
+        {"--trace", ""}, {"--trace="}, {"--trace"},
+        // the simulated card table and faults
+        {"--sim-card", "1=E000", "--sim-card", "1=E100"}, {"--sim-card", "1=E000", "--sim-card", "2=E008"},
+        {"--sim-card", "1=FFFA"}, {"--sim-fault", "dead-ad=9"},
     };
     for (const auto& args : bad) {
         int code = -1;
@@ -56,6 +84,30 @@ TEST(CheckOptions, UsageErrorsExitWith2)
 TEST(CheckOptions, UsageNamesTheWiringOfEachStep)
 {
     const std::string u = checkUsage();
-    for (const char* text : {"loopback plug", "DA0", "channel 1", "counter 2", "channel 4", "--sim-card", "Exit code"})
+    for (const char* text : {"loopback plug", "DA0", "channel 1", "counter 1", "J1 pin 20", "channel 3", "counter 2",
+                             "channel 4", "--sim-card", "Exit code", "--require-all", "SKIP"})
         EXPECT_NE(u.find(text), std::string::npos) << text;
+}
+
+TEST(CheckOptions, TheOlderBlockToleranceStillHolds)
+{
+    int code = -1;
+    const auto o = parseCheckOptions({"--rate-tolerance", "2"}, &code);
+    ASSERT_TRUE(o.has_value());
+    EXPECT_EQ(o->settings.rateToleranceBlocks, 2.0);
+}
+
+TEST(CheckLimits, EveryFieldHasOneKeyWithItsDefault)
+{
+    // The table a limits file binds to: keys unique, defaults those of the struct.
+    const CheckLimits defaults;
+    std::vector<std::string> keys;
+    for (const LimitKey& k : limitKeys()) {
+        EXPECT_EQ(defaults.*(k.field), k.defaultValue) << k.key;
+        EXPECT_EQ(std::count(keys.begin(), keys.end(), k.key), 0) << k.key;
+        keys.push_back(k.key);
+        EXPECT_GT(std::string(k.meaning).size(), 10u) << k.key;
+    }
+    // Each field once: the table covers the struct (all of it doubles).
+    EXPECT_EQ(keys.size() * sizeof(double), sizeof(CheckLimits));
 }

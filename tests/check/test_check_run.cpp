@@ -1,11 +1,21 @@
-// kx4160-check against the simulated card: all PASS on a healthy card, and
-// each fault a real card can have caught at the right step, by name.
+// kx4160-check against the simulated card on the bench wiring: every step
+// passes on a healthy card, each fault a real card can have fails the step
+// it belongs to and names the culprit, skipped steps are named, and a
+// missing library stops the check at the call that found it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "check/CardCheck.h"
 #include "check/Report.h"
+#include "driver/Backend.h"
 #include "driver/sim/SimDriver.h"
 
 using namespace kx;
@@ -13,8 +23,15 @@ using namespace kx::check;
 
 namespace {
 
+sim::SimConfig bench()
+{
+    sim::SimConfig c;
+    c.wiring = sim::kBenchWiring;
+    return c;
+}
+
 struct CheckRunOn {
-    explicit CheckRunOn(sim::SimConfig config = {}, CheckSettings settings = {})
+    explicit CheckRunOn(sim::SimConfig config = bench(), CheckSettings settings = {})
         : pc(std::move(config), clock), pacer(clock), report(runCheck(pc.driver(), pacer, settings))
     {
     }
@@ -24,13 +41,27 @@ struct CheckRunOn {
                                      [&](const StepResult& s) { return s.step == name; });
         return it == report.steps.end() ? nullptr : &*it;
     }
-    std::string failuresOf(const std::string& name) const
+    std::string wordsOf(const std::string& name) const
     {
         const StepResult* s = step(name);
         std::string all = s ? s->summary : "";
         if (s)
             for (const std::string& d : s->details) all += "\n" + d;
         return all;
+    }
+    std::set<std::string> failed() const
+    {
+        std::set<std::string> f;
+        for (const StepResult& s : report.steps)
+            if (s.outcome == Outcome::Fail) f.insert(s.step);
+        return f;
+    }
+    double figure(const std::string& stepName, const std::string& name) const
+    {
+        for (const Figure& f : step(stepName)->figures)
+            if (f.name == name) return f.value;
+        ADD_FAILURE() << stepName << " has no figure " << name;
+        return 0;
     }
 
     ManualClock clock;
@@ -39,103 +70,302 @@ struct CheckRunOn {
     CheckReport report;
 };
 
-sim::SimConfig withFault(const char* fault)
+const std::vector<std::string> kAllSteps = {"lookup",   "digital",  "da0",   "da1",        "isolation",
+                                            "counter1", "counter2", "noise", "acquisition"};
+
+std::vector<std::string> stepNames(const CheckReport& r)
 {
-    sim::SimConfig c;
-    EXPECT_TRUE(sim::parseFault(fault, &c.faults)) << fault;
-    return c;
+    std::vector<std::string> names;
+    for (const StepResult& s : r.steps) names.push_back(s.step);
+    return names;
+}
+
+using Tweak = std::function<void(sim::SimConfig&)>;
+
+Tweak fault(const char* text)
+{
+    return [text](sim::SimConfig& c) { EXPECT_EQ(sim::parseFault(text, &c.faults), sim::FaultError::None) << text; };
+}
+
+Tweak wiring(const char* text)
+{
+    return [text](sim::SimConfig& c) { c.wiring = *sim::parseWiring(text); };
+}
+
+// A card fault, the steps that fail, and the words the first of them prints.
+struct FaultCase {
+    const char* what;
+    Tweak tweak;
+    std::set<std::string> failing;
+    const char* step; // where the words are
+    const char* words;
+};
+
+std::vector<FaultCase> faultCases()
+{
+    return {
+        {"digital bit 3 stuck at 1", fault("stuck1=08"), {"digital"}, "digital", "bit 3 stuck at 1"},
+        {"digital bit 7 stuck at 0", fault("stuck0=80"), {"digital"}, "digital", "bit 7 stuck at 0"},
+        {"no loopback plug", [](sim::SimConfig& c) { c.digitalLoopback = false; }, {"digital"}, "digital",
+         "input reads 00 whatever is written: is the loopback plug fitted?"},
+        {"DA0 offset 10 codes", fault("da-offset=0:10"), {"da0", "acquisition"}, "da0", "channel 1 mean 1545.150, error +10.150 codes (limit 3.000)"},
+        {"DA1 gain 2 %", fault("da-gain=1:0.02"), {"da1", "acquisition"}, "da1", "DA1=C00: channel 2 mean 3092.065, error +20.065 codes"},
+        {"DA0 bit 1 stuck at 0", fault("da-stuck0=0:002"), {"da0"}, "da0", "DA0 bit 1 stuck at 0"},
+        {"DA0 bit 0 stuck at 1", fault("da-stuck1=0:001"), {"da0"}, "da0", "DA0 bit 0 stuck at 1"},
+        {"DA1 bit 11 stuck at 0", fault("da-stuck0=1:800"), {"da1", "acquisition"}, "da1", "DA1 bit 11 stuck at 0"},
+        {"DA1 bit 6 stuck at 1", fault("da-stuck1=1:040"), {"da1", "acquisition"}, "da1", "DA1 bit 6 stuck at 1"},
+        {"A/D channel 1 dead", fault("dead-ad=1"), {"da0", "acquisition"}, "da0",
+         "channel 1 reads 2048.000 at every DA0 level: channel 1 dead, or DA0 not wired to it"},
+        {"A/D channel 2 dead at 0", fault("dead-ad=2:0"), {"da1", "acquisition"}, "da1", "channel 2 reads 0.000"},
+        {"A/D channel 3 dead", fault("dead-ad=3"), {"counter1"}, "counter1",
+         "no square wave on channel 3"},
+        {"A/D channel 4 dead", fault("dead-ad=4"), {"counter2"}, "counter2",
+         "no square wave on channel 4"},
+        {"counter 1 dead", fault("dead-counter=1"), {"counter1"}, "counter1", "counter 1 does not count"},
+        {"counter 2 dead", fault("dead-counter=2"), {"counter2"}, "counter2", "counter 2 does not count"},
+        {"10 codes of noise", [](sim::SimConfig& c) { c.noiseCodes = 10; }, {}, "noise", "channel 1 noise 1"},
+        // The counters are timed by the blocks' arrival, which the lost blocks upset too.
+        {"driver drops every 5th block", fault("drop-every=5"), {"counter1", "counter2"}, "acquisition",
+         "blocks are missing or the scan clock is off"},
+        {"channels 1 and 2 swapped", wiring("da1,da0,counter1,counter2"), {"da0", "da1", "isolation", "acquisition"},
+         "isolation", "channels 1 and 2 swapped?"},
+        {"channels 1 and 2 shorted", wiring("da0,da0,counter1,counter2"), {"da1", "isolation", "acquisition"},
+         "isolation", "channels 1 and 2 shorted?"},
+        {"channels 1 and 3 shorted", wiring("da0,da1,da0,counter2"), {"isolation", "counter1"}, "isolation",
+         "channel 3 follows DA0: channels 1 and 3 shorted?"},
+        {"channels 3 and 4 swapped", wiring("da0,da1,counter2,counter1"), {"counter1", "counter2"}, "counter1",
+         "channel 3 shows counter 2's 20.0000 Hz: channels 3 and 4 swapped?"},
+        {"the program's wiring: a sine on channel 3", wiring("da0,da1,sine,counter2"), {"isolation", "counter1", "noise"},
+         "isolation", "channel 3 moves by"},
+        {"scan clock 2 % slow", [](sim::SimConfig& c) { c.scanRate = 980; }, {"acquisition"}, "acquisition",
+         "is 0.980"},
+        {"scan clock 2 % fast", [](sim::SimConfig& c) { c.scanRate = 1020; }, {"acquisition"}, "acquisition",
+         "is 1.020"},
+    };
 }
 
 } // namespace
 
-TEST(CheckRun, HealthyCardPassesEveryStep)
+TEST(CheckRun, HealthyCardPassesEveryStepAtDefaultAndRaisedNoise)
 {
-    CheckRunOn run;
-    EXPECT_EQ(run.report.exitCode(), 0) << textReport(run.report);
-    ASSERT_EQ(run.report.steps.size(), 5u);
-    for (const StepResult& s : run.report.steps) EXPECT_TRUE(s.pass) << s.step << ": " << s.summary;
-    EXPECT_NE(run.step("lookup")->summary.find("E000"), std::string::npos);
-    const std::string text = textReport(run.report);
-    EXPECT_NE(text.find("verdict: PASS"), std::string::npos) << text;
-    // Five seconds at 1000 scans/s of 200-scan blocks.
-    const StepResult* acq = run.step("acquisition");
-    const auto blocks = std::find_if(acq->figures.begin(), acq->figures.end(), [](const Figure& f) { return f.name == "blocks"; });
-    ASSERT_NE(blocks, acq->figures.end());
-    EXPECT_NEAR(blocks->value, 25.0, 1.0);
-}
-
-TEST(CheckRun, EachFaultFailsItsStepAndNamesTheCulprit)
-{
-    const struct {
-        const char* fault;
-        const char* step;
-        const char* named;
-    } cases[] = {
-        {"stuck1=08", "digital", "bit 3 stuck at 1"},
-        {"stuck0=80", "digital", "bit 7 stuck at 0"},
-        {"da-offset=0:10", "analog", "DA0"},
-        {"da-gain=1:0.02", "analog", "DA1"},
-        {"dead-ad=2", "analog", "channel 2"},
-        {"dead-ad=1:0", "analog", "channel 1"},
-        {"dead-counter=2", "counter", "counter 2"},
-        {"drop-every=5", "acquisition", "blocks are missing"},
-    };
-    for (const auto& c : cases) {
-        CheckRunOn run(withFault(c.fault));
-        EXPECT_EQ(run.report.exitCode(), 1) << c.fault;
-        const StepResult* s = run.step(c.step);
-        ASSERT_NE(s, nullptr) << c.fault;
-        EXPECT_FALSE(s->pass) << c.fault;
-        EXPECT_NE(run.failuresOf(c.step).find(c.named), std::string::npos) << c.fault << ":\n" << run.failuresOf(c.step);
-        // The other steps that this fault does not touch still pass.
-        if (std::string(c.step) != "digital") {
-            EXPECT_TRUE(run.step("digital")->pass) << c.fault;
-        }
-        EXPECT_TRUE(run.step("lookup")->pass) << c.fault;
+    for (double noise : {1.0, 2.0}) {
+        sim::SimConfig c = bench();
+        c.noiseCodes = noise;
+        CheckRunOn run(c);
+        EXPECT_EQ(run.report.exitCode(), 0) << "noise " << noise << "\n" << textReport(run.report);
+        EXPECT_EQ(stepNames(run.report), kAllSteps);
+        EXPECT_NE(textReport(run.report).find("verdict: PASS\n"), std::string::npos) << textReport(run.report);
+        // Five seconds at 1000 scans/s of 200-scan blocks, both counters on time.
+        EXPECT_NEAR(run.figure("acquisition", "blocks"), 25.0, 1.0);
+        EXPECT_NEAR(run.figure("acquisition", "rate_ratio"), 1.0, 0.001);
+        EXPECT_NEAR(run.figure("counter1", "hz_by_pc_clock"), 25.0, 0.01);
+        EXPECT_NEAR(run.figure("counter2", "hz_by_pc_clock"), 20.0, 0.01);
+        EXPECT_NEAR(run.figure("noise", "channel1_rms_codes"), noise, 0.1 * noise);
+        EXPECT_NE(run.step("lookup")->summary.find("E000"), std::string::npos);
     }
 }
 
-TEST(CheckRun, ANamedBitIsReportedWithWhatWasWrittenAndRead)
+TEST(CheckRun, EachCardFaultFailsItsStepAndNamesTheCulprit)
 {
-    CheckRunOn run(withFault("stuck1=08"));
-    const std::string f = run.failuresOf("digital");
+    for (const FaultCase& c : faultCases()) {
+        sim::SimConfig config = bench();
+        c.tweak(config);
+        CheckRunOn run(config);
+        const std::string text = textReport(run.report);
+        EXPECT_EQ(run.report.exitCode(), 1) << c.what << "\n" << text;
+        std::set<std::string> failing = c.failing;
+        failing.insert(c.step);
+        EXPECT_EQ(run.failed(), failing) << c.what << "\n" << text;
+        EXPECT_NE(run.wordsOf(c.step).find(c.words), std::string::npos) << c.what << "\n" << text;
+        EXPECT_NE(text.find("verdict: FAIL"), std::string::npos) << c.what;
+        // The same case for a test station: the failing step, its words, the verdict.
+        const std::string json = jsonReport(run.report);
+        EXPECT_NE(json.find("{\"step\":\"" + std::string(c.step) + "\",\"result\":\"FAIL\""), std::string::npos)
+            << c.what << "\n" << json;
+        EXPECT_NE(json.find(c.words), std::string::npos) << c.what;
+        EXPECT_NE(json.find("\"verdict\":\"FAIL\""), std::string::npos) << c.what;
+    }
+}
+
+TEST(CheckRun, ADigitalMismatchIsReportedWithWhatWasWrittenAndRead)
+{
+    sim::SimConfig c = bench();
+    fault("stuck1=08")(c);
+    CheckRunOn run(c);
+    const std::string f = run.wordsOf("digital");
     EXPECT_NE(f.find("wrote 01, read 09: bit 3 reads 1"), std::string::npos) << f;
     EXPECT_EQ(f.find("stuck at 0"), std::string::npos) << f;
 }
 
-TEST(CheckRun, SkippedStepsDoNotRunAndWiringOptionsHold)
+TEST(CheckRun, BlockRateToleranceIsSymmetric)
 {
-    sim::SimConfig noPlug;
+    const struct {
+        double ratio;
+        bool passes;
+    } cases[] = {{0.98, false}, {0.995, true}, {1.0, true}, {1.005, true}, {1.02, false}};
+    for (const auto& c : cases) {
+        sim::SimConfig config = bench();
+        config.scanRate = 1000 * c.ratio;
+        CheckSettings settings;
+        settings.limits.blockRateTolPct = 1.0;
+        CheckRunOn run(config, settings);
+        EXPECT_EQ(run.step("acquisition")->pass(), c.passes) << c.ratio << "\n" << textReport(run.report);
+        EXPECT_NEAR(run.figure("acquisition", "rate_ratio"), c.ratio, 0.001) << c.ratio;
+        // The counters keep time by the PC's clock, whatever the scan clock does.
+        EXPECT_TRUE(run.step("counter1")->pass()) << c.ratio << "\n" << textReport(run.report);
+        EXPECT_TRUE(run.step("counter2")->pass()) << c.ratio;
+    }
+}
+
+TEST(CheckRun, Card2OfATwoCardBenchIsTheOneTested)
+{
+    sim::SimConfig config = bench();
+    config.cards = {sim::CardEntry{1, static_cast<int16_t>(0xE000)}, sim::CardEntry{2, static_cast<int16_t>(0xE100)}};
+    // Card 1 is broken: only card 2's acquisition may be read.
+    CheckSettings settings;
+    settings.cardNo = 2;
+    CheckRunOn run(config, settings);
+    EXPECT_EQ(run.report.exitCode(), 0) << textReport(run.report);
+    EXPECT_EQ(run.step("lookup")->summary, "card 2 at base E100");
+    EXPECT_EQ(run.pc.card(0).acquisition().takenBlocks(), 0);
+    EXPECT_GT(run.pc.card(1).acquisition().takenBlocks(), 0);
+}
+
+TEST(CheckRun, SkippedStepsAreNamedInTheVerdictAndFailUnderRequireAll)
+{
+    sim::SimConfig noPlug = bench();
     noPlug.digitalLoopback = false;
     CheckSettings settings;
     settings.digital = false;
     settings.counter = false;
     CheckRunOn run(noPlug, settings);
     EXPECT_EQ(run.report.exitCode(), 0) << textReport(run.report);
-    EXPECT_EQ(run.step("digital"), nullptr);
-    EXPECT_EQ(run.step("counter"), nullptr);
+    EXPECT_EQ(stepNames(run.report), kAllSteps); // every step is reported, run or not
+    for (const char* s : {"digital", "counter1", "counter2"}) EXPECT_EQ(run.step(s)->outcome, Outcome::Skip) << s;
+    EXPECT_NE(run.step("counter1")->summary.find("wire counter 1's output (J1 pin 20) to A/D channel 3"),
+              std::string::npos);
+    EXPECT_NE(run.step("digital")->summary.find("loopback plug"), std::string::npos);
+    const std::string text = textReport(run.report);
+    EXPECT_NE(text.find("SKIP counter1"), std::string::npos) << text;
+    EXPECT_NE(text.find("verdict: PASS, not tested: digital I/O, counter 1, counter 2\n"), std::string::npos) << text;
+    EXPECT_NE(jsonReport(run.report).find("\"not_tested\":[\"digital I/O\",\"counter 1\",\"counter 2\"]"),
+              std::string::npos);
 
-    CheckRunOn unplugged(noPlug);
-    EXPECT_FALSE(unplugged.step("digital")->pass);
+    settings.requireAll = true;
+    CheckRunOn production(noPlug, settings);
+    EXPECT_EQ(production.report.exitCode(), 1);
+    EXPECT_NE(textReport(production.report).find("verdict: FAIL (--require-all), not tested: digital I/O"),
+              std::string::npos)
+        << textReport(production.report);
+
+    settings = {};
+    settings.analog = false;
+    CheckRunOn noDa(bench(), settings);
+    EXPECT_EQ(noDa.report.exitCode(), 0) << textReport(noDa.report);
+    EXPECT_NE(textReport(noDa.report).find("not tested: DA0, DA1, channel isolation"), std::string::npos);
+    EXPECT_NE(noDa.step("noise")->summary.find("channels 1, 2 not measured"), std::string::npos);
 }
 
 TEST(CheckRun, AbsentCardIsADriverErrorWithExitCode2)
 {
     CheckSettings settings;
     settings.cardNo = 2;
-    CheckRunOn run({}, settings);
+    CheckRunOn run(bench(), settings);
     EXPECT_EQ(run.report.exitCode(), 2);
     EXPECT_TRUE(run.report.steps.empty());
     EXPECT_NE(run.report.driverError.find("card 2 not found"), std::string::npos);
     EXPECT_NE(jsonReport(run.report).find("\"verdict\":\"ERROR\""), std::string::npos);
 }
 
-TEST(CheckRun, JsonCarriesEveryStepAndTheVerdict)
+TEST(CheckRun, JsonCarriesEveryStepTheTimesAndTheVerdict)
 {
-    CheckRunOn run(withFault("dead-counter=2"));
+    CheckRunOn run;
     const std::string json = jsonReport(run.report);
     for (const char* text : {"\"card\":1", "\"base\":\"E000\"", "\"step\":\"digital\",\"result\":\"PASS\"",
-                             "\"step\":\"counter\",\"result\":\"FAIL\"", "\"verdict\":\"FAIL\"", "\"figures\":{"})
+                             "\"step\":\"counter1\",\"result\":\"PASS\",\"phase\":\"acquisition\"",
+                             "\"seconds\":{\"lookup\":", "\"walk\":", "\"acquisition\":5", "\"total\":",
+                             "\"not_tested\":[]", "\"verdict\":\"PASS\"", "\"figures\":{"})
         EXPECT_NE(json.find(text), std::string::npos) << text << "\n" << json;
     EXPECT_EQ(std::count(json.begin(), json.end(), '{'), std::count(json.begin(), json.end(), '}'));
+    const std::string verbose = textReport(run.report, true);
+    EXPECT_NE(verbose.find("time: lookup "), std::string::npos) << verbose;
+    EXPECT_NE(verbose.find(", walk "), std::string::npos) << verbose;
 }
+
+// ---- the maker's libraries: a missing one stops the check at once ----
+
+#ifdef KX_STANDIN_DIR
+namespace {
+
+// A folder with links to some of the stand-in libraries.
+std::string libraryFolder(const std::string& name, const std::vector<std::string>& files)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(testing::TempDir()) / ("kx-check-" + name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    for (const std::string& f : files) fs::create_symlink(f, dir / fs::path(f).filename());
+    return dir.string();
+}
+
+std::vector<std::string> traceLines(const std::string& path)
+{
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+}
+
+} // namespace
+
+TEST(CheckRun, AMissingLibraryOrFunctionStopsTheCheckAtTheCallThatFoundIt)
+{
+    const std::string standins = KX_STANDIN_DIR;
+    const std::string portKit = standins + "/libPortKit.so";
+    const std::string slotScan = standins + "/libSlotScan.so";
+    const std::string acqDrv = standins + "/libacqdrv.so";
+    const struct {
+        const char* what;
+        std::string dir;
+        size_t stepsDone;
+        const char* error;    // in the ERROR verdict: the library, its file and the function
+        const char* lastCall; // the trace's last line: no driver call after it
+    } cases[] = {
+        {"no library at all", libraryFolder("none", {}), 0, "SlotScan.DLL: cannot load ", "SlotScan.DLL GetIOBaseByCardNo card=1"},
+        {"no port library", libraryFolder("noport", {slotScan, acqDrv}), 1, "PortKit.DLL: cannot load ",
+         "PortKit.DLL outportb port=E00B value=0001"},
+        {"acquisition library without QueryBuf", libraryFolder("noquery", {portKit, slotScan, KX_WITHOUT_QUERYBUF_DIR "/libacqdrv.so"}),
+         2, "acqdrv.dll: has no function QueryBuf", "acqdrv.dll QueryBuf -> 0"},
+    };
+    for (const auto& c : cases) {
+        const std::string trace = testing::TempDir() + "kx-check-missing.trace";
+        std::remove(trace.c_str());
+        DriverAlarm alarm;
+        BackendOptions o;
+        o.kind = BackendKind::Maker;
+        o.makerLibDir = c.dir;
+        o.traceFile = trace;
+        o.libraryFailed = [&alarm](const std::string& t) { alarm.raise(t); };
+        std::string error;
+        auto backend = Backend::create(o, &error);
+        ASSERT_TRUE(backend) << error;
+        ManualClock clock;
+        ManualPacer pacer(clock);
+        const CheckReport r = runCheck(backend->driver(), pacer, CheckSettings{}, {}, &alarm);
+        backend.reset();
+        EXPECT_EQ(r.exitCode(), 2) << c.what;
+        EXPECT_EQ(r.steps.size(), c.stepsDone) << c.what << "\n" << textReport(r);
+        EXPECT_NE(r.driverError.find(c.error), std::string::npos) << c.what << ": " << r.driverError;
+        const std::string text = textReport(r);
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), static_cast<long>(c.stepsDone) + 1) << text;
+        EXPECT_EQ(text.find("FAIL"), std::string::npos) << text;
+        EXPECT_NE(text.find("verdict: ERROR: "), std::string::npos) << text;
+        const std::vector<std::string> lines = traceLines(trace);
+        ASSERT_GE(lines.size(), 3u) << c.what;
+        EXPECT_NE(lines.back().find(c.lastCall), std::string::npos) << c.what << ": " << lines.back();
+        EXPECT_NE(lines[lines.size() - 2].find(c.error + std::string(c.error).find(':') + 2), std::string::npos)
+            << c.what << ": the event line before it: " << lines[lines.size() - 2];
+        std::remove(trace.c_str());
+    }
+}
+#endif

@@ -29,7 +29,7 @@ const LimitsSchema& schema()
     return s;
 }
 
-const char* const kGoodFile = "# Limits of the line-3 bench\n"
+const char* const kGoodFile = "# LimitSet of the line-3 bench\n"
                               "name = \"KX4160 production #3\"  # quoted, so the first # is no comment\n"
                               "version = 2.1\n"
                               "\n"
@@ -111,9 +111,9 @@ TEST(LimitsFile, EachMalformedFormIsOneErrorNamingItsLine)
 
 TEST(LimitsFile, TheDefaultsOfTheSchemaHoldTheirOwnOrder)
 {
-    const Limits l = defaultLimits(schema(), "built-in", "0.1.0");
+    const LimitSet l = defaultLimits(schema(), "built-in", "0.1.0");
     for (const LimitOrder& o : schema().orders) EXPECT_LE(l.value(o.lower), l.value(o.upper)) << o.lower;
-    for (const LimitKey& k : schema().keys) {
+    for (const SchemaKey& k : schema().keys) {
         EXPECT_EQ(l.value(k.key), k.defaultValue) << k.key;
         EXPECT_GE(k.defaultValue, k.lowest) << k.key;
         EXPECT_LE(k.defaultValue, k.highest) << k.key;

@@ -95,14 +95,15 @@ TEST(SimAcquisition, NothingWaitingLeavesTheArrayUntouched)
     EXPECT_EQ(rig.d.acq.QueryBuf(), 0);
 }
 
-TEST(SimAcquisition, ALappedReaderSeesTheCountGrowAndNewerDataInOverwrittenBuffers)
+TEST(SimAcquisition, ALappedReaderGetsTheSurvivorsInOrderThenTheNewestForEachOverwrittenBlock)
 {
     SimRig rig(patterned());
     rig.start(); // 10 buffers
     rig.clock.set(2.4);
     EXPECT_EQ(rig.d.acq.QueryBuf(), 12); // more than the ring: the program's loss warning
-    // Blocks 10 and 11 overwrote the buffers of blocks 0 and 1.
-    const std::vector<int64_t> expected = {10, 11, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    // Blocks 10 and 11 overwrote the buffers of blocks 0 and 1: the twelve
+    // calls give 2..11, then 11 twice, so the count's last block is the newest.
+    const std::vector<int64_t> expected = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 11, 11};
     std::vector<int64_t> seen;
     for (int i = 0; i < 12; ++i) seen.push_back(takeNumber(rig));
     EXPECT_EQ(seen, expected);
@@ -219,14 +220,12 @@ TEST(SimAcquisition, HugeClockJumpCountsExactlyAndKeepsTheNewestBlocks)
         EXPECT_EQ(rig.d.acq.QueryBuf(), 32767) << "saturated at t = " << c.t;
         EXPECT_EQ(rig.card().acquisition().completedBlocks(), c.completed) << "t = " << c.t;
         EXPECT_EQ(rig.card().acquisition().deliveredBlocks(), c.delivered) << "t = " << c.t;
-        // The ten buffers hold the ten newest delivered blocks, each in its place.
-        for (int64_t slot = 0; slot < 10; ++slot) {
+        // The ten buffers hold the ten newest delivered blocks: the reader gets them oldest first.
+        for (int64_t k = 0; k < 10; ++k) {
             const int64_t b = takeNumber(rig);
             ASSERT_GE(b, 0) << "intact block expected, t = " << c.t;
             const int64_t d = c.dropEvery > 0 ? b - b / c.dropEvery : b; // its place among delivered blocks
-            EXPECT_EQ(d % 10, slot) << "t = " << c.t;
-            EXPECT_GE(d, c.delivered - 10) << "t = " << c.t;
-            EXPECT_LT(d, c.delivered) << "t = " << c.t;
+            EXPECT_EQ(d, c.delivered - 10 + k) << "t = " << c.t;
         }
         rig.clock.advance(0.2); // and it goes on from there
         EXPECT_EQ(rig.d.acq.QueryBuf(), 32767);

@@ -1,7 +1,11 @@
 // The simulated PC: the card locator and the port space the cards decode.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "driver/sim/SimDriver.h"
+#include "driver/sim/SimOptions.h"
 
 using namespace kx;
 using namespace kx::sim;
@@ -74,6 +78,7 @@ TEST(SimConfig, ParsesCardEntriesAndWiring)
     ASSERT_TRUE(w.has_value());
     EXPECT_EQ((*w)[0], AdSource::Ground);
     EXPECT_EQ((*w)[2], AdSource::Da1);
+    EXPECT_EQ(parseWiring("da0,da1,counter1,counter2"), kBenchWiring);
     for (const char* bad : {"", "da0", "da0,da1,sine", "da0,da1,sine,counter2,da0", "da0,da1,sine,dac"})
         EXPECT_FALSE(parseWiring(bad).has_value()) << bad;
 }
@@ -92,25 +97,116 @@ TEST(SimConfig, ParsesFaultOptions)
         {"dead-ad=4:0", [](const SimFaults& f) { EXPECT_EQ(f.deadAdChannel, 4); EXPECT_EQ(f.deadAdCode, 0); }},
         {"dead-counter=2", [](const SimFaults& f) { EXPECT_EQ(f.deadCounter, 2); }},
         {"drop-every=7", [](const SimFaults& f) { EXPECT_EQ(f.dropEveryNthBlock, 7); }},
+        {"da-stuck0=1:002", [](const SimFaults& f) { EXPECT_EQ(f.daStuckLow[1], 0x002); EXPECT_EQ(f.daStuckHigh[1], 0); }},
+        {"da-stuck1=0:800", [](const SimFaults& f) { EXPECT_EQ(f.daStuckHigh[0], 0x800); }},
     };
     for (const auto& g : good) {
         SimFaults f;
-        EXPECT_TRUE(parseFault(g.text, &f)) << g.text;
+        EXPECT_EQ(parseFault(g.text, &f), FaultError::None) << g.text;
         g.check(f);
     }
-    for (const char* bad : {"", "stuck0", "stuck0=", "stuck0=100", "stuck2=01", "da-offset=2:1", "da-offset=0",
-                            "da-offset=0:", "da-gain=0:x", "da-gain=0:inf", "dead-ad=0", "dead-ad=5", "dead-ad=1:4096",
-                            "dead-ad=1:", "dead-counter=0", "dead-counter=3", "drop-every=0", "drop-every=-2",
-                            "drop-every=2x", "jammed=1"}) {
+    const struct {
+        const char* text;
+        FaultError why;
+    } bad[] = {
+        {"", FaultError::Unknown},              {"stuck0", FaultError::Unknown},
+        {"stuck2=01", FaultError::Unknown},     {"jammed=1", FaultError::Unknown},
+        {"stuck0=", FaultError::OutOfRange},    {"stuck0=100", FaultError::OutOfRange},
+        {"da-offset=2:1", FaultError::OutOfRange}, {"da-offset=0", FaultError::OutOfRange},
+        {"da-offset=0:", FaultError::OutOfRange}, {"da-gain=0:x", FaultError::OutOfRange},
+        {"da-gain=0:inf", FaultError::OutOfRange}, {"da-stuck0=0:1000", FaultError::OutOfRange},
+        {"da-stuck1=2:001", FaultError::OutOfRange}, {"dead-ad=0", FaultError::OutOfRange},
+        {"dead-ad=5", FaultError::OutOfRange},  {"dead-ad=1:4096", FaultError::OutOfRange},
+        {"dead-ad=1:", FaultError::OutOfRange}, {"dead-counter=0", FaultError::OutOfRange},
+        {"dead-counter=3", FaultError::OutOfRange}, {"drop-every=0", FaultError::OutOfRange},
+        {"drop-every=-2", FaultError::OutOfRange}, {"drop-every=2x", FaultError::OutOfRange},
+    };
+    for (const auto& b : bad) {
         SimFaults f;
         f.deadCounter = 1; // left as it was
-        EXPECT_FALSE(parseFault(bad, &f)) << bad;
-        EXPECT_EQ(f.deadCounter, 1) << bad;
-        EXPECT_EQ(f.deadAdChannel, 0) << bad;
+        EXPECT_EQ(parseFault(b.text, &f), b.why) << b.text;
+        EXPECT_EQ(f.deadCounter, 1) << b.text;
+        EXPECT_EQ(f.deadAdChannel, 0) << b.text;
     }
     SimFaults several; // one option after another adds up
-    EXPECT_TRUE(parseFault("stuck0=01", &several));
-    EXPECT_TRUE(parseFault("drop-every=3", &several));
+    EXPECT_EQ(parseFault("stuck0=01", &several), FaultError::None);
+    EXPECT_EQ(parseFault("drop-every=3", &several), FaultError::None);
     EXPECT_EQ(several.digitalStuckLow, 0x01);
     EXPECT_EQ(several.dropEveryNthBlock, 3);
+}
+
+TEST(SimAcqDriver, AcquiresFromTheCardLookedUpLast)
+{
+    // Two cards on the bench, DA0 of each at its own level: the acquisition
+    // reads whichever card the last successful lookup found.
+    ManualClock clock;
+    SimConfig cfg = twoCards();
+    cfg.noiseCodes = 0.0;
+    SimBackend pc(cfg, clock);
+    CardDriver d = pc.driver();
+    auto setDa0 = [&d](int base, int code) {
+        d.io.outportb(static_cast<int16_t>(base + 4), static_cast<int16_t>(code & 0xFF));
+        d.io.outportb(static_cast<int16_t>(base + 5), static_cast<int16_t>(code >> 8));
+        d.io.outportb(static_cast<int16_t>(base + 8), 0);
+    };
+    setDa0(0xE000, 0x000);
+    setDa0(0x300, 0xFFF);
+    auto firstSampleAfterLookup = [&](int16_t cardNo) {
+        int16_t base = 0;
+        int16_t spare = 0;
+        d.slotScan.GetIOBaseByCardNo(cardNo, &base, &spare);
+        d.acq.Initial(0x140, 5, 0, 0);
+        d.acq.StartIntr(10, 200, 0, 4, 1000, 0, 1);
+        clock.advance(0.2);
+        int16_t block[kBlockBufElements] = {};
+        EXPECT_EQ(d.acq.ADResult(block), 0);
+        d.acq.StopIntr();
+        return block[1];
+    };
+    EXPECT_EQ(firstSampleAfterLookup(3), 4095);
+    EXPECT_EQ(firstSampleAfterLookup(1), 0);
+    EXPECT_EQ(firstSampleAfterLookup(2), 0); // not found: still card 1
+    EXPECT_EQ(firstSampleAfterLookup(3), 4095);
+}
+
+TEST(SimOptions, CardTableRefusesDuplicatesOverlapsAndPortsPastFFFF)
+{
+    const struct {
+        std::vector<const char*> cards;
+        const char* error; // nullptr: accepted
+    } cases[] = {
+        {{"1=E000", "2=E100"}, nullptr},
+        {{"1=E000", "2=E00C"}, nullptr}, // the next twelve ports
+        {{"1=FFF4"}, nullptr},           // FFF4..FFFF
+        {{"1=E000", "1=E100"}, "card number 1 is given twice"},
+        {{"1=E000", "2=E00B"}, "overlap those of card 1"},
+        {{"1=E010", "2=E005"}, "overlap those of card 1"},
+        {{"1=FFF5"}, "run past FFFF"},
+    };
+    for (const auto& c : cases) {
+        SimConfig cfg;
+        std::string error;
+        bool ok = true;
+        for (const char* card : c.cards) ok = ok && applySimOption("sim-card", card, cfg, &error);
+        if (!c.error) {
+            EXPECT_TRUE(ok) << c.cards.back() << ": " << error;
+            EXPECT_EQ(cfg.cards.size(), c.cards.size());
+        } else {
+            EXPECT_FALSE(ok) << c.cards.back();
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        }
+    }
+}
+
+TEST(SimOptions, AFaultValueOutOfRangeIsSaidSoAndAnUnknownNameToo)
+{
+    SimConfig cfg;
+    std::string error;
+    EXPECT_FALSE(applySimOption("sim-fault", "dead-counter=3", cfg, &error));
+    EXPECT_NE(error.find("out of range"), std::string::npos) << error;
+    EXPECT_FALSE(applySimOption("sim-fault", "jammed=1", cfg, &error));
+    EXPECT_NE(error.find("does not know the fault jammed=1"), std::string::npos) << error;
+    EXPECT_TRUE(applySimOption("sim-wiring", "da0,da1,counter1,counter2", cfg, &error)) << error;
+    EXPECT_TRUE(cfg.wiringGiven);
+    EXPECT_EQ(cfg.wiring, kBenchWiring);
 }

@@ -288,3 +288,82 @@ TEST(SimFaults, CounterThatDoesNotCountStaysLow)
     EXPECT_TRUE(rig.card().counterOutput(1, 0.01));  // counter 1 still counts: high half
     EXPECT_FALSE(rig.card().counterOutput(1, 0.03)); // then low
 }
+
+TEST(SimSignals, BenchWiringPutsCounterOneOnChannelThreeAndCounterTwoOnFour)
+{
+    SimConfig cfg;
+    cfg.wiring = kBenchWiring;
+    cfg.noiseCodes = 0.0;
+    SimRig rig(cfg);
+    rig.programSquareWave(1, 10000); // 100 Hz: ten periods a second
+    rig.programSquareWave(2, 50000); // 20 Hz
+    rig.start();
+    rig.clock.set(1.0);
+    std::vector<int> ch3;
+    std::vector<int> ch4;
+    for (int b = 0; b < 5; ++b) {
+        const auto block = rig.take();
+        for (const auto& [to, c] : {std::pair{&ch3, 2}, std::pair{&ch4, 3}}) {
+            const auto v = channelOf(block, 4, c);
+            to->insert(to->end(), v.begin(), v.end());
+        }
+    }
+    EXPECT_EQ(transitions(ch3, 3072), 199); // 100 periods in the second, two edges each, less the first
+    EXPECT_EQ(transitions(ch4, 3072), 39);
+    EXPECT_EQ(*std::max_element(ch3.begin(), ch3.end()), referenceCode(5.0));
+    EXPECT_EQ(*std::min_element(ch3.begin(), ch3.end()), referenceCode(0.0));
+}
+
+TEST(SimFaults, DaStuckBitsHoldTheirLevelWhateverIsWritten)
+{
+    const struct {
+        const char* fault;
+        int channel;
+        int written;
+        int converted;
+    } cases[] = {
+        {"da-stuck0=0:002", 0, 0x803, 0x801}, {"da-stuck0=0:002", 0, 0x801, 0x801},
+        {"da-stuck1=1:001", 1, 0x800, 0x801}, {"da-stuck1=1:800", 1, 0x000, 0x800},
+        {"da-stuck0=1:fff", 1, 0xFFF, 0x000}, {"da-stuck1=0:010", 1, 0x800, 0x800}, // the other D/A is healthy
+    };
+    for (const auto& c : cases) {
+        SimConfig cfg;
+        cfg.noiseCodes = 0.0;
+        ASSERT_EQ(parseFault(c.fault, &cfg.faults), FaultError::None) << c.fault;
+        SimRig rig(cfg);
+        rig.setDa(c.channel, c.written);
+        EXPECT_EQ(rig.card().dac().outputCode(c.channel), c.written) << c.fault; // the latch holds what was written
+        EXPECT_EQ(rig.card().dac().convertedCode(c.channel, cfg.faults), c.converted) << c.fault;
+        rig.start();
+        rig.clock.set(0.2);
+        EXPECT_EQ(roundedMean(channelOf(rig.take(), 4, c.channel)), referenceCode(referenceDaVolts(c.converted)))
+            << c.fault << " written " << std::hex << c.written;
+    }
+}
+
+TEST(SimSignals, NoiseGoesOnAcrossStartsAndRepeatsForTheSameSeedAndClock)
+{
+    // Three Starts on one card give three different noise records; the same
+    // seed and the same times give the same three again.
+    auto threeRuns = [](uint64_t seed) {
+        SimConfig cfg;
+        cfg.noiseCodes = 3.0;
+        cfg.seed = seed;
+        SimRig rig(cfg);
+        std::vector<std::vector<int>> runs;
+        for (int run = 0; run < 3; ++run) {
+            rig.start();
+            rig.clock.advance(0.2);
+            runs.push_back(channelOf(rig.take(), 4, 0));
+            rig.d.acq.StopIntr();
+            rig.clock.advance(0.05);
+        }
+        return runs;
+    };
+    const auto a = threeRuns(1);
+    EXPECT_NE(a[0], a[1]);
+    EXPECT_NE(a[1], a[2]);
+    EXPECT_NE(a[0], a[2]);
+    EXPECT_EQ(threeRuns(1), a);
+    EXPECT_NE(threeRuns(2), a);
+}

@@ -1,8 +1,12 @@
 // The trace decorator: one line per call, whichever backend is underneath.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <sstream>
+#include <vector>
 
+#include "driver/Backend.h"
 #include "driver/sim/SimDriver.h"
 #include "driver/trace/Trace.h"
 #include "driver/trace/TracingDriver.h"
@@ -77,4 +81,61 @@ TEST(Trace, AppendsToAFileAndReportsOneItCannotOpen)
     std::string error;
     EXPECT_EQ(TraceLog::openFile("/nonexistent-dir/trace.txt", clock, &error), nullptr);
     EXPECT_NE(error.find("/nonexistent-dir/trace.txt"), std::string::npos);
+}
+
+TEST(Trace, EachRunBeginsWithAHeaderNamingProgramVersionBackendAndTime)
+{
+    const std::string path = ::testing::TempDir() + "kx_trace_header.txt";
+    std::remove(path.c_str());
+    for (int round = 0; round < 2; ++round) {
+        BackendOptions o;
+        o.traceFile = path;
+        o.program = "kx4160-check";
+        o.version = "9.8.7";
+        std::string error;
+        auto backend = Backend::create(o, &error);
+        ASSERT_TRUE(backend) << error;
+        backend->driver().acq.QueryBuf();
+    }
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    ASSERT_EQ(lines.size(), 4u);
+    // "# kx4160-check 9.8.7 backend=sim start=2026-12-22T17:43:10Z": the time as digits in that shape.
+    const std::string head = "# kx4160-check 9.8.7 backend=sim start=";
+    const std::string shape = "dddd-dd-ddTdd:dd:ddZ";
+    for (size_t i : {0u, 2u}) {
+        ASSERT_EQ(lines[i].size(), head.size() + shape.size()) << lines[i];
+        EXPECT_EQ(lines[i].substr(0, head.size()), head) << lines[i];
+        for (size_t k = 0; k < shape.size(); ++k) {
+            const char c = lines[i][head.size() + k];
+            EXPECT_TRUE(shape[k] == 'd' ? c >= '0' && c <= '9' : c == shape[k]) << lines[i];
+        }
+    }
+    for (size_t i : {1u, 3u}) EXPECT_NE(lines[i].find(" acqdrv.dll QueryBuf -> 0"), std::string::npos) << lines[i];
+    std::remove(path.c_str());
+}
+
+TEST(Trace, AFileThatCannotBeWrittenIsAnErrorAtOpenAndToldOnceLater)
+{
+    // /dev/full opens, but every write fails: the header is the first one.
+    BackendOptions o;
+    o.traceFile = "/dev/full";
+    std::string error;
+    EXPECT_EQ(Backend::create(o, &error), nullptr);
+    EXPECT_NE(error.find("cannot write the trace file /dev/full"), std::string::npos) << error;
+
+    // A stream that fails after the start: told once, later lines dropped.
+    ManualClock clock;
+    std::ostringstream out;
+    TraceLog log(out, clock);
+    std::vector<std::string> told;
+    log.onWriteError([&told](const std::string& t) { told.push_back(t); });
+    log.event("PortKit.DLL", "fine");
+    out.setstate(std::ios::badbit);
+    log.event("PortKit.DLL", "lost");
+    log.event("PortKit.DLL", "lost too");
+    EXPECT_TRUE(log.failed());
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("cannot write the trace file"), std::string::npos);
 }

@@ -26,7 +26,7 @@ constexpr int16_t kBase = static_cast<int16_t>(0xE000);
 // The maker backend on a folder, with what it tells the user and its trace.
 struct MakerOn {
     explicit MakerOn(const std::string& dir)
-        : backend(MakerSettings{dir, [this](const std::string& t) { messages.push_back(t); }, &trace})
+        : backend(MakerSettings{dir, [this](const std::string& t) { messages.push_back(t); }, &trace, {}})
     {
     }
     CardDriver driver() { return backend.driver(); }
@@ -110,7 +110,7 @@ TEST(MissingLibrary, EachLibraryIsReportedOnceWhateverItsFunctionsAreCalled)
 
 TEST(MissingLibrary, GoesWithoutTellingWhenNoOneListens)
 {
-    MakerBackend maker(MakerSettings{kNowhere, {}, nullptr});
+    MakerBackend maker(MakerSettings{kNowhere, {}, nullptr, {}});
     for (const FallbackCase& c : kFallbacks) c.callAndCheck(maker.driver());
 }
 
@@ -167,10 +167,13 @@ TEST(MissingLibrary, TraceFileRecordsTheFailureThenTheCall)
         EXPECT_EQ(backend->driver().io.inportb(static_cast<int16_t>(kBase + reg::kDigitalIn)), 0xFF);
     }
     std::ifstream in(path);
+    std::string header;
     std::string first;
     std::string second;
+    std::getline(in, header);
     std::getline(in, first);
     std::getline(in, second);
+    EXPECT_TRUE(contains(header, " backend=maker start=")) << header;
     EXPECT_TRUE(contains(first, "PortKit.DLL cannot load")) << first;
     EXPECT_TRUE(contains(second, "PortKit.DLL inportb port=E007 -> 00FF")) << second;
     EXPECT_EQ(messages.size(), 1u);

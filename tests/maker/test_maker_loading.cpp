@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -40,7 +42,7 @@ TEST(MakerBinding, EachLibraryIsLoadedAtTheFirstCallOfOneOfItsFunctions)
     test::StandinCard::get().resetWithManualClock();
     ASSERT_FALSE(isLoaded(kPortKitFile) || isLoaded(kSlotScanFile) || isLoaded(kAcqDrvFile))
         << "a stand-in was already loaded before this test";
-    MakerBackend maker(MakerSettings{test::kStandinDir, {}, nullptr});
+    MakerBackend maker(MakerSettings{test::kStandinDir, {}, nullptr, {}});
     EXPECT_FALSE(isLoaded(kPortKitFile) || isLoaded(kSlotScanFile) || isLoaded(kAcqDrvFile))
         << "nothing is loaded at start-up";
 
@@ -111,3 +113,37 @@ TEST(StandinLibraries, ExportEveryFunctionOfTheInterfaceUndecorated)
 }
 
 } // namespace
+
+TEST(StandinLibraries, TakeTheBenchWiringFromTheEnvironment)
+{
+    // With KX_STANDIN_WIRING naming counter1 on channel 3, a programmed
+    // counter 1 shows there as a square wave; without it, the program's sine.
+    auto channel3Spread = [](const char* wiring) {
+        if (wiring)
+            setenv("KX_STANDIN_WIRING", wiring, 1);
+        else
+            unsetenv("KX_STANDIN_WIRING");
+        test::StandinCard::get().resetWithManualClock();
+        MakerBackend maker(MakerSettings{test::kStandinDir, {}, nullptr, {}});
+        CardDriver d = maker.driver();
+        d.io.outportb(static_cast<int16_t>(0xE003), 0x70); // counter 1, mode 0, no count: output low
+        d.acq.Initial(0x140, 5, 0, 0);
+        d.acq.StartIntr(10, 200, 0, 4, 1000, 0, 1);
+        test::StandinCard::get().advance(0.2);
+        int16_t block[kBlockBufElements] = {};
+        EXPECT_EQ(d.acq.ADResult(block), 0);
+        d.acq.StopIntr();
+        int lo = 4095;
+        int hi = 0;
+        for (int s = 0; s < 200; ++s) {
+            lo = std::min<int>(lo, block[1 + 4 * s + 2]);
+            hi = std::max<int>(hi, block[1 + 4 * s + 2]);
+        }
+        return hi - lo;
+    };
+    EXPECT_LT(channel3Spread("da0,da1,counter1,counter2"), 10); // held low: noise only
+    EXPECT_GT(channel3Spread(nullptr), 1000);                   // the sine
+    EXPECT_GT(channel3Spread("da0,da1,bogus"), 1000);           // not a wiring: the default, and a message
+    unsetenv("KX_STANDIN_WIRING");
+    test::StandinCard::get().resetWithManualClock();
+}

@@ -1,0 +1,86 @@
+#pragma once
+// The arithmetic of the check's measurements, apart from the card: block
+// means and spreads, the block rate from arrival times, a square wave's
+// frequency, duty and levels, and noise at a steady level.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "driver/DllDef.h"
+
+namespace kx::check {
+
+using Block = std::array<int16_t, kBlockBufElements>;
+
+// Channel `chan` of a block as ADResult lays it out (elements 1..chans x scans).
+double channelMean(const Block& b, int chan, int chans, int scans);
+
+// Count, mean and spread of samples.
+class SampleStats {
+public:
+    void add(double x);
+    void addChannel(const Block& b, int chan, int chans, int scans);
+    long count() const { return n_; }
+    double mean() const { return n_ ? sum_ / static_cast<double>(n_) : 0.0; }
+    double sd() const;                // about the mean
+    double varianceOfMean() const;    // sd^2 / n
+    double min() const { return min_; }
+    double max() const { return max_; }
+
+private:
+    long n_ = 0;
+    double sum_ = 0.0;
+    double sumSq_ = 0.0;
+    double min_ = 0.0;
+    double max_ = 0.0;
+};
+
+// Blocks counted against the time they were seen: the rate is the slope of
+// a least-squares line, so the polling's lag, the same for every arrival on
+// average, drops out.
+class ArrivalLog {
+public:
+    void add(double blocksSoFar, double seconds);
+    // Blocks per second; nullopt with fewer than three arrivals.
+    std::optional<double> rate() const;
+
+private:
+    std::vector<std::pair<double, double>> points_; // (blocks, seconds)
+};
+
+struct SquareWave {
+    int lo = 0;
+    int hi = 0;
+    double swingCodes = 0.0;
+    long firstRise = 0;   // sample index of the first rising edge
+    long lastRise = 0;    // and of the last
+    long periods = 0;     // whole periods between them
+    double highScans = 0.0; // mean samples per high half
+    double lowScans = 0.0;  // and per low half
+    double lowMean = 0.0;   // mean code of the low samples
+    double highMean = 0.0;  // and of the high ones
+
+    double cyclesPerScan() const
+    {
+        return lastRise > firstRise ? static_cast<double>(periods) / static_cast<double>(lastRise - firstRise) : 0.0;
+    }
+};
+
+// A square wave sampled at the scan rate: edges at the threshold halfway
+// between the lowest and the highest code.
+SquareWave analyseSquareWave(const std::vector<int>& samples);
+
+struct NoiseFigures {
+    double rms = 0.0; // standard deviation, codes
+    double pp = 0.0;  // peak-to-peak, codes
+};
+
+// A channel held at one level.
+NoiseFigures steadyNoise(const std::vector<int>& samples);
+
+// A channel switching between two levels: each level's samples away from
+// the edges, the spread about that level's mean (the larger of the two).
+NoiseFigures levelNoise(const std::vector<int>& samples);
+
+} // namespace kx::check
