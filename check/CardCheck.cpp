@@ -573,8 +573,7 @@ void CardChecker::acquisition(std::vector<StepResult>& steps)
     StepResult a{"acquisition", Outcome::Pass, {}, {}, {}, "acquisition"};
     const double elapsed = last - t0;
     const double expectedRate = static_cast<double>(kScanRate) / kScans;
-    const double tolPct = s_.rateToleranceBlocks ? *s_.rateToleranceBlocks / (expectedRate * s_.durationSeconds) * 100
-                                                 : lim_.blockRateTolPct;
+    const double tolPct = lim_.blockRateTolPct;
     const std::optional<double> rate = arrivals.rate();
     std::optional<double> scanRateByPc;
     if (!rate) {

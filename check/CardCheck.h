@@ -24,9 +24,6 @@ struct CheckSettings {
     bool requireAll = false;  // a step not run fails the check
     double counterClockHz = 1e6;    // the counters' input clock
     double durationSeconds = 5.0;   // of the acquisition step
-    // The older block-count tolerance of the acquisition step; when given it
-    // replaces limits.blockRateTolPct as that many blocks of the step.
-    std::optional<double> rateToleranceBlocks;
     CheckLimits limits;
 };
 
