@@ -9,6 +9,7 @@
 #include "common/HexDisplay.h"
 #include "common/PortAddress.h"
 #include "common/Registers.h"
+#include "common/RunRecord.h"
 
 namespace kx::check {
 namespace {
@@ -222,7 +223,7 @@ StepResult CardChecker::digitalLoopback()
         mismatches += r != p ? 1 : 0;
     }
     s.figures.push_back({"patterns", static_cast<double>(patterns.size())});
-    s.figures.push_back({"mismatches", static_cast<double>(mismatches)});
+    s.figures.push_back({"mismatches", static_cast<double>(mismatches), {}, 0.0});
     if (constant) {
         // One cause, one line: nothing comes back from the output.
         s.outcome = Outcome::Fail;
@@ -416,7 +417,7 @@ StepResult CardChecker::daStep(int da, const std::vector<WalkLevel>& levels, dou
     const int bad = static_cast<int>(offLevels.size());
     for (int i = 0; i < std::min(bad, 6); ++i) s.details.push_back(offLevels[static_cast<size_t>(i)].second);
     if (bad > 6) s.details.push_back(format("... and %d more levels off", bad - 6));
-    s.figures.push_back({"worst_level_error_codes", worst});
+    s.figures.push_back({"worst_level_error_codes", worst, -lim_.daLevelErrorCodes, lim_.daLevelErrorCodes});
 
     // Bits: each bit's two steps against 2^bit, within what the noise allows.
     double worstStep = 0;
@@ -480,7 +481,7 @@ StepResult CardChecker::isolationStep(const std::vector<WalkLevel>& levels)
             // A still channel's level means scatter with its noise too.
             const double allowed =
                 lim_.isolationCodes + lim_.daStepSigmas * std::sqrt(levels.front().ch[static_cast<size_t>(ch)].varianceOfMean());
-            s.figures.push_back({format("channel%d_spread_codes", ch + 1), spread});
+            s.figures.push_back({format("channel%d_spread_codes", ch + 1), spread, {}, allowed});
             if (spread <= allowed) continue;
             bool named = false;
             for (int da = 0; da < 2 && !named; ++da) {
@@ -528,6 +529,8 @@ void CardChecker::acquisition(std::vector<StepResult>& steps)
     long outOfRange = 0;
     const double t0 = pacer_.now();
     start(kScanRate);
+    RunRecord record;
+    record.start(t0, kScanRate, kScans, kBufs);
     double last = t0;
     double previous = t0; // the poll before: the newest block arrived between it and this one
     auto closeRun = [&] {
@@ -539,6 +542,7 @@ void CardChecker::acquisition(std::vector<StepResult>& steps)
         previous = last;
         const int n = waiting();
         last = pacer_.now();
+        record.tick(last, static_cast<int16_t>(std::clamp(n, -32768, 32767)));
         if (n <= 0) continue;
         // After a lap the driver hands over the survivors, then the newest again for each overwritten block.
         const int overwritten = std::max(0, n - kBufs);
@@ -583,7 +587,7 @@ void CardChecker::acquisition(std::vector<StepResult>& steps)
         const double ratio = *rate / expectedRate;
         scanRateByPc = *rate * kScans;
         a.figures.push_back({"blocks_per_second", *rate});
-        a.figures.push_back({"rate_ratio", ratio});
+        a.figures.push_back({"rate_ratio", ratio, 1 - tolPct / 100, 1 + tolPct / 100});
         a.summary = format("%ld blocks in %.3f s: %.4f blocks/s, expected %.4f (%.4fx, tolerance +/-%.3f %%), %ld lost",
                            received, elapsed, *rate, expectedRate, ratio, tolPct, lost);
         if (std::fabs(ratio - 1) * 100 > tolPct) {
@@ -606,8 +610,16 @@ void CardChecker::acquisition(std::vector<StepResult>& steps)
         a.details.push_back(format("%ld blocks without DA0=%s on channel 1 and DA1=%s on channel 2", badLayout,
                                    hex3(da0).c_str(), hex3(da1).c_str()));
     }
-    a.figures.push_back({"blocks", static_cast<double>(received)});
-    a.figures.push_back({"lost", static_cast<double>(lost)});
+    // The run record: what the scan clock owed against what came, and the
+    // worst wait, so that a gap shows even where the rate came out right.
+    a.figures.push_back({"expected_blocks", static_cast<double>(record.expected())});
+    a.figures.push_back({"blocks", static_cast<double>(record.received())});
+    a.figures.push_back({"lost", static_cast<double>(record.lost()), {}, 0.0});
+    a.figures.push_back({"largest_waiting_blocks", static_cast<double>(record.largestWaiting()), {}, double(kBufs)});
+    a.figures.push_back({"longest_interval_seconds", record.longestInterval()});
+    a.summary += format("; run record: %lld expected, %lld received, %lld lost, at most %d waiting, longest interval %.3f s",
+                        static_cast<long long>(record.expected()), static_cast<long long>(record.received()),
+                        static_cast<long long>(record.lost()), record.largestWaiting(), record.longestInterval());
 
     if (s_.counter) {
         steps.push_back(counterStep(1, divisor1, divisor2, stream[2], scanRateByPc));
@@ -655,12 +667,14 @@ StepResult CardChecker::counterStep(int counter, int divisor, int otherDivisor, 
     const double hiVolts = (w.highMean - 2048) / 4095 * 10;
     s.figures.push_back({"hz_by_pc_clock", byPc});
     s.figures.push_back({"hz_by_scan_clock", byScan});
-    s.figures.push_back({"error_pct", error * 100});
+    s.figures.push_back({"error_pct", error * 100, -lim_.counterFreqTolPct, lim_.counterFreqTolPct});
     s.figures.push_back({"resolution_pct", resolution * 100});
-    s.figures.push_back({"high_scans", w.highScans});
-    s.figures.push_back({"low_scans", w.lowScans});
-    s.figures.push_back({"low_volts", loVolts});
-    s.figures.push_back({"high_volts", hiVolts});
+    s.figures.push_back({"high_scans", w.highScans, highExpected - lim_.counterDutyTolScans,
+                         highExpected + lim_.counterDutyTolScans});
+    s.figures.push_back({"low_scans", w.lowScans, lowExpected - lim_.counterDutyTolScans,
+                         lowExpected + lim_.counterDutyTolScans});
+    s.figures.push_back({"low_volts", loVolts, {}, lim_.counterLowMaxVolts});
+    s.figures.push_back({"high_volts", hiVolts, lim_.counterHighMinVolts, {}});
     s.summary = format("counter %d divisor %d: %.4f Hz by the PC clock (%.4f by the scan clock), expected %.4f Hz, "
                        "error %+.3f %% (limit %.3f %%, resolution %.3f %%); high %.2f / low %.2f scans, expected %.2f / "
                        "%.2f; levels %.3f V / %.3f V",
@@ -704,8 +718,8 @@ StepResult CardChecker::noiseStep(const std::vector<std::vector<int>>& channels)
         // Channels 1 and 2 hold a D/A level; 3 and 4 a square wave, measured on each level away from its edges.
         const NoiseFigures n = c < 2 ? steadyNoise(channels[static_cast<size_t>(c)])
                                      : levelNoise(channels[static_cast<size_t>(c)]);
-        s.figures.push_back({format("channel%d_rms_codes", c + 1), n.rms});
-        s.figures.push_back({format("channel%d_pp_codes", c + 1), n.pp});
+        s.figures.push_back({format("channel%d_rms_codes", c + 1), n.rms, {}, lim_.noiseRmsMaxCodes});
+        s.figures.push_back({format("channel%d_pp_codes", c + 1), n.pp, {}, lim_.noisePpMaxCodes});
         summary += format("%schannel %d %.3f rms / %.0f p-p", summary.empty() ? "" : ", ", c + 1, n.rms, n.pp);
         if (n.rms > lim_.noiseRmsMaxCodes || n.pp > lim_.noisePpMaxCodes) {
             s.outcome = Outcome::Fail;

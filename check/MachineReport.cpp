@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "check/Escape.h"
 #include "common/HexDisplay.h"
 
 namespace kx::check {
@@ -13,7 +14,7 @@ const char* verdictText(StepVerdict v)
     switch (v) {
     case StepVerdict::Pass: return "PASS";
     case StepVerdict::Fail: return "FAIL";
-    case StepVerdict::Skipped: return "SKIPPED";
+    case StepVerdict::Skipped: return "SKIP";
     }
     return "FAIL";
 }
@@ -29,10 +30,10 @@ std::string optionalNumber(const std::optional<double>& v) { return v ? jsonNumb
 
 std::string textOrNull(const std::string& s) { return s.empty() ? "null" : jsonString(s); }
 
-// "noise_rms_codes = 2.4 codes, limit ..1.5": what a station shows for a failure.
+// "channel1_rms_codes = 2.4, limit <= 1.5": what a station shows for a failure.
 std::string measurementText(const Measurement& m)
 {
-    std::string t = m.name + " = " + limitText(m.value) + (m.unit.empty() ? "" : " " + m.unit) + ", limit ";
+    std::string t = m.name + " = " + limitText(m.value) + ", limit ";
     if (m.min && m.max) t += limitText(*m.min) + ".." + limitText(*m.max);
     else if (m.min) t += ">= " + limitText(*m.min);
     else if (m.max) t += "<= " + limitText(*m.max);
@@ -62,67 +63,115 @@ std::vector<std::string> CardRunRecord::failedSteps() const
 {
     std::vector<std::string> failed;
     for (const StepRecord& s : steps)
-        if (s.verdict == StepVerdict::Fail) failed.push_back(s.name);
+        if (s.verdict == StepVerdict::Fail || (skipsFail && s.verdict == StepVerdict::Skipped)) failed.push_back(s.name);
     return failed;
 }
 
-std::string jsonString(const std::string& s)
+std::vector<std::string> CardRunRecord::notTested() const
 {
-    std::string out = "\"";
-    for (const char c : s) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(c));
-                out += buf;
-            } else {
-                out += c;
-            }
-        }
-    }
-    return out + "\"";
+    std::vector<std::string> names;
+    for (const StepRecord& s : steps)
+        if (s.verdict == StepVerdict::Skipped) names.push_back(functionName(s.name));
+    return names;
 }
 
-std::string jsonNumber(double v)
+CardRunRecord cardRunRecord(const CheckReport& report, ReportHead head, BoardIdentity identity, LimitSet limits)
 {
-    if (!std::isfinite(v)) return "null";
-    return limitText(v);
+    CardRunRecord r;
+    head.cardNo = report.cardNo;
+    head.base = report.base;
+    r.head = std::move(head);
+    r.identity = std::move(identity);
+    r.limits = std::move(limits);
+    r.error = report.driverError;
+    r.phases = report.phases;
+    r.totalSeconds = report.seconds;
+    r.skipsFail = report.requireAll;
+    for (const StepResult& s : report.steps) {
+        StepRecord step;
+        step.name = s.step;
+        step.verdict = s.outcome == Outcome::Pass ? StepVerdict::Pass
+                       : s.outcome == Outcome::Skip ? StepVerdict::Skipped
+                                                    : StepVerdict::Fail;
+        step.summary = s.summary;
+        step.phase = s.phase;
+        step.failures = s.details;
+        if (step.verdict == StepVerdict::Skipped) step.skipReason = s.summary;
+        for (const Figure& f : s.figures) step.values.push_back({f.name, f.value, f.min, f.max});
+        double phaseSeconds = 0;
+        for (const PhaseTime& p : report.phases)
+            if (p.name == s.phase) phaseSeconds += p.seconds;
+        int sharing = 0;
+        for (const StepResult& other : report.steps) sharing += other.phase == s.phase;
+        step.seconds = sharing > 0 ? phaseSeconds / sharing : 0;
+        r.steps.push_back(std::move(step));
+    }
+    return r;
 }
 
-std::string xmlEscape(const std::string& s)
+std::string reportHeadText(const CardRunRecord& r)
 {
-    std::string out;
-    out.reserve(s.size());
-    for (const char c : s) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&apos;"; break;
-        // Kept as line ends in attributes too, where a bare one would be
-        // read as a blank.
-        case '\n': out += "&#10;"; break;
-        case '\r': out += "&#13;"; break;
-        case '\t': out += "&#9;"; break;
-        default: out += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
-        }
+    const ReportHead& h = r.head;
+    std::string out = h.program + ", backend " + h.backend + ", card " + std::to_string(h.cardNo);
+    if (h.base) out += " at base " + hexDisplay(*h.base);
+    out += ", host " + h.host + ", " + h.dateTime + "\n";
+    const BoardIdentity& id = r.identity;
+    if (!id.serial.empty() || !id.operatorName.empty() || !id.fixture.empty()) {
+        std::string board;
+        const auto add = [&board](const char* what, const std::string& v) {
+            if (!v.empty()) board += (board.empty() ? "" : ", ") + std::string(what) + " " + v;
+        };
+        add("serial", id.serial);
+        add("operator", id.operatorName);
+        add("fixture", id.fixture);
+        out += "board: " + board + "\n";
     }
-    return out;
+    out += "limits: \"" + r.limits.name + "\" version " + r.limits.version;
+    out += r.limits.sha256.empty() ? std::string(" (built-in)") : ", " + r.limits.file + ", sha256 " + r.limits.sha256;
+    return out + "\n";
 }
+
+
+
 
 std::string jsonFileReport(const CardRunRecord& r)
 {
+    // What --json prints, member for member, and then what a station's file
+    // needs besides: the head, the identity, the limits, each figure against
+    // its limits and each step's time.
     const ReportHead& h = r.head;
-    std::string out = "{\"program\":" + jsonString(h.program) + ",\"backend\":" + jsonString(h.backend);
-    out += ",\"card\":" + std::to_string(h.cardNo);
+    std::string out = "{\"card\":" + std::to_string(h.cardNo);
     out += ",\"base\":" + (h.base ? jsonString(hexDisplay(*h.base)) : std::string("null"));
+    out += ",\"steps\":[";
+    for (size_t i = 0; i < r.steps.size(); ++i) {
+        const StepRecord& s = r.steps[i];
+        out += i ? "," : "";
+        out += "{\"step\":" + jsonString(s.name) + ",\"result\":" + jsonString(verdictText(s.verdict));
+        out += ",\"phase\":" + jsonString(s.phase) + ",\"summary\":" + jsonString(s.summary) + ",\"details\":[";
+        for (size_t k = 0; k < s.failures.size(); ++k) out += (k ? "," : "") + jsonString(s.failures[k]);
+        out += "],\"figures\":{";
+        for (size_t k = 0; k < s.values.size(); ++k)
+            out += (k ? "," : "") + jsonString(s.values[k].name) + ":" + jsonNumber(s.values[k].value);
+        out += "},\"seconds\":" + seconds(s.seconds);
+        if (s.verdict == StepVerdict::Skipped) out += ",\"skip_reason\":" + jsonString(s.skipReason);
+        out += ",\"values\":[";
+        for (size_t k = 0; k < s.values.size(); ++k) {
+            const Measurement& m = s.values[k];
+            out += (k ? ",{" : "{") + std::string("\"name\":") + jsonString(m.name) + ",\"value\":" + jsonNumber(m.value) +
+                   ",\"min\":" + optionalNumber(m.min) + ",\"max\":" + optionalNumber(m.max) +
+                   ",\"pass\":" + (m.within() ? "true" : "false") + "}";
+        }
+        out += "]}";
+    }
+    out += "],\"seconds\":{";
+    for (const PhaseTime& p : r.phases) out += jsonString(p.name) + ":" + jsonNumber(p.seconds) + ",";
+    out += "\"total\":" + jsonNumber(r.totalSeconds) + "},\"not_tested\":[";
+    const std::vector<std::string> notTested = r.notTested();
+    for (size_t i = 0; i < notTested.size(); ++i) out += (i ? "," : "") + jsonString(notTested[i]);
+    out += "],\"verdict\":" + jsonString(r.verdict());
+    if (!r.error.empty()) out += ",\"error\":" + jsonString(r.error);
+
+    out += ",\"program\":" + jsonString(h.program) + ",\"backend\":" + jsonString(h.backend);
     out += ",\"host\":" + jsonString(h.host) + ",\"time\":" + jsonString(h.dateTime);
     out += ",\"identity\":{\"serial\":" + textOrNull(r.identity.serial) + ",\"operator\":" +
            textOrNull(r.identity.operatorName) + ",\"fixture\":" + textOrNull(r.identity.fixture) + "}";
@@ -133,27 +182,7 @@ std::string jsonFileReport(const CardRunRecord& r)
         out += (first ? "" : ",") + jsonString(key) + ":" + jsonNumber(value);
         first = false;
     }
-    out += "}},\"steps\":[";
-    for (size_t i = 0; i < r.steps.size(); ++i) {
-        const StepRecord& s = r.steps[i];
-        out += i ? "," : "";
-        out += "{\"step\":" + jsonString(s.name) + ",\"result\":" + jsonString(verdictText(s.verdict));
-        out += ",\"seconds\":" + seconds(s.seconds) + ",\"summary\":" + jsonString(s.summary);
-        if (s.verdict == StepVerdict::Skipped) out += ",\"skip_reason\":" + jsonString(s.skipReason);
-        out += ",\"details\":[";
-        for (size_t k = 0; k < s.failures.size(); ++k) out += (k ? "," : "") + jsonString(s.failures[k]);
-        out += "],\"values\":[";
-        for (size_t k = 0; k < s.values.size(); ++k) {
-            const Measurement& m = s.values[k];
-            out += (k ? ",{" : "{") + std::string("\"name\":") + jsonString(m.name) + ",\"value\":" + jsonNumber(m.value) +
-                   ",\"min\":" + optionalNumber(m.min) + ",\"max\":" + optionalNumber(m.max) +
-                   ",\"unit\":" + jsonString(m.unit) + ",\"pass\":" + (m.within() ? "true" : "false") + "}";
-        }
-        out += "]}";
-    }
-    out += "],\"total_seconds\":" + seconds(r.totalSeconds) + ",\"verdict\":" + jsonString(r.verdict());
-    if (!r.error.empty()) out += ",\"error\":" + jsonString(r.error);
-    return out + "}\n";
+    return out + "}}}\n";
 }
 
 std::string junitReport(const CardRunRecord& r)

@@ -7,19 +7,20 @@
 #include <vector>
 
 #include "check/BoardIdentity.h"
+#include "check/CardCheck.h"
 #include "check/LimitsFile.h"
 
 namespace kx::check {
 
 enum class StepVerdict { Pass, Fail, Skipped };
 
-// One measured value and the limits it must lie within (either may be open).
+// One measured value and the limits it must lie within (either may be
+// open); its name ends in its unit ("noise_rms_codes").
 struct Measurement {
     std::string name;
     double value = 0;
     std::optional<double> min;
     std::optional<double> max;
-    std::string unit;
 
     bool within() const { return (!min || value >= *min) && (!max || value <= *max); }
 };
@@ -32,6 +33,7 @@ struct StepRecord {
     std::vector<Measurement> values;
     std::string skipReason;            // of a skipped step
     double seconds = 0;
+    std::string phase;                 // the part of the run that measured it
 };
 
 struct CardRunRecord {
@@ -40,28 +42,34 @@ struct CardRunRecord {
     LimitSet limits;
     std::vector<StepRecord> steps;
     std::string error; // non-empty: the check could not run
+    std::vector<PhaseTime> phases;
     double totalSeconds = 0;
+    bool skipsFail = false; // --require-all: a skipped step fails the run
 
     // "PASS", "FAIL" or "ERROR".
     std::string verdict() const;
+    // The steps that made the run fail.
     std::vector<std::string> failedSteps() const;
+    // The functions of the skipped steps, as the verdict names them.
+    std::vector<std::string> notTested() const;
 };
 
-// One JSON object, a line of its own.
+// The record of a check's run for the reports. Steps that were measured in
+// one part of the run (the D/A walk gives da0, da1 and isolation) share its
+// time equally.
+CardRunRecord cardRunRecord(const CheckReport& report, ReportHead head, BoardIdentity identity, LimitSet limits);
+
+// The head of the text report: program, backend, card, host and time; the
+// board's identity; the limits, with their file and SHA-256.
+std::string reportHeadText(const CardRunRecord& run);
+
+// One JSON object, a line of its own: the members --json prints, and the
+// head, the identity, the limits, each figure against its limits ("values")
+// and each step's time.
 std::string jsonFileReport(const CardRunRecord& run);
 
 // One <testsuites> holding one <testsuite> for the card run and a
 // <testcase> per step; a run that could not be made is one erroring case.
 std::string junitReport(const CardRunRecord& run);
-
-// Text for XML character data and attribute values: the five special
-// characters escaped, and characters XML 1.0 cannot carry replaced by '?'.
-std::string xmlEscape(const std::string& text);
-
-// A JSON string literal, quotes included.
-std::string jsonString(const std::string& text);
-
-// A JSON number, or null for a value that is not finite.
-std::string jsonNumber(double value);
 
 } // namespace kx::check

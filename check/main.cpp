@@ -1,26 +1,44 @@
 // kx4160-check: runs the card checks the same way every time and gives a verdict.
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <vector>
 
 #include "check/CardCheck.h"
 #include "check/CheckOptions.h"
+#include "check/Files.h"
+#include "check/MachineReport.h"
 #include "check/Report.h"
+#include "check/ResultsLog.h"
 
 #ifdef _WIN32
 #include <windows.h>
 #endif
 
-int main(int argc, char* argv[])
+namespace {
+
+using namespace kx::check;
+
+// Writes the reports a station asked for; false, with the reason on
+// standard error, when one could not be written.
+bool writeReports(const CheckOptions& o, const CardRunRecord& run)
 {
-    using namespace kx::check;
-#ifdef _WIN32
-    // The driver's messages are Chinese, in UTF-8: a console in the system's
-    // code page would show them garbled.
-    SetConsoleOutputCP(CP_UTF8);
-#endif
+    bool ok = true;
+    std::string error;
+    const auto failed = [&ok, &error] {
+        std::fprintf(stderr, "kx4160-check: %s\n", error.c_str());
+        ok = false;
+    };
+    if (!o.jsonFile.empty() && !writeFileAtomically(o.jsonFile, jsonFileReport(run), &error)) failed();
+    if (!o.junitFile.empty() && !writeFileAtomically(o.junitFile, junitReport(run), &error)) failed();
+    if (!o.logFile.empty() && !appendResultsLog(o.logFile, run, &error)) failed();
+    return ok;
+}
+
+int runProgram(const std::vector<std::string>& args)
+{
     int exitCode = 0;
-    const auto options = parseCheckOptions(std::vector<std::string>(argv + 1, argv + argc), &exitCode);
+    const auto options = parseCheckOptions(args, &exitCode);
     if (!options) return exitCode;
 
     // A maker's library or function that is missing, or a trace that can no
@@ -36,6 +54,12 @@ int main(int argc, char* argv[])
         return 2;
     }
 
+    ReportHead head;
+    head.program = options->backend.program + " " + options->backend.version;
+    head.backend = options->backend.kind == kx::BackendKind::Sim ? "sim" : "maker";
+    head.host = hostName();
+    head.dateTime = isoDateTime(std::time(nullptr));
+
     kx::SteadyClock clock;
     SteadyPacer pacer(clock);
     std::string lastProgress;
@@ -49,7 +73,36 @@ int main(int argc, char* argv[])
             std::fprintf(stderr, "%s\n", line);
         };
     const CheckReport report = runCheck(backend->driver(), pacer, options->settings, progress, &alarm);
-    const std::string text = options->json ? jsonReport(report) : textReport(report, options->verbose);
+    const CardRunRecord run = cardRunRecord(report, head, options->identity, options->limits);
+    const std::string text =
+        options->json ? jsonReport(report) : reportHeadText(run) + textReport(report, options->verbose);
     std::fputs(text.c_str(), stdout);
+    std::fflush(stdout);
+    // A verdict that did not reach the station's files is not a pass.
+    if (!writeReports(*options, run)) return 2;
     return report.exitCode();
 }
+
+} // namespace
+
+#ifdef _WIN32
+// Windows hands a program's arguments over in UTF-16 as well as in the ANSI
+// code page; taken in UTF-16 and turned into UTF-8, an operator's name or a
+// file name in Chinese arrives whole whatever the code page.
+int wmain(int argc, wchar_t* argv[])
+{
+    // The driver's messages are Chinese, in UTF-8: a console in the system's
+    // code page would show them garbled.
+    SetConsoleOutputCP(CP_UTF8);
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) {
+        const int n = WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, nullptr, 0, nullptr, nullptr);
+        std::string a(static_cast<size_t>(n > 0 ? n - 1 : 0), '\0');
+        if (n > 1) WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, a.data(), n, nullptr, nullptr);
+        args.push_back(std::move(a));
+    }
+    return runProgram(args);
+}
+#else
+int main(int argc, char* argv[]) { return runProgram(std::vector<std::string>(argv + 1, argv + argc)); }
+#endif

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "check/Escape.h"
 #include "check/MachineReport.h"
 #include "check/ResultsLog.h"
 
@@ -31,11 +32,14 @@ CardRunRecord passingRun()
     r.limits.sha256 = std::string(64, 'a');
     r.limits.values = {{"da_error_max", 3}, {"noise_rms_max", 1.5}};
     r.steps = {
-        {"lookup", StepVerdict::Pass, "card 1 at base E000", {}, {}, {}, 0.001},
-        {"analog", StepVerdict::Pass, "10 points, worst error 0.4 codes", {}, {{"worst_error", 0.4, -3.0, 3.0, "codes"}}, {}, 2.25},
-        {"digital", StepVerdict::Skipped, "not run", {}, {}, "--skip-digital: no loopback plug", 0},
-        {"acquisition", StepVerdict::Pass, "25 blocks", {}, {{"blocks", 25, 24.0, 26.0, "blocks"}, {"lost", 0, {}, 0.0, "blocks"}}, {}, 5.0},
+        {"lookup", StepVerdict::Pass, "card 1 at base E000", {}, {}, {}, 0.001, "lookup"},
+        {"analog", StepVerdict::Pass, "10 points, worst error 0.4 codes", {}, {{"worst_error_codes", 0.4, -3.0, 3.0}}, {},
+         2.25, "walk"},
+        {"digital", StepVerdict::Skipped, "not run", {}, {}, "--skip-digital: no loopback plug", 0, "digital"},
+        {"acquisition", StepVerdict::Pass, "25 blocks", {}, {{"blocks", 25, 24.0, 26.0}, {"lost", 0, {}, 0.0}}, {}, 5.0,
+         "acquisition"},
     };
+    r.phases = {{"lookup", 0.001}, {"digital", 0}, {"walk", 2.25}, {"acquisition", 5.0}};
     r.totalSeconds = 7.5;
     return r;
 }
@@ -47,11 +51,12 @@ CardRunRecord failingRun()
                   StepVerdict::Fail,
                   "10 points, worst error 5.2 codes",
                   {"DA0=400 -> channel 1: mean 1029.2, error +5.2 codes"},
-                  {{"worst_error", 5.2, -3.0, 3.0, "codes"}, {"mean_400", 1029.2, {}, {}, "codes"}},
+                  {{"worst_error_codes", 5.2, -3.0, 3.0}, {"mean_400_codes", 1029.2, {}, {}}},
                   {},
-                  2.25};
+                  2.25,
+                  "walk"};
     r.steps.push_back({"counter", StepVerdict::Fail, "no square wave on channel 4",
-                       {"counter 2 does not count, or its output is not wired to channel 4"}, {}, {}, 1.0});
+                       {"counter 2 does not count, or its output is not wired to channel 4"}, {}, {}, 1.0, "acquisition"});
     return r;
 }
 
@@ -200,7 +205,7 @@ TEST(JunitReport, AFailureCarriesTheMeasuredValueAndItsLimit)
     const auto analog = children(cases.at("analog"), "failure");
     ASSERT_EQ(analog.size(), 1u);
     // Only the value outside its limits is named.
-    EXPECT_EQ(attr(analog[0], "message"), "worst_error = 5.2 codes, limit -3..3");
+    EXPECT_EQ(attr(analog[0], "message"), "worst_error_codes = 5.2, limit -3..3");
     EXPECT_EQ(textOf(analog[0]), "10 points, worst error 5.2 codes\nDA0=400 -> channel 1: mean 1029.2, error +5.2 codes");
     // A failure without a measured value says what failed.
     const auto counter = children(cases.at("counter"), "failure");
@@ -263,13 +268,13 @@ TEST(JsonFileReport, APassingAndAFailingRunParseBackWithEveryFigure)
         EXPECT_EQ(j["limits"]["version"], "3");
         EXPECT_EQ(j["limits"]["sha256"], std::string(64, 'a'));
         EXPECT_EQ(j["limits"]["values"]["noise_rms_max"], 1.5);
-        EXPECT_EQ(j["total_seconds"], 7.5);
+        EXPECT_EQ(j["seconds"]["total"], 7.5);
         ASSERT_EQ(j["steps"].size(), run.steps.size());
         for (size_t i = 0; i < run.steps.size(); ++i) {
             const StepRecord& s = run.steps[i];
             const nlohmann::json& js = j["steps"][i];
             EXPECT_EQ(js["step"], s.name);
-            EXPECT_EQ(js["result"], s.verdict == StepVerdict::Pass ? "PASS" : s.verdict == StepVerdict::Fail ? "FAIL" : "SKIPPED");
+            EXPECT_EQ(js["result"], s.verdict == StepVerdict::Pass ? "PASS" : s.verdict == StepVerdict::Fail ? "FAIL" : "SKIP");
             EXPECT_EQ(js["seconds"], s.seconds) << s.name;
             EXPECT_EQ(js["details"], nlohmann::json(s.failures));
             ASSERT_EQ(js["values"].size(), s.values.size());
@@ -280,7 +285,6 @@ TEST(JsonFileReport, APassingAndAFailingRunParseBackWithEveryFigure)
                 EXPECT_EQ(jm["value"], m.value);
                 EXPECT_EQ(jm["min"], m.min ? nlohmann::json(*m.min) : nlohmann::json());
                 EXPECT_EQ(jm["max"], m.max ? nlohmann::json(*m.max) : nlohmann::json());
-                EXPECT_EQ(jm["unit"], m.unit);
                 EXPECT_EQ(jm["pass"], m.within()) << m.name;
             }
         }
