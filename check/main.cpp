@@ -47,6 +47,8 @@ int runProgram(const std::vector<std::string>& args)
     kx::BackendOptions backendOptions = options->backend;
     backendOptions.libraryFailed = [&alarm](const std::string& text) { alarm.raise(text); };
     backendOptions.traceFailed = [&alarm](const std::string& text) { alarm.raise(text); };
+    // The operator's message, in Chinese as the windows give it.
+    backendOptions.notify = [](const std::string& text) { std::fprintf(stderr, "kx4160-check: %s\n", text.c_str()); };
     std::string error;
     const auto backend = kx::Backend::create(backendOptions, &error);
     if (!backend) {
