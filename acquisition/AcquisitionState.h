@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "driver/CardOps.h"
+
 namespace kx {
 
 struct AcquisitionState {
@@ -20,5 +22,17 @@ struct AcquisitionState {
     int32_t StartArg6 = 0;
     int16_t StartArg7 = 0;
 };
+
+// The parameters as Start sets them before it calls StartIntr with `args`.
+inline void setStartParameters(AcquisitionState& state, const card::StartArgs& args)
+{
+    state.DrvBufCount = args.bufs;
+    state.ScanCount = args.scans;
+    state.StartArg3 = args.arg3;
+    state.ChanCount = args.chans;
+    state.StartArg5 = args.scanRate;
+    state.StartArg6 = args.arg6;
+    state.StartArg7 = args.arg7;
+}
 
 } // namespace kx

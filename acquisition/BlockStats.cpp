@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
-namespace kx {
+#include "acquisition/TickDrain.h"
+#include "common/Volts.h"
 
-double codeVoltsExact(double code) { return (code - 2048.0) / 4095.0 * 10.0; }
+namespace kx {
 
 ChannelStats channelStats(const float* codes, int32_t scans)
 {
@@ -18,10 +19,10 @@ ChannelStats channelStats(const float* codes, int32_t scans)
         sum += codes[s];
     }
     ChannelStats st;
-    st.min = codeVoltsExact(lo);
-    st.max = codeVoltsExact(hi);
-    st.mean = codeVoltsExact(sum / scans);
-    st.peakToPeak = (static_cast<double>(hi) - lo) / 4095.0 * 10.0;
+    st.min = codeVolts(lo);
+    st.max = codeVolts(hi);
+    st.mean = codeVolts(sum / scans);
+    st.peakToPeak = codeStepsVolts(static_cast<double>(hi) - lo);
     return st;
 }
 
@@ -34,9 +35,9 @@ void RunStats::start(double now)
 
 void RunStats::tick(int16_t n, int16_t drvBufCount)
 {
-    if (n <= 0) return;
-    received_ += n;
-    if (n > drvBufCount) lost_ += n - drvBufCount;
+    const TickCount c = tickCount(n, drvBufCount);
+    received_ += c.distinct;
+    lost_ += c.overwritten;
 }
 
 double RunStats::blockRate(double now) const

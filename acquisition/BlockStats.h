@@ -14,10 +14,6 @@ struct ChannelStats {
     double peakToPeak = 0;
 };
 
-// A code in volts as the card scales it, in double precision: 2048 is 0 V and
-// full scale is divided by 4095.
-double codeVoltsExact(double code);
-
 // The statistics of `scans` codes of one channel (a row of ChanSamples). The
 // mean is that of the codes, not rounded to a code as the channel labels are.
 // No scans give all zero.
@@ -29,13 +25,18 @@ public:
     // A new run begins at `now`, in seconds of the window's clock.
     void start(double now);
 
-    // One tick in which the driver reported n waiting blocks: all n are
-    // received, and as many as exceed the driver's buffers were lost.
-    // A negative count is a driver fault and counts nothing.
+    // One tick in which the driver reported n waiting blocks: as many as
+    // exceed the driver's buffers were lost (overwritten), and the rest
+    // received; the repeats that stand in for the lost ones count as
+    // neither (see tickCount). A negative count is a driver fault and counts
+    // nothing.
     void tick(int16_t n, int16_t drvBufCount);
 
     int64_t received() const { return received_; }
     int64_t lost() const { return lost_; }
+    // The card's blocks since Start, lost ones included: the number of the
+    // last block the run has seen, counted from 1.
+    int64_t sequence() const { return received_ + lost_; }
 
     // Blocks received per second since Start; 0 before any time has passed.
     double blockRate(double now) const;

@@ -2,8 +2,8 @@
 
 #include <charconv>
 
-#include "acquisition/BlockStats.h"
 #include "common/HexDisplay.h"
+#include "common/Volts.h"
 
 namespace kx {
 namespace {
@@ -43,6 +43,7 @@ std::string CsvRecorder::headerText(const CsvRunInfo& info)
     h += "# scan rate (scans/s)," + std::to_string(info.scanRate) + "\n";
     h += "# channels," + std::to_string(info.chans) + "\n";
     h += "# start," + info.startTime + "\n";
+    h += "# recording start," + info.recordingStartTime + "\n";
     h += "block,scan,time_s";
     for (int c = 1; c <= info.chans; ++c) {
         const std::string n = std::to_string(c);
@@ -86,10 +87,18 @@ void CsvRecorder::addBlock(int64_t blockNo, const int16_t* samples)
             pending_ += ',';
             appendInt(pending_, code);
             pending_ += ',';
-            appendFixed(pending_, codeVoltsExact(code), kVoltDecimals);
+            appendFixed(pending_, codeVolts(code), kVoltDecimals);
         }
         pending_ += '\n';
     }
+}
+
+void CsvRecorder::addGap(int64_t count)
+{
+    if (!file_ || count <= 0) return;
+    pending_ += "# lost blocks,";
+    appendInt(pending_, count);
+    pending_ += '\n';
 }
 
 bool CsvRecorder::flush()

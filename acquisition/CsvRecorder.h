@@ -17,6 +17,7 @@ struct CsvRunInfo {
     int16_t chans = 0;      // channels per scan
     int32_t scans = 0;      // scans per block
     std::string startTime;  // when Start was pressed, as the user reads it
+    std::string recordingStartTime; // when this recording began (the acquisition may be older)
 };
 
 class CsvRecorder {
@@ -35,6 +36,10 @@ public:
     // Adds the rows of one block, `chans` x `scans` channel-interleaved
     // codes; `blockNo` counts the run's blocks from 1 and gives the time.
     void addBlock(int64_t blockNo, const int16_t* samples);
+
+    // The driver lost `count` blocks before the next one added: a "# lost
+    // blocks" line marks the gap, and the block numbers skip them.
+    void addGap(int64_t count);
 
     // Writes the rows added since the last flush and flushes the file. False
     // on a write error, after which the file is closed.

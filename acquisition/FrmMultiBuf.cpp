@@ -21,16 +21,6 @@
 namespace kx {
 namespace {
 
-// Start's values. The block is ChanCount x ScanCount = 800 samples, channel
-// interleaved; the driver holds DrvBufCount blocks before it loses any.
-constexpr int16_t kDrvBufCount = 10;
-constexpr int32_t kScanCount = 200;
-constexpr int16_t kStartArg3 = 0;
-constexpr int16_t kChanCount = 4;
-constexpr int32_t kScanRate = 1000;
-constexpr int32_t kStartArg6 = 0;
-constexpr int16_t kStartArg7 = 1;
-
 // The ring holds this many blocks; set on each opening.
 constexpr int16_t kRingBlocks = 20;
 
@@ -160,7 +150,7 @@ void FrmMultiBuf::load()
     state_.RingBlocks = kRingBlocks;
     state_.RingPtr = 0;
     BlockCount = 0;
-    acq_.Initial(0x140, 5, 0, 0);
+    card::initial(acq_);
 }
 
 void FrmMultiBuf::stopIfAcquiring()
@@ -180,13 +170,8 @@ void FrmMultiBuf::onCmdStartClicked()
     if (runState_ == RunState::Acquiring) acq_.StopIntr();
     recording_->stop(true);
 
-    state_.DrvBufCount = kDrvBufCount;
-    state_.ScanCount = kScanCount;
-    state_.StartArg3 = kStartArg3;
-    state_.ChanCount = kChanCount;
-    state_.StartArg5 = kScanRate;
-    state_.StartArg6 = kStartArg6;
-    state_.StartArg7 = kStartArg7;
+    const card::StartArgs start;
+    setStartParameters(state_, start);
 
     // Both arrays begin zero-filled on every Start. The ring has one element
     // more than its blocks fill; it is never written.
@@ -194,8 +179,7 @@ void FrmMultiBuf::onCmdStartClicked()
     const int32_t ringLast = int32_t{state_.ChanCount} * state_.ScanCount * state_.RingBlocks;
     state_.RingBuf.assign(static_cast<size_t>(ringLast) + 1, 0);
 
-    acq_.StartIntr(state_.DrvBufCount, state_.ScanCount, state_.StartArg3, state_.ChanCount, state_.StartArg5,
-                   state_.StartArg6, state_.StartArg7);
+    card::startIntr(acq_, start);
     TimerAD->start();
 
     runState_ = RunState::Acquiring;
@@ -249,9 +233,14 @@ void FrmMultiBuf::tick()
     // A negative count is a driver fault, not blocks: nothing is drained or counted.
     if (n > 0) {
         if (recording_->isRecording()) {
-            int64_t blockNo = signal_->runStats().received();
-            drainBlocks(acq_, state_, n, [this, &blockNo](const int16_t* block) {
-                recording_->addBlock(++blockNo, block);
+            // All n go into the ring; the file gets each distinct block once,
+            // numbered as the card counted it, after a mark for the lost ones.
+            const TickCount count = tickCount(n, state_.DrvBufCount);
+            int64_t blockNo = signal_->runStats().sequence() + count.overwritten;
+            recording_->addGap(count.overwritten);
+            int taken = 0;
+            drainBlocks(acq_, state_, n, [this, &blockNo, &taken, count](const int16_t* block) {
+                if (taken++ < count.distinct) recording_->addBlock(++blockNo, block);
             });
         } else {
             drainBlocks(acq_, state_, n);

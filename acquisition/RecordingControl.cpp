@@ -72,6 +72,8 @@ void RecordingControl::runEnded()
 
 void RecordingControl::addBlock(int64_t blockNo, const int16_t* samples) { recorder_.addBlock(blockNo, samples); }
 
+void RecordingControl::addGap(int64_t count) { recorder_.addGap(count); }
+
 void RecordingControl::endTick()
 {
     if (recorder_.isOpen() && !recorder_.flush())
@@ -111,6 +113,7 @@ void RecordingControl::start()
     info.chans = state_.ChanCount;
     info.scans = state_.ScanCount;
     info.startTime = runStartText_.toStdString();
+    info.recordingStartTime = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
     if (!recorder_.open(QFile::encodeName(path).toStdString(), info)) {
         cmdRecord->setChecked(false);
         failed(QStringLiteral("无法创建记录文件“%1”，记录没有开始；采集继续进行。").arg(QDir::toNativeSeparators(path)));

@@ -41,6 +41,8 @@ public:
     bool isRecording() const { return recorder_.isOpen(); }
     // A drained block, `blockNo` counted from 1 since Start.
     void addBlock(int64_t blockNo, const int16_t* samples);
+    // Blocks the driver lost before the next one.
+    void addGap(int64_t count);
     // The end of a tick: its rows go to the disk; a failure stops the recording.
     void endTick();
 

@@ -8,7 +8,9 @@
 #include <algorithm>
 
 #include "acquisition/WaveformChart.h"
+#include "common/Volts.h"
 #include "ui/Controls.h"
+#include "ui/Text.h"
 #include "ui/Twips.h"
 
 namespace kx {
@@ -23,12 +25,7 @@ constexpr int kNameLeft = kChartLeft + 120, kNameWidth = 600;
 constexpr int kColLeft = kNameLeft + kNameWidth, kColWidth = 900;
 constexpr int kRunLeft = kColLeft + 4 * kColWidth + 360, kRunCaption = 1380, kRunValue = 900;
 
-// Three decimals; a value that rounds to zero shows as 0.000, not -0.000.
-QString voltsText(double v)
-{
-    const QString text = QString::number(v, 'f', 3);
-    return text == QLatin1String("-0.000") ? QStringLiteral("0.000") : text;
-}
+QString voltsText(double v) { return qs(formatVoltsTable(v)); }
 
 QLabel* alignedLabel(QWidget* window, const QString& name, const QString& text, int l, int t, int w, int h,
                      Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)

@@ -67,13 +67,9 @@ kx::AcquisitionState startedState()
 {
     kx::AcquisitionState s;
     s.RingBlocks = 20;
-    s.DrvBufCount = 10;
-    s.ScanCount = 200;
-    s.ChanCount = 4;
-    s.StartArg5 = 1000;
-    s.StartArg7 = 1;
+    kx::setStartParameters(s, kx::card::StartArgs{});
     s.BlockBuf.assign(kx::kBlockBufElements, 0);
-    s.RingBuf.assign(4 * 200 * 20 + 1, 0);
+    s.RingBuf.assign(static_cast<size_t>(s.ChanCount * s.ScanCount * s.RingBlocks) + 1, 0);
     return s;
 }
 

@@ -10,6 +10,7 @@
 #include "common/PortAddress.h"
 #include "common/Registers.h"
 #include "common/RunRecord.h"
+#include "common/Volts.h"
 
 namespace kx::check {
 namespace {
@@ -26,6 +27,72 @@ std::string hex3(int v) { return format("%03X", v & 0xFFF); }
 
 // Thrown at the driver call after which the backend raised its alarm.
 struct DriverStopped {};
+
+// The three libraries behind a stop: once the alarm is up, the call that
+// raised it returns by throwing, so that not one more call reaches the
+// driver, whatever sequence it was part of.
+class StoppingIo final : public IoDef {
+public:
+    StoppingIo(IoDef& inner, const DriverAlarm* alarm) : inner_(inner), alarm_(alarm) {}
+    int16_t inportb(int16_t port) override { return checked(inner_.inportb(port)); }
+    void outportb(int16_t port, int16_t value) override
+    {
+        inner_.outportb(port, value);
+        checked(0);
+    }
+
+private:
+    template <typename T>
+    T checked(T r) const
+    {
+        if (alarm_ && alarm_->raised()) throw DriverStopped{};
+        return r;
+    }
+    IoDef& inner_;
+    const DriverAlarm* alarm_;
+};
+
+class StoppingSlotScan final : public ModuleSlotScanDef {
+public:
+    StoppingSlotScan(ModuleSlotScanDef& inner, const DriverAlarm* alarm) : inner_(inner), alarm_(alarm) {}
+    int32_t GetIOBaseByCardNo(int16_t cardNo, int16_t* base, int16_t* spare) override
+    {
+        const int32_t r = inner_.GetIOBaseByCardNo(cardNo, base, spare);
+        if (alarm_ && alarm_->raised()) throw DriverStopped{};
+        return r;
+    }
+
+private:
+    ModuleSlotScanDef& inner_;
+    const DriverAlarm* alarm_;
+};
+
+class StoppingAcq final : public DllDef {
+public:
+    StoppingAcq(DllDef& inner, const DriverAlarm* alarm) : inner_(inner), alarm_(alarm) {}
+    int32_t Initial(int32_t a1, int32_t a2, int32_t a3, int32_t a4) override
+    {
+        return checked(inner_.Initial(a1, a2, a3, a4));
+    }
+    int32_t StartIntr(int16_t bufs, int32_t scans, int16_t arg3, int16_t chans, int32_t arg5, int32_t arg6,
+                      int16_t arg7) override
+    {
+        return checked(inner_.StartIntr(bufs, scans, arg3, chans, arg5, arg6, arg7));
+    }
+    int16_t QueryBuf() override { return checked(inner_.QueryBuf()); }
+    int32_t ADResult(int16_t* buf) override { return checked(inner_.ADResult(buf)); }
+    int32_t StopIntr() override { return checked(inner_.StopIntr()); }
+
+private:
+    template <typename T>
+    T checked(T r) const
+    {
+        if (alarm_ && alarm_->raised()) throw DriverStopped{};
+        return r;
+    }
+    DllDef& inner_;
+    const DriverAlarm* alarm_;
+};
 
 // 8254 control words that leave a counter's output steady: mode 0 without a
 // count holds it low until a count is written.
@@ -63,45 +130,37 @@ class CardChecker {
 public:
     CardChecker(CardDriver driver, Pacer& pacer, const CheckSettings& settings, const Progress& progress,
                 const DriverAlarm* alarm)
-        : d_(driver), pacer_(pacer), s_(settings), lim_(settings.limits), progress_(progress), alarm_(alarm)
+        : io_(driver.io, alarm), slotScan_(driver.slotScan, alarm), acq_(driver.acq, alarm), pacer_(pacer),
+          s_(settings), lim_(settings.limits), progress_(progress), alarm_(alarm)
     {
     }
 
     CheckReport run();
 
 private:
-    // Every driver call goes through here: a raised alarm ends the check.
-    template <typename F>
-    auto call(F f)
+    void setDa(int channel, int code)
     {
-        auto r = f();
-        if (alarm_ && alarm_->raised()) throw DriverStopped{};
-        return r;
+        card::writeDa(io_, base_, channel == 0 ? card::DaChannel::Da0 : card::DaChannel::Da1,
+                      card::bytesOf(static_cast<uint16_t>(code)));
     }
-    void out(int offset, int value)
+    void squareWave(int counter, int divisor)
     {
-        call([&] {
-            d_.io.outportb(portAddress(base_, offset), static_cast<int16_t>(value));
-            return 0;
-        });
+        card::squareWave(io_, base_, counter == 1 ? card::Counter::Counter1 : card::Counter::Counter2,
+                         card::bytesOf(static_cast<uint16_t>(divisor)));
     }
-    int in(int offset) { return call([&] { return d_.io.inportb(portAddress(base_, offset)); }) & 0xFF; }
-    void setDa(int channel, int code);
-    void squareWave(int counter, int divisor);
     void holdCountersLow();
     void start(int32_t scanRate)
     {
-        call([&] { return d_.acq.StartIntr(kBufs, kScans, 0, kChans, scanRate, 0, 1); });
+        card::StartArgs args = kProgramStart;
+        args.scanRate = scanRate;
+        card::startIntr(acq_, args);
     }
-    void stop()
-    {
-        call([&] { return d_.acq.StopIntr(); });
-    }
-    int16_t waiting() { return call([&] { return d_.acq.QueryBuf(); }); }
+    void stop() { acq_.StopIntr(); }
+    int16_t waiting() { return acq_.QueryBuf(); }
     Block take()
     {
         Block b{};
-        call([&] { return d_.acq.ADResult(b.data()); });
+        acq_.ADResult(b.data());
         return b;
     }
     // The next block to arrive, waiting up to `timeout` seconds for it.
@@ -115,11 +174,12 @@ private:
     StepResult lookup();
     StepResult digitalLoopback();
     void walk(std::vector<StepResult>& out);
-    StepResult daStep(int da, const std::vector<WalkLevel>& levels, double sigma);
+    StepResult daStep(int da, const std::vector<WalkLevel>& levels);
     StepResult isolationStep(const std::vector<WalkLevel>& levels);
     void acquisition(std::vector<StepResult>& out);
+    // scanRateByPc: the scan rate the block arrivals give, with its relative error.
     StepResult counterStep(int counter, int divisor, int otherDivisor, const std::vector<int>& samples,
-                           std::optional<double> scanRateByPc);
+                           std::optional<double> scanRateByPc, double scanRateError);
     StepResult noiseStep(const std::vector<std::vector<int>>& channels);
     StepResult skipped(const char* step, const char* phase, const std::string& why) const
     {
@@ -130,7 +190,9 @@ private:
         return static_cast<int>(std::clamp(std::lround(s_.counterClockHz / hz), 2L, 65535L));
     }
 
-    CardDriver d_;
+    StoppingIo io_;
+    StoppingSlotScan slotScan_;
+    StoppingAcq acq_;
     Pacer& pacer_;
     const CheckSettings& s_;
     const CheckLimits& lim_;
@@ -161,7 +223,7 @@ CheckReport CardChecker::run()
                                                    "not tested (--skip-digital): fit the loopback plug from the "
                                                    "digital output to the digital input"));
             timed("digital", t);
-            call([&] { return d_.acq.Initial(0x140, 5, 0, 0); });
+            card::initial(acq_);
             t = pacer_.now();
             walk(r.steps);
             timed("walk", t);
@@ -182,7 +244,7 @@ StepResult CardChecker::lookup()
     StepResult s{"lookup", Outcome::Fail, {}, {}, {}, "lookup"};
     int16_t base = 0;
     int16_t spare = 0;
-    if (call([&] { return d_.slotScan.GetIOBaseByCardNo(s_.cardNo, &base, &spare); }) == 0) {
+    if (slotScan_.GetIOBaseByCardNo(s_.cardNo, &base, &spare) == 0) {
         s.summary = format("card %d not found (card numbers are assigned with the maker's setup tool)", s_.cardNo);
         return s;
     }
@@ -207,10 +269,10 @@ StepResult CardChecker::digitalLoopback()
 
     std::vector<std::pair<int, int>> wroteRead;
     for (int p : patterns) {
-        out(reg::kDigitalOut, p);
-        wroteRead.emplace_back(p, in(reg::kDigitalIn));
+        card::writeDigitalOut(io_, base_, static_cast<int16_t>(p));
+        wroteRead.emplace_back(p, card::readDigitalIn(io_, base_));
     }
-    out(reg::kDigitalOut, 0);
+    card::writeDigitalOut(io_, base_, 0);
 
     int mismatches = 0;
     int stuckAt1 = 0xFF; // bits that read 1 every time they should read 0
@@ -247,25 +309,10 @@ StepResult CardChecker::digitalLoopback()
     return s;
 }
 
-void CardChecker::setDa(int channel, int code)
-{
-    out(channel == 0 ? reg::kDa0Low : reg::kDa1Low, code & 0xFF);
-    out(channel == 0 ? reg::kDa0High : reg::kDa1High, code >> 8);
-    out(reg::kDaControl, 0);
-}
-
-void CardChecker::squareWave(int counter, int divisor)
-{
-    out(reg::kCounterControl, counter == 1 ? reg::kCtlCounter1SquareWave : reg::kCtlCounter2SquareWave);
-    const int data = counter == 1 ? reg::kCounter1Data : reg::kCounter2Data;
-    out(data, divisor & 0xFF);
-    out(data, (divisor >> 8) & 0xFF);
-}
-
 void CardChecker::holdCountersLow()
 {
-    out(reg::kCounterControl, kCtlCounter1HoldLow);
-    out(reg::kCounterControl, kCtlCounter2HoldLow);
+    io_.outportb(portAddress(base_, reg::kCounterControl), kCtlCounter1HoldLow);
+    io_.outportb(portAddress(base_, reg::kCounterControl), kCtlCounter2HoldLow);
 }
 
 std::optional<Block> CardChecker::nextBlock(double timeout)
@@ -341,8 +388,8 @@ void CardChecker::walk(std::vector<StepResult>& steps)
             steps.push_back(StepResult{step, Outcome::Fail, why, {}, {}, "walk"});
         return;
     }
-    steps.push_back(daStep(0, levels, sigma));
-    steps.push_back(daStep(1, levels, sigma));
+    steps.push_back(daStep(0, levels));
+    steps.push_back(daStep(1, levels));
     steps.push_back(isolationStep(levels));
 }
 
@@ -376,7 +423,7 @@ double spreadOf(const std::vector<WalkLevel>& levels, int ch)
     return hi - lo;
 }
 
-StepResult CardChecker::daStep(int da, const std::vector<WalkLevel>& levels, double /*sigma*/)
+StepResult CardChecker::daStep(int da, const std::vector<WalkLevel>& levels)
 {
     const int ch = da; // DA0 -> channel 1, DA1 -> channel 2
     StepResult s{da == 0 ? "da0" : "da1", Outcome::Pass, {}, {}, {}, "walk"};
@@ -444,7 +491,21 @@ StepResult CardChecker::daStep(int da, const std::vector<WalkLevel>& levels, dou
         if (!off) continue;
         ++badBits;
         const double tol = std::max(tols[0], tols[1]);
-        if (std::fabs(steps[0]) < expected / 2 && std::fabs(steps[1]) < expected / 2) {
+        // A bit that brings another along when set is shorted to it.
+        int partner = -1;
+        for (int k = 0; k < 12 && partner < 0; ++k)
+            if (k != b && std::fabs(steps[0] - (expected + (1 << k))) <= tol) partner = k;
+        if (partner >= 0) {
+            const std::string line = format("%s bits %d and %d shorted? (setting bit %d alone steps %+.3f codes, expected "
+                                            "%.0f +/- %.3f)",
+                                            name.c_str(), std::min(b, partner), std::max(b, partner), b, steps[0],
+                                            expected, tol);
+            const std::string pair = format("%s bits %d and %d shorted?", name.c_str(), std::min(b, partner),
+                                            std::max(b, partner));
+            const bool told = std::any_of(s.details.begin(), s.details.end(),
+                                          [&](const std::string& d) { return d.rfind(pair, 0) == 0; });
+            if (!told) s.details.push_back(line);
+        } else if (std::fabs(steps[0]) < expected / 2 && std::fabs(steps[1]) < expected / 2) {
             s.details.push_back(format("%s bit %d stuck at %d (steps %+.3f and %+.3f codes, expected %.0f +/- %.3f)",
                                        name.c_str(), b, errorSum > 0 ? 1 : 0, steps[0], steps[1], expected, tol));
         } else {
@@ -622,8 +683,8 @@ void CardChecker::acquisition(std::vector<StepResult>& steps)
                         static_cast<long long>(record.lost()), record.largestWaiting(), record.longestInterval());
 
     if (s_.counter) {
-        steps.push_back(counterStep(1, divisor1, divisor2, stream[2], scanRateByPc));
-        steps.push_back(counterStep(2, divisor2, divisor1, stream[3], scanRateByPc));
+        steps.push_back(counterStep(1, divisor1, divisor2, stream[2], scanRateByPc, arrivals.relativeError()));
+        steps.push_back(counterStep(2, divisor2, divisor1, stream[3], scanRateByPc, arrivals.relativeError()));
     } else {
         steps.push_back(skipped("counter1", "acquisition",
                                 "not tested (--skip-counter): wire counter 1's output (J1 pin 20) to A/D channel 3"));
@@ -635,7 +696,7 @@ void CardChecker::acquisition(std::vector<StepResult>& steps)
 }
 
 StepResult CardChecker::counterStep(int counter, int divisor, int otherDivisor, const std::vector<int>& samples,
-                                    std::optional<double> scanRateByPc)
+                                    std::optional<double> scanRateByPc, double scanRateError)
 {
     const int chNo = counter + 2;
     StepResult s{format("counter%d", counter), Outcome::Fail, {}, {}, {}, "acquisition"};
@@ -644,7 +705,7 @@ StepResult CardChecker::counterStep(int counter, int divisor, int otherDivisor, 
     s.figures.push_back({"divisor", static_cast<double>(divisor)});
     s.figures.push_back({"expected_hz", expected});
     const SquareWave w = analyseSquareWave(samples);
-    if (w.swingCodes < 1.6 / 10.0 * 4095.0) {
+    if (codeStepsVolts(w.swingCodes) < lim_.counterHighMinVolts - lim_.counterLowMaxVolts) {
         s.summary = format("counter %d: no square wave on channel %d (codes %d..%d), expected %.4f Hz", counter, chNo,
                            w.lo, w.hi, expected);
         s.details.push_back(format("counter %d does not count, or its output is not wired to channel %d", counter, chNo));
@@ -661,13 +722,18 @@ StepResult CardChecker::counterStep(int counter, int divisor, int otherDivisor, 
     const double byPc = w.cyclesPerScan() * scanRate;
     const double error = (byPc - expected) / expected;
     const double resolution = 1.0 / static_cast<double>(w.lastRise - w.firstRise);
+    // The PC's clock reaches the count only through the blocks' arrival
+    // times: a short or jittery step widens the limit by their uncertainty.
+    const double limitPct = lim_.counterFreqTolPct + 3 * scanRateError * 100;
     const double highExpected = (divisor + 1) / 2 / s_.counterClockHz * scanRate;
     const double lowExpected = divisor / 2 / s_.counterClockHz * scanRate;
-    const double loVolts = (w.lowMean - 2048) / 4095 * 10;
-    const double hiVolts = (w.highMean - 2048) / 4095 * 10;
+    // Half a millivolt either side of zero prints as 0.000, not -0.000.
+    auto tidy = [](double v) { return std::fabs(v) < 0.0005 ? 0.0 : v; };
+    const double loVolts = tidy(codeVolts(w.lowMean));
+    const double hiVolts = tidy(codeVolts(w.highMean));
     s.figures.push_back({"hz_by_pc_clock", byPc});
     s.figures.push_back({"hz_by_scan_clock", byScan});
-    s.figures.push_back({"error_pct", error * 100, -lim_.counterFreqTolPct, lim_.counterFreqTolPct});
+    s.figures.push_back({"error_pct", error * 100, -limitPct, limitPct});
     s.figures.push_back({"resolution_pct", resolution * 100});
     s.figures.push_back({"high_scans", w.highScans, highExpected - lim_.counterDutyTolScans,
                          highExpected + lim_.counterDutyTolScans});
@@ -678,17 +744,17 @@ StepResult CardChecker::counterStep(int counter, int divisor, int otherDivisor, 
     s.summary = format("counter %d divisor %d: %.4f Hz by the PC clock (%.4f by the scan clock), expected %.4f Hz, "
                        "error %+.3f %% (limit %.3f %%, resolution %.3f %%); high %.2f / low %.2f scans, expected %.2f / "
                        "%.2f; levels %.3f V / %.3f V",
-                       counter, divisor, byPc, byScan, expected, error * 100, lim_.counterFreqTolPct, resolution * 100,
+                       counter, divisor, byPc, byScan, expected, error * 100, limitPct, resolution * 100,
                        w.highScans, w.lowScans, highExpected, lowExpected, loVolts, hiVolts);
     s.outcome = Outcome::Pass;
-    if (std::fabs(error) * 100 > lim_.counterFreqTolPct) {
+    if (std::fabs(error) * 100 > limitPct) {
         s.outcome = Outcome::Fail;
-        if (std::fabs(byPc - otherHz) / otherHz * 100 <= lim_.counterFreqTolPct)
+        if (std::fabs(byPc - otherHz) / otherHz * 100 <= limitPct)
             s.details.push_back(format("channel %d shows counter %d's %.4f Hz: channels 3 and 4 swapped?", chNo,
                                        3 - counter, otherHz));
         else
             s.details.push_back(format("counter %d runs at %.4f Hz, expected %.4f Hz (error %+.3f %%, limit %.3f %%)",
-                                       counter, byPc, expected, error * 100, lim_.counterFreqTolPct));
+                                       counter, byPc, expected, error * 100, limitPct));
     }
     if (std::fabs(w.highScans - highExpected) > lim_.counterDutyTolScans ||
         std::fabs(w.lowScans - lowExpected) > lim_.counterDutyTolScans) {

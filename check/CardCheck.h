@@ -14,6 +14,7 @@
 #include "check/Limits.h"
 #include "check/Pacer.h"
 #include "driver/CardDriver.h"
+#include "driver/CardOps.h"
 
 namespace kx::check {
 
@@ -99,10 +100,11 @@ private:
 };
 
 // The program's acquisition parameters: 10 buffers of 200 scans of 4 channels at 1000 scans/s.
-inline constexpr int16_t kBufs = 10;
-inline constexpr int32_t kScans = 200;
-inline constexpr int16_t kChans = 4;
-inline constexpr int32_t kScanRate = 1000;
+inline constexpr card::StartArgs kProgramStart{};
+inline constexpr int16_t kBufs = kProgramStart.bufs;
+inline constexpr int32_t kScans = kProgramStart.scans;
+inline constexpr int16_t kChans = kProgramStart.chans;
+inline constexpr int32_t kScanRate = kProgramStart.scanRate;
 // The D/A walk runs the same blocks five times as fast, so that each of its
 // levels gets a whole block of 200 scans in 40 ms.
 inline constexpr int32_t kWalkScanRate = 5000;

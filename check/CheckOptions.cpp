@@ -27,7 +27,7 @@ std::string checkUsage()
         "  digital      walking ones and zeros, 00, FF, 55, AA through the digital port\n"
         "               wiring: a loopback plug from the digital output to the digital input\n"
         "  da0, da1     each D/A walks its 12 bits from mid-scale, and its ends, read back as block means:\n"
-        "               every level within --tolerance, every bit's step as the measured noise allows\n"
+        "               every level within da_level_error_codes, every bit's step as the measured noise allows\n"
         "               wiring: DA0 (J2 pin 28) to A/D channel 1, DA1 (J2 pin 29) to channel 2\n"
         "  isolation    while the D/As walk, channels 3 and 4 stay put; swapped or shorted channels are named\n"
         "  counter1     counter 1 divides its clock to a square wave: frequency, high and low halves, levels\n"

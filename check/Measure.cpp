@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/Volts.h"
+
 namespace kx::check {
 
 double channelMean(const Block& b, int chan, int chans, int scans)
@@ -56,6 +58,29 @@ std::optional<double> ArrivalLog::rate() const
     }
     if (!(stt > 0) || !(sbt > 0)) return std::nullopt;
     return sbt / stt; // blocks per second
+}
+
+double ArrivalLog::relativeError() const
+{
+    const std::optional<double> r = rate();
+    if (!r || points_.size() < 3) return 0.0;
+    double mb = 0;
+    double mt = 0;
+    for (const auto& [b, t] : points_) {
+        mb += b;
+        mt += t;
+    }
+    mb /= static_cast<double>(points_.size());
+    mt /= static_cast<double>(points_.size());
+    double residuals = 0;
+    double stt = 0;
+    for (const auto& [b, t] : points_) {
+        const double e = b - (mb + *r * (t - mt));
+        residuals += e * e;
+        stt += (t - mt) * (t - mt);
+    }
+    const double se = std::sqrt(residuals / static_cast<double>(points_.size() - 2) / stt);
+    return se / *r;
 }
 
 SquareWave analyseSquareWave(const std::vector<int>& samples)
@@ -120,7 +145,7 @@ NoiseFigures levelNoise(const std::vector<int>& samples)
     const auto [lo, hi] = std::minmax_element(samples.begin(), samples.end());
     const double threshold = (*hi + *lo) / 2.0;
     // A wave that never switches is one steady level.
-    if (*hi - *lo < 1.6 / 10.0 * 4095.0) return steadyNoise(samples);
+    if (codeStepsVolts(*hi - *lo) < kMinSwingVolts) return steadyNoise(samples);
     std::array<SampleStats, 2> level;
     for (size_t i = 1; i + 1 < samples.size(); ++i) {
         const bool h = samples[i] >= threshold;

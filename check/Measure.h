@@ -44,6 +44,8 @@ public:
     void add(double blocksSoFar, double seconds);
     // Blocks per second; nullopt with fewer than three arrivals.
     std::optional<double> rate() const;
+    // The standard error of that rate as a share of it (0 for a perfect line).
+    double relativeError() const;
 
 private:
     std::vector<std::pair<double, double>> points_; // (blocks, seconds)
@@ -78,6 +80,9 @@ struct NoiseFigures {
 
 // A channel held at one level.
 NoiseFigures steadyNoise(const std::vector<int>& samples);
+
+// Less than this between the lowest and the highest sample is one level with noise, not two.
+inline constexpr double kMinSwingVolts = 1.6;
 
 // A channel switching between two levels: each level's samples away from
 // the edges, the spread about that level's mean (the larger of the two).

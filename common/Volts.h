@@ -1,17 +1,35 @@
 #pragma once
-// A/D codes and their display.
+// A/D codes in volts, and the ways the program shows volts.
 #include <cstdint>
 #include <string>
 
 namespace kx {
 
-// The card's 12-bit offset-binary code: 2048 is 0 V, full scale is divided by
-// 4095 (not 4096), so 0 gives -5.001 V and 4095 gives 4.999 V.
+// The card's 12-bit offset-binary code: kZeroCode is 0 V, and kSpanVolts
+// spread over kSpanCodes steps (not 4096), so that code 0 reads -5.001 V and
+// code 4095 reads 4.999 V.
+inline constexpr double kZeroCode = 2048;
+inline constexpr double kSpanCodes = 4095;
+inline constexpr double kSpanVolts = 10;
+
+// A difference of codes in volts, such as a peak-to-peak swing.
+constexpr double codeStepsVolts(double codes) { return codes / kSpanCodes * kSpanVolts; }
+
+// A code, or a mean of codes, in volts: the one conversion, in double precision.
+constexpr double codeVolts(double code) { return codeStepsVolts(code - kZeroCode); }
+
+// A code's voltage as the channel labels hold it: computed in double
+// precision, stored in single.
 float codeToVolts(int32_t code);
 
-// "##.000": rounded to three decimals, always three digits after the point,
-// digits before it only where they are not zero: 2.325, .501, .000, -.002,
-// -5.001. A value that rounds to zero prints without a sign.
+// "##.000", the channel labels: rounded to three decimals, always three
+// digits after the point, digits before it only where they are not zero:
+// 2.325, .501, .000, -.002, -5.001. A value that rounds to zero prints
+// without a sign.
 std::string formatVolts(double value);
+
+// "0.000", the statistics table: three decimals with the zero before the
+// point: 2.325, 0.501, -0.002. A value that rounds to zero prints as 0.000.
+std::string formatVoltsTable(double value);
 
 } // namespace kx

@@ -12,8 +12,6 @@
 #include "common/FieldValue.h"
 #include "common/HexDisplay.h"
 #include "common/Numeric.h"
-#include "common/PortAddress.h"
-#include "common/Registers.h"
 #include "ui/Controls.h"
 #include "ui/ProgramFont.h"
 #include "ui/Text.h"
@@ -162,15 +160,14 @@ void TestKX4160::onCmdOutputClicked()
         refuse(QStringLiteral("输出值“%1”无效：应为不大于 FFFF 的十六进制数。").arg(txtOutput0->text()));
         return;
     }
-    driver_.io.outportb(portAddress(IOBase, reg::kDigitalOut), *v); // the card keeps the low 8 bits
+    card::writeDigitalOut(driver_.io, IOBase, *v); // the card keeps the low 8 bits
 }
 
 void TestKX4160::onTimer1Timeout()
 {
     rereadIOBase();
     if (IOBase == 0) return; // no card: no port access, and no message every 200 ms
-    const int16_t r = driver_.io.inportb(portAddress(IOBase, reg::kDigitalIn));
-    txtInput0->setText(qs(hexDisplay(static_cast<int16_t>(r & 0xFF))));
+    txtInput0->setText(qs(hexDisplay(card::readDigitalIn(driver_.io, IOBase))));
 }
 
 void TestKX4160::onCmdClkClicked()
@@ -183,16 +180,10 @@ void TestKX4160::onCmdClkClicked()
         refuse(QStringLiteral("分频因子“%1”无效：应为 0 到 65535 之间的数（0 即 65536）。").arg(txtClkOutput->text()));
         return;
     }
-    IoDef& io = driver_.io;
-    io.outportb(portAddress(IOBase, reg::kCounterControl), reg::kCtlCounter1SquareWave);
-    io.outportb(portAddress(IOBase, reg::kCounter1Data), split->lo);
-    io.outportb(portAddress(IOBase, reg::kCounter1Data), split->hi);
-    io.outportb(portAddress(IOBase, reg::kCounterControl), reg::kCtlCounter2SquareWave);
-    io.outportb(portAddress(IOBase, reg::kCounter2Data), split->lo);
-    io.outportb(portAddress(IOBase, reg::kCounter2Data), split->hi);
+    card::clockOutput(driver_.io, IOBase, *split);
 }
 
-void TestKX4160::writeDa(QLineEdit* box, const char* name, int lowOffset, int highOffset)
+void TestKX4160::writeDa(QLineEdit* box, const char* name, card::DaChannel channel)
 {
     rereadIOBase();
     if (!requireIOBase()) return;
@@ -203,14 +194,12 @@ void TestKX4160::writeDa(QLineEdit* box, const char* name, int lowOffset, int hi
                    .arg(QString::fromLatin1(name), box->text()));
         return;
     }
-    driver_.io.outportb(portAddress(IOBase, lowOffset), split->lo);
-    driver_.io.outportb(portAddress(IOBase, highOffset), split->hi);
-    driver_.io.outportb(portAddress(IOBase, reg::kDaControl), 0);
+    card::writeDa(driver_.io, IOBase, channel, *split);
 }
 
-void TestKX4160::onCMDDA0Clicked() { writeDa(TXTDA0, "DA0", reg::kDa0Low, reg::kDa0High); }
+void TestKX4160::onCMDDA0Clicked() { writeDa(TXTDA0, "DA0", card::DaChannel::Da0); }
 
-void TestKX4160::onCMDDA1Clicked() { writeDa(TXTDA1, "DA1", reg::kDa1Low, reg::kDa1High); }
+void TestKX4160::onCMDDA1Clicked() { writeDa(TXTDA1, "DA1", card::DaChannel::Da1); }
 
 void TestKX4160::onCmdADClicked()
 {

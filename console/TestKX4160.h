@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "driver/CardDriver.h"
+#include "driver/CardOps.h"
 
 class QCloseEvent;
 class QGroupBox;
@@ -52,8 +53,8 @@ private:
     void rereadIOBase();
     // False, after telling the user, when IOBase is no card's base.
     bool requireIOBase();
-    // Writes one D/A channel: low byte, high byte, then 0 to the control register.
-    void writeDa(QLineEdit* box, const char* name, int lowOffset, int highOffset);
+    // Reads a D/A channel's box and writes the channel, or refuses the value.
+    void writeDa(QLineEdit* box, const char* name, card::DaChannel channel);
     void refuse(const QString& text);
 
     CardDriver driver_;

@@ -21,7 +21,6 @@ public:
     explicit MakerIo(const MakerSettings& settings) : library_(kLibrary, kPortKitFile, settings) {}
     int16_t inportb(int16_t port) override;
     void outportb(int16_t port, int16_t value) override;
-    const MakerLibrary& library() const { return library_; }
 
 private:
     MakerLibrary library_;
@@ -33,7 +32,6 @@ class MakerSlotScan final : public ModuleSlotScanDef {
 public:
     explicit MakerSlotScan(const MakerSettings& settings) : library_(kLibrary, kSlotScanFile, settings) {}
     int32_t GetIOBaseByCardNo(int16_t cardNo, int16_t* base, int16_t* spare) override;
-    const MakerLibrary& library() const { return library_; }
 
 private:
     MakerLibrary library_;
@@ -49,7 +47,6 @@ public:
     int16_t QueryBuf() override;
     int32_t ADResult(int16_t* buf) override;
     int32_t StopIntr() override;
-    const MakerLibrary& library() const { return library_; }
 
 private:
     MakerLibrary library_;
@@ -68,9 +65,6 @@ public:
     MakerBackend& operator=(const MakerBackend&) = delete;
 
     CardDriver driver() { return CardDriver{io_, slotScan_, acq_}; }
-    const MakerIo& io() const { return io_; }
-    const MakerSlotScan& slotScan() const { return slotScan_; }
-    const MakerAcq& acq() const { return acq_; }
 
     // The folder the shared libraries are loaded from, as an absolute path:
     // a relative one is taken from the current directory now, once; an empty

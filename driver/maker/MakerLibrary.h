@@ -36,15 +36,12 @@ public:
     // library or the function is missing.
     AnyFunction function(const char* name);
 
-    // What is loaded: the file name on Windows, the absolute path elsewhere.
-    const std::string& path() const { return path_; }
-
 private:
     void report(const std::string& userText, const std::string& traceText);
 
     enum class State { NotTried, Loaded, Failed };
     const char* name_;
-    std::string path_;
+    std::string path_; // what is loaded: the file name on Windows, the absolute path elsewhere
     MakerSettings settings_;
     DynamicLibrary library_;
     State state_ = State::NotTried;

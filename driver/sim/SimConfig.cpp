@@ -85,12 +85,13 @@ FaultError parseFault(std::string_view text, SimFaults* faults)
         if (!x) return range;
         const auto ch = static_cast<size_t>(cr->first);
         (name == "da-offset" ? f.daOffsetCodes[ch] : f.daGainError[ch]) = *x;
-    } else if (name == "da-stuck0" || name == "da-stuck1") {
+    } else if (name == "da-stuck0" || name == "da-stuck1" || name == "da-short") {
         const auto cr = channelAndRest(value, 0, 1);
         const auto mask = cr ? optionInteger<unsigned>(cr->second, 16) : std::nullopt;
         if (!mask || *mask > 0xFFF) return range;
         const auto ch = static_cast<size_t>(cr->first);
-        (name == "da-stuck0" ? f.daStuckLow[ch] : f.daStuckHigh[ch]) = static_cast<uint16_t>(*mask);
+        (name == "da-stuck0" ? f.daStuckLow : name == "da-stuck1" ? f.daStuckHigh : f.daShorted)[ch] =
+            static_cast<uint16_t>(*mask);
     } else if (name == "dead-ad") {
         const auto cr = channelAndRest(value, 1, 4);
         if (!cr) return range;

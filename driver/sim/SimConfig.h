@@ -34,6 +34,9 @@ struct SimFaults {
     // latch and the converter, whatever was written. A bit in both is stuck at 0.
     std::array<uint16_t, 2> daStuckLow{0, 0};
     std::array<uint16_t, 2> daStuckHigh{0, 0};
+    // Per D/A channel: code bits shorted together (wired-OR): when any of
+    // them is written 1, all of them are 1 at the converter.
+    std::array<uint16_t, 2> daShorted{0, 0};
     // A/D channel 1..4 (0: none) that reads deadAdCode whatever its input.
     int deadAdChannel = 0;
     int16_t deadAdCode = 2048;
@@ -82,6 +85,7 @@ enum class FaultError { None, Unknown, OutOfRange };
 //   da-offset=CH:CODES            D/A channel 0 or 1 off by CODES (decimal, signed)
 //   da-gain=CH:FRACTION           D/A channel 0 or 1 gain error, e.g. 0.02
 //   da-stuck0=CH:HEX, da-stuck1=CH:HEX  D/A channel 0 or 1 code bits (000..FFF) stuck at 0 / 1
+//   da-short=CH:HEX               D/A channel 0 or 1 code bits shorted together
 //   dead-ad=CH[:CODE]             A/D channel 1..4 reads CODE (0..4095, default 2048)
 //   dead-counter=N                counter 1 or 2 does not count
 //   drop-every=N                  the driver loses every Nth block (N >= 1)

@@ -13,12 +13,12 @@ void SimDac::latch()
         outputs_[ch] = static_cast<uint16_t>(((holding_[2 * ch + 1] << 8) | holding_[2 * ch]) & 0xFFF);
 }
 
-double SimDac::idealVolts(uint16_t code) { return (static_cast<double>(code) - 2048.0) * 10.0 / 4096.0; }
-
 uint16_t SimDac::convertedCode(int channel, const SimFaults& faults) const
 {
     const auto ch = static_cast<size_t>(channel);
-    return static_cast<uint16_t>((outputs_.at(ch) | faults.daStuckHigh[ch]) & ~faults.daStuckLow[ch] & 0xFFF);
+    uint16_t code = outputs_.at(ch);
+    if (code & faults.daShorted[ch]) code |= faults.daShorted[ch];
+    return static_cast<uint16_t>((code | faults.daStuckHigh[ch]) & ~faults.daStuckLow[ch] & 0xFFF);
 }
 
 double SimDac::volts(int channel, const SimFaults& faults) const

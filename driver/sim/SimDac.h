@@ -27,9 +27,6 @@ public:
     // and gain errors from `faults` (none on a healthy card).
     double volts(int channel, const SimFaults& faults) const;
 
-    // The ideal transfer: (code - 800h) x 10 V / 4096.
-    static double idealVolts(uint16_t code);
-
 private:
     // Holding bytes start as mid-scale too, so a latch before any byte write
     // keeps the outputs at 0 V.

@@ -5,10 +5,10 @@
 
 namespace kx::sim {
 
-SimBackend::SimBackend(SimConfig config, const Clock& clock) : config_(std::move(config)), clock_(clock)
+SimBackend::SimBackend(SimConfig config, const Clock& clock) : config_(std::move(config))
 {
     for (size_t i = 0; i < config_.cards.size(); ++i)
-        cards_.push_back(std::make_unique<SimCard>(config_, clock_));
+        cards_.push_back(std::make_unique<SimCard>(config_, clock));
 }
 
 SimCard* SimBackend::decode(uint16_t port, int* offset)

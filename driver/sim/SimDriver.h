@@ -62,7 +62,6 @@ public:
 
     CardDriver driver() { return CardDriver{io_, slotScan_, acq_}; }
     const SimConfig& config() const { return config_; }
-    const Clock& clock() const { return clock_; }
 
     // The card at cards[i] of the configuration.
     SimCard& card(size_t i) { return *cards_.at(i); }
@@ -78,7 +77,6 @@ public:
 
 private:
     SimConfig config_;
-    const Clock& clock_;
     std::vector<std::unique_ptr<SimCard>> cards_;
     size_t acquiring_ = 0;
     SimPortIo io_{*this};

@@ -51,13 +51,19 @@ std::string referenceRows(const std::vector<int16_t>& block, int blockNo)
     return rows.toStdString();
 }
 
-const std::string kHeader = "# kx4160-test A/D recording\n"
-                            "# card number,3\n"
-                            "# base address,E000\n"
-                            "# scan rate (scans/s),1000\n"
-                            "# channels,4\n"
-                            "# start,2024-03-05 14:07:09\n"
-                            "block,scan,time_s,code1,volts1,code2,volts2,code3,volts3,code4,volts4\n";
+// The header of a recording begun at `recordingStart`, of an acquisition started at 14:07:09.
+std::string headerOf(const char* recordingStart)
+{
+    return std::string("# kx4160-test A/D recording\n"
+                       "# card number,3\n"
+                       "# base address,E000\n"
+                       "# scan rate (scans/s),1000\n"
+                       "# channels,4\n"
+                       "# start,2024-03-05 14:07:09\n"
+                       "# recording start,") +
+           recordingStart + "\nblock,scan,time_s,code1,volts1,code2,volts2,code3,volts3,code4,volts4\n";
+}
+const std::string kHeader = headerOf("2024-03-05 14:07:09");
 
 // Each channel its own shape; channel 3 clips at full scale for the first 60 scans.
 const std::vector<int16_t> kBlockA =
@@ -71,7 +77,7 @@ protected:
     {
         clock.set(50.0);
         w.setClock(clock);
-        w.setWallClock([] { return QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)); });
+        w.setWallClock([this] { return wallNow; });
         w.setRecordFileChooser([this](const QString& suggested) {
             suggestions << suggested;
             return chosen;
@@ -92,6 +98,8 @@ protected:
     }
 
     QPushButton* recordButton() const { return child<QPushButton>(w, "cmdRecord"); }
+
+    QDateTime wallNow{QDate(2024, 3, 5), QTime(14, 7, 9)};
 
     // Recording is off again, and one box names the file and says what follows.
     void expectRecordingStoppedWithMessage(const QString& path, const QString& saying) const
@@ -222,7 +230,7 @@ TEST_F(AcqSignals, RunCountsReceivedAndLostBlocksAndTheirRateSinceStart)
     const struct {
         int16_t n;
         int received, lost;
-    } ticks[] = {{3, 3, 0}, {12, 15, 2}, {0, 15, 2}, {15, 30, 7}};
+    } ticks[] = {{3, 3, 0}, {12, 13, 2}, {0, 13, 2}, {15, 23, 7}}; // a lap's repeats are not received again
     double elapsed = 0;
     for (const auto& t : ticks) {
         clock.advance(0.5);
@@ -284,10 +292,38 @@ TEST_F(AcqSignals, RecordingOfTwoTicksIsTheHeaderAndARowPerScan)
 TEST_F(AcqSignals, RecordingStartedLateCountsBlocksAndTimeFromStart)
 {
     tick(2);
+    wallNow = wallNow.addSecs(75);
     const QString path = record("late.csv");
     acq.blocks.push_back(kBlockC);
     tick(1);
-    EXPECT_EQ(fileText(path), kHeader + referenceRows(kBlockC, 3));
+    EXPECT_EQ(fileText(path), headerOf("2024-03-05 14:08:24") + referenceRows(kBlockC, 3));
+}
+
+TEST_F(AcqSignals, ALappedTickRecordsTheSurvivorsOnceAfterAMarkForTheLostOnes)
+{
+    const QString path = record("lapped.csv");
+    acq.blocks.push_back(kBlockA);
+    tick(1); // block 1
+    // Twelve waiting: blocks 2 and 3 were overwritten; the driver hands over
+    // blocks 4..13, then block 13 again twice.
+    std::vector<std::vector<int16_t>> survivors;
+    for (int k = 0; k < 10; ++k)
+        survivors.push_back(blockOf([k](int c, int s) { return 100 * k + 10 * c + s % 5; }));
+    for (const auto& b : survivors) acq.blocks.push_back(b);
+    acq.blocks.push_back(survivors.back());
+    acq.blocks.push_back(survivors.back());
+    tick(12);
+    std::string want = kHeader + referenceRows(kBlockA, 1) + "# lost blocks,2\n";
+    for (int k = 0; k < 10; ++k) want += referenceRows(survivors[static_cast<size_t>(k)], 4 + k);
+    EXPECT_EQ(fileText(path), want);
+    // Part 2.2 as ever: all twelve drained into the ring and counted.
+    EXPECT_EQ(text("lblBlock"), " 13");
+    EXPECT_EQ(text("lblRunBlocks"), "11");
+    EXPECT_EQ(text("lblRunLost"), "2");
+    // The next tick goes on from block 14.
+    acq.blocks.push_back(kBlockB);
+    tick(1);
+    EXPECT_EQ(fileText(path), want + referenceRows(kBlockB, 14));
 }
 
 TEST_F(AcqSignals, DialogSuggestsADatedNameAndCancellingRecordsNothing)

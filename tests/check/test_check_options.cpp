@@ -86,9 +86,9 @@ TEST(CheckOptions, UsageErrorsExitWith2)
         {"--json-file"}, {"--json-file="}, {"--junit"}, {"--log", ""},
     };
     for (const auto& args : bad) {
-        int code = -1;
         std::string all;
-        for (const std::string& a : args) all += a + " ";
+        for (const std::string& a : args) all += "[" + a + "]";
+        int code = -1;
         EXPECT_FALSE(parseCheckOptions(args, &code).has_value()) << all;
         EXPECT_EQ(code, 2) << all;
     }

@@ -114,6 +114,7 @@ std::vector<FaultCase> faultCases()
         {"DA0 bit 0 stuck at 1", fault("da-stuck1=0:001"), {"da0"}, "da0", "DA0 bit 0 stuck at 1"},
         {"DA1 bit 11 stuck at 0", fault("da-stuck0=1:800"), {"da1", "acquisition"}, "da1", "DA1 bit 11 stuck at 0"},
         {"DA1 bit 6 stuck at 1", fault("da-stuck1=1:040"), {"da1", "acquisition"}, "da1", "DA1 bit 6 stuck at 1"},
+        {"DA0 bits 2 and 3 shorted", fault("da-short=0:00C"), {"da0"}, "da0", "DA0 bits 2 and 3 shorted?"},
         {"A/D channel 1 dead", fault("dead-ad=1"), {"da0", "acquisition"}, "da0",
          "channel 1 reads 2048.000 at every DA0 level: channel 1 dead, or DA0 not wired to it"},
         {"A/D channel 2 dead at 0", fault("dead-ad=2:0"), {"da1", "acquisition"}, "da1", "channel 2 reads 0.000"},
@@ -214,6 +215,21 @@ TEST(CheckRun, BlockRateToleranceIsSymmetric)
         // The counters keep time by the PC's clock, whatever the scan clock does.
         EXPECT_TRUE(run.step("counter1")->pass()) << c.ratio << "\n" << textReport(run.report);
         EXPECT_TRUE(run.step("counter2")->pass()) << c.ratio;
+    }
+}
+
+TEST(CheckRun, CounterDivisorsStayWithin2To65535WhateverTheClock)
+{
+    const struct {
+        double clockHz;
+        double divisor1, divisor2;
+    } cases[] = {{1e6, 40000, 50000}, {1000, 40, 50}, {10e6, 52428, 65535}};
+    for (const auto& c : cases) {
+        CheckSettings settings;
+        settings.counterClockHz = c.clockHz;
+        CheckRunOn run(bench(), settings);
+        EXPECT_EQ(run.figure("counter1", "divisor"), c.divisor1) << c.clockHz;
+        EXPECT_EQ(run.figure("counter2", "divisor"), c.divisor2) << c.clockHz;
     }
 }
 
@@ -360,6 +376,8 @@ TEST(CheckRun, AMissingLibraryOrFunctionStopsTheCheckAtTheCallThatFoundIt)
         EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), static_cast<long>(c.stepsDone) + 1) << text;
         EXPECT_EQ(text.find("FAIL"), std::string::npos) << text;
         EXPECT_NE(text.find("verdict: ERROR: "), std::string::npos) << text;
+        const std::string json = jsonReport(r);
+        EXPECT_NE(json.find("\"verdict\":\"ERROR\",\"error\":\"" + std::string(c.error)), std::string::npos) << json;
         const std::vector<std::string> lines = traceLines(trace);
         ASSERT_GE(lines.size(), 3u) << c.what;
         EXPECT_NE(lines.back().find(c.lastCall), std::string::npos) << c.what << ": " << lines.back();

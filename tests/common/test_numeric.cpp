@@ -77,6 +77,28 @@ TEST(Volts, ConvertsCodesWithTheDivisor4095)
     EXPECT_EQ(formatVolts(codeToVolts(3000)), "2.325");
 }
 
+TEST(Volts, ConvertsMeansAndSwingsOfCodesInDoublePrecision)
+{
+    // A mean of codes is not rounded to a code; a swing has no zero offset.
+    for (double code : {0.0, 2047.5, 2048.0, 2048.005, 3000.25, 4095.0, -5.0, 5000.0})
+        EXPECT_EQ(codeVolts(code), (code - 2048) / 4095 * 10) << "code " << code;
+    for (double codes : {0.0, 1.0, 819.0, 4095.0})
+        EXPECT_EQ(codeStepsVolts(codes), codes / 4095 * 10) << "codes " << codes;
+    EXPECT_EQ(codeVolts(2048), 0.0);
+    EXPECT_EQ(codeStepsVolts(4095), 10.0);
+}
+
+TEST(Volts, FormatsTheTableWithThreeDecimalsAndALeadingZero)
+{
+    const struct {
+        double v;
+        const char* expected;
+    } cases[] = {{2.3248, "2.325"},  {0.50061, "0.501"}, {0.0, "0.000"},      {-0.00244, "-0.002"},
+                 {-0.0001, "0.000"}, {-0.0, "0.000"},    {-5.00122, "-5.001"}, {10.0, "10.000"},
+                 {0.9996, "1.000"},  {-12.5, "-12.500"}};
+    for (const auto& c : cases) EXPECT_EQ(formatVoltsTable(c.v), c.expected) << "v = " << c.v;
+}
+
 TEST(Volts, FormatsWithThePatternOfThreeDecimals)
 {
     const struct {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "common/Registers.h"
+#include "driver/CardOps.h"
 #include "driver/sim/SimDriver.h"
 
 namespace kx::test {
@@ -20,27 +21,30 @@ struct SimRig {
     void out(int offset, int value) { d.io.outportb(static_cast<int16_t>(kBase + offset), static_cast<int16_t>(value)); }
     int in(int offset) { return d.io.inportb(static_cast<int16_t>(kBase + offset)) & 0xFF; }
 
-    // As the console sets a D/A channel: low byte, high byte, then 0 to base + 8.
+    // As the console sets a D/A channel.
     void setDa(int channel, int code)
     {
-        out(reg::kDa0Low + 2 * channel, code & 0xFF);
-        out(reg::kDa0High + 2 * channel, code >> 8);
-        out(reg::kDaControl, 0);
+        card::writeDa(d.io, kBase, channel == 0 ? card::DaChannel::Da0 : card::DaChannel::Da1,
+                      card::bytesOf(static_cast<uint16_t>(code)));
     }
 
-    // As the console's clock output programs a counter: mode 3, low then high byte.
+    // As the console's clock output programs a counter.
     void programSquareWave(int counter, int divisor)
     {
-        out(reg::kCounterControl, counter == 1 ? reg::kCtlCounter1SquareWave : reg::kCtlCounter2SquareWave);
-        out(counter == 1 ? reg::kCounter1Data : reg::kCounter2Data, divisor & 0xFF);
-        out(counter == 1 ? reg::kCounter1Data : reg::kCounter2Data, (divisor >> 8) & 0xFF);
+        card::squareWave(d.io, kBase, counter == 1 ? card::Counter::Counter1 : card::Counter::Counter2,
+                         card::bytesOf(static_cast<uint16_t>(divisor)));
     }
 
     // Initial and StartIntr as the acquisition window calls them, with the given layout.
     int32_t start(int bufs = 10, int scans = 200, int chans = 4, int rate = 1000)
     {
-        d.acq.Initial(0x140, 5, 0, 0);
-        return d.acq.StartIntr(static_cast<int16_t>(bufs), scans, 0, static_cast<int16_t>(chans), rate, 0, 1);
+        card::StartArgs args;
+        args.bufs = static_cast<int16_t>(bufs);
+        args.scans = scans;
+        args.chans = static_cast<int16_t>(chans);
+        args.scanRate = rate;
+        card::initial(d.acq);
+        return card::startIntr(d.acq, args);
     }
 
     // The next waiting block as ADResult hands it over (elements 1..chans x scans).

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "SimRig.h"
+#include "driver/CardOps.h"
 #include "driver/sim/TestPattern.h"
 
 using namespace kx;
@@ -155,12 +156,12 @@ TEST(SimAcquisition, StartIsRefusedBeforeInitialAndWithArgumentsOutOfRange)
 {
     {
         SimRig rig;
-        EXPECT_NE(rig.d.acq.StartIntr(10, 200, 0, 4, 1000, 0, 1), 0); // no Initial yet
+        EXPECT_NE(card::startIntr(rig.d.acq), 0); // no Initial yet
         rig.clock.set(5.0);
         EXPECT_EQ(rig.d.acq.QueryBuf(), 0);
-        EXPECT_EQ(rig.d.acq.Initial(0x140, 5, 0, 0), 0);
+        EXPECT_EQ(card::initial(rig.d.acq), 0);
         EXPECT_EQ(rig.card().acquisition().initialArgs(), (std::array<int32_t, 4>{0x140, 5, 0, 0}));
-        EXPECT_EQ(rig.d.acq.StartIntr(10, 200, 0, 4, 1000, 0, 1), 0);
+        EXPECT_EQ(card::startIntr(rig.d.acq), 0);
     }
     const struct {
         int bufs, scans, chans, rate;
@@ -265,8 +266,8 @@ TEST(SimAcquisition, WithoutACardTheDriverRefusesButStopsSafely)
     none.cards.clear();
     SimRig rig(none);
     std::array<int16_t, kBlockBufElements> buf{};
-    EXPECT_NE(rig.d.acq.Initial(0x140, 5, 0, 0), 0);
-    EXPECT_NE(rig.d.acq.StartIntr(10, 200, 0, 4, 1000, 0, 1), 0);
+    EXPECT_NE(card::initial(rig.d.acq), 0);
+    EXPECT_NE(card::startIntr(rig.d.acq), 0);
     EXPECT_EQ(rig.d.acq.QueryBuf(), 0);
     EXPECT_NE(rig.d.acq.ADResult(buf.data()), 0);
     EXPECT_EQ(rig.d.acq.StopIntr(), 0);

@@ -325,6 +325,7 @@ TEST(SimFaults, DaStuckBitsHoldTheirLevelWhateverIsWritten)
         {"da-stuck0=0:002", 0, 0x803, 0x801}, {"da-stuck0=0:002", 0, 0x801, 0x801},
         {"da-stuck1=1:001", 1, 0x800, 0x801}, {"da-stuck1=1:800", 1, 0x000, 0x800},
         {"da-stuck0=1:fff", 1, 0xFFF, 0x000}, {"da-stuck1=0:010", 1, 0x800, 0x800}, // the other D/A is healthy
+        {"da-short=0:00c", 0, 0x804, 0x80C}, {"da-short=0:00c", 0, 0x7F3, 0x7F3}, // one of them set sets both
     };
     for (const auto& c : cases) {
         SimConfig cfg;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "driver/Backend.h"
+#include "driver/CardOps.h"
 #include "driver/sim/SimDriver.h"
 #include "driver/trace/Trace.h"
 #include "driver/trace/TracingDriver.h"
@@ -39,8 +40,8 @@ TEST(Trace, WritesOneLinePerCallWithTimeLibraryArgumentsAndResult)
     t.clock.advance(0.788);
     t.d.io.outportb(static_cast<int16_t>(0xE003), 0x76);
     t.clock.set(2.0);
-    t.d.acq.Initial(0x140, 5, 0, 0);
-    t.d.acq.StartIntr(10, 200, 0, 4, 1000, 0, 1);
+    card::initial(t.d.acq);
+    card::startIntr(t.d.acq);
     t.d.acq.QueryBuf();
     int16_t block[kBlockBufElements] = {};
     t.d.acq.ADResult(block);

@@ -12,6 +12,7 @@
 
 #include "common/Registers.h"
 #include "driver/Backend.h"
+#include "driver/CardOps.h"
 #include "driver/sim/SimDriver.h"
 #include "tests/maker/Standins.h"
 
@@ -113,15 +114,13 @@ protected:
 
     void writeDa0(int code)
     {
-        io().outportb(at(reg::kDa0Low), static_cast<int16_t>(code & 0xFF));
-        io().outportb(at(reg::kDa0High), static_cast<int16_t>(code >> 8));
-        io().outportb(at(reg::kDaControl), 0);
+        card::writeDa(io(), kBase, card::DaChannel::Da0, card::bytesOf(static_cast<uint16_t>(code)));
     }
 
     void startAsTheProgramDoes()
     {
-        acq().Initial(0x140, 5, 0, 0);
-        acq().StartIntr(10, 200, 0, 4, 1000, 0, 1);
+        card::initial(acq());
+        card::startIntr(acq());
     }
 
     std::unique_ptr<Bench> bench_;
@@ -166,10 +165,10 @@ TEST_P(DriverContract, DigitalOutputComesBackThroughTheLoopbackPlug)
 
 TEST_P(DriverContract, NoBlockWaitsBeforeStartOrBeforeTimePasses)
 {
-    acq().Initial(0x140, 5, 0, 0);
+    card::initial(acq());
     bench_->advance(2.0);
     EXPECT_EQ(acq().QueryBuf(), 0) << "before StartIntr";
-    acq().StartIntr(10, 200, 0, 4, 1000, 0, 1);
+    card::startIntr(acq());
     EXPECT_EQ(acq().QueryBuf(), 0) << "at StartIntr";
 }
 
@@ -233,11 +232,9 @@ std::vector<int> sessionTranscript(Bench& bench)
         d.io.outportb(static_cast<int16_t>(base + reg::kDigitalOut), static_cast<int16_t>(v));
         out.push_back(d.io.inportb(static_cast<int16_t>(base + reg::kDigitalIn)));
     }
-    d.io.outportb(static_cast<int16_t>(base + reg::kDa1Low), 0x34);
-    d.io.outportb(static_cast<int16_t>(base + reg::kDa1High), 0x02);
-    d.io.outportb(static_cast<int16_t>(base + reg::kDaControl), 0);
-    out.push_back(d.acq.Initial(0x140, 5, 0, 0));
-    out.push_back(d.acq.StartIntr(10, 200, 0, 4, 1000, 0, 1));
+    card::writeDa(d.io, base, card::DaChannel::Da1, card::bytesOf(0x234));
+    out.push_back(card::initial(d.acq));
+    out.push_back(card::startIntr(d.acq));
     bench.advance(0.7);
     const int16_t n = d.acq.QueryBuf();
     out.push_back(n);

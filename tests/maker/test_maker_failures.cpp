@@ -12,6 +12,7 @@
 
 #include "common/Registers.h"
 #include "driver/Backend.h"
+#include "driver/CardOps.h"
 #include "driver/maker/MakerDriver.h"
 #include "driver/trace/Trace.h"
 #include "tests/maker/Standins.h"
@@ -62,9 +63,9 @@ const FallbackCase kFallbacks[] = {
          EXPECT_EQ(base, 0x1234);
          EXPECT_EQ(spare, 0x55);
      }},
-    {"Initial", "acqdrv.dll", kAcqDrvFile, [](CardDriver d) { EXPECT_EQ(d.acq.Initial(0x140, 5, 0, 0), kNotBound); }},
+    {"Initial", "acqdrv.dll", kAcqDrvFile, [](CardDriver d) { EXPECT_EQ(card::initial(d.acq), kNotBound); }},
     {"StartIntr", "acqdrv.dll", kAcqDrvFile,
-     [](CardDriver d) { EXPECT_EQ(d.acq.StartIntr(10, 200, 0, 4, 1000, 0, 1), kNotBound); }},
+     [](CardDriver d) { EXPECT_EQ(card::startIntr(d.acq), kNotBound); }},
     {"QueryBuf", "acqdrv.dll", kAcqDrvFile, [](CardDriver d) { EXPECT_EQ(d.acq.QueryBuf(), 0); }},
     {"ADResult", "acqdrv.dll", kAcqDrvFile,
      [](CardDriver d) {
@@ -125,8 +126,8 @@ protected:
 
 TEST_F(MissingFunction, OnlyThatFunctionFailsAndIsReportedOnce)
 {
-    EXPECT_NE(acq().Initial(0x140, 5, 0, 0), kNotBound);
-    EXPECT_NE(acq().StartIntr(10, 200, 0, 4, 1000, 0, 1), kNotBound);
+    EXPECT_NE(card::initial(acq()), kNotBound);
+    EXPECT_NE(card::startIntr(acq()), kNotBound);
     EXPECT_TRUE(maker.messages.empty());
 
     test::StandinCard::get().advance(1.1); // blocks are waiting on the card
