@@ -52,6 +52,7 @@ FrmMultiBuf::FrmMultiBuf(DllDef& acq, AcquisitionState& state, QWidget* parent)
     const int recordRight = signal_->runFiguresRight();
     recording_ = std::make_unique<RecordingControl>(this, state_, recordRight - kRecordWidth, kRecordTop,
                                                     kRecordWidth, kRecordHeight);
+    recording_->setRunRecord(&signal_->runRecord());
     wireControls();
 }
 
@@ -71,6 +72,8 @@ void FrmMultiBuf::setRecordFileChooser(std::function<QString(const QString&)> ch
 bool FrmMultiBuf::isRecording() const { return recording_->isRecording(); }
 
 const RunStats& FrmMultiBuf::runStats() const { return signal_->runStats(); }
+
+const RunRecord& FrmMultiBuf::runRecord() const { return signal_->runRecord(); }
 
 const WaveformChart& FrmMultiBuf::waveform() const { return signal_->waveform(); }
 
@@ -183,7 +186,7 @@ void FrmMultiBuf::onCmdStartClicked()
     TimerAD->start();
 
     runState_ = RunState::Acquiring;
-    signal_->startRun(clock_->now(), state_.ScanCount, state_.StartArg5);
+    signal_->startRun(clock_->now(), state_.ScanCount, state_.StartArg5, state_.DrvBufCount);
     recording_->runStarted();
 }
 

@@ -16,6 +16,7 @@
 #include "acquisition/AcquisitionState.h"
 #include "acquisition/BlockStats.h"
 #include "acquisition/TickDrain.h"
+#include "common/RunRecord.h"
 #include "driver/Clock.h"
 #include "driver/DllDef.h"
 
@@ -77,6 +78,8 @@ public:
 
     bool isRecording() const;
     const RunStats& runStats() const;
+    // The run since Start as its record: expected, received, lost, most waiting, longest interval.
+    const RunRecord& runRecord() const;
     const WaveformChart& waveform() const;
 
 protected:

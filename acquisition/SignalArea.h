@@ -1,7 +1,8 @@
 #pragma once
 // The acquisition window's signal area, right of its own controls: the newest
 // block as a waveform, a row of statistics per channel beneath it, and the
-// run since Start (blocks received and lost, and their rate). Its controls
+// run since Start (blocks received and lost, their rate, the most blocks
+// waiting at one tick and the longest time between two ticks). Its controls
 // are children of the window.
 #include <array>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include "acquisition/AcquisitionState.h"
 #include "acquisition/BlockStats.h"
 #include "acquisition/TickDrain.h"
+#include "common/RunRecord.h"
 
 class QLabel;
 class QWidget;
@@ -34,8 +36,9 @@ public:
     void restoreDesignTexts();
 
     // A new run begins at `now`, seconds of the window's clock, with blocks
-    // of `scans` scans at `scanRate` scans per second.
-    void startRun(double now, int32_t scans, int32_t scanRate);
+    // of `scans` scans at `scanRate` scans per second into `drvBufCount`
+    // driver buffers.
+    void startRun(double now, int32_t scans, int32_t scanRate, int16_t drvBufCount);
 
     // One tick in which the driver reported n waiting blocks.
     void countTick(int16_t n, int16_t drvBufCount, double now);
@@ -44,6 +47,7 @@ public:
     void showBlock(const ChannelTables& tables, const AcquisitionState& state);
 
     const RunStats& runStats() const { return run_; }
+    const RunRecord& runRecord() const { return record_; }
     const WaveformChart& waveform() const { return *chart_; }
 
 private:
@@ -51,12 +55,15 @@ private:
 
     int left_;
     RunStats run_;
+    RunRecord record_;
     std::unique_ptr<WaveformChart> chart_;
     // Per channel: minimum, maximum, mean and peak-to-peak of the newest block.
     std::array<std::array<QLabel*, 4>, 4> lblStat{};
     QLabel* lblRunBlocks = nullptr;
     QLabel* lblRunLost = nullptr;
     QLabel* lblRunRate = nullptr;
+    QLabel* lblRunMaxWaiting = nullptr;
+    QLabel* lblRunMaxInterval = nullptr;
 };
 
 } // namespace kx
