@@ -104,6 +104,9 @@ std::optional<LimitSet> parseLimits(std::string_view text, const LimitsSchema& s
 
         if (isText) {
             if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+            // A quote inside would make the comments of the line ambiguous.
+            if (value.find('"') != std::string_view::npos)
+                return fail(error, lineNo, "the " + std::string(key) + " has a double quote inside");
             if (const std::string why = printableTextError(value, kLimitsTextMaxLength); !why.empty())
                 return fail(error, lineNo, "the " + std::string(key) + " " + why);
             (key == "name" ? l.name : l.version) = std::string(value);
