@@ -100,7 +100,8 @@ TEST(LimitsFile, EachMalformedFormIsOneErrorNamingItsLine)
         {"name = \" padded\"\nversion = 1\n", "line 1: the name begins or ends with a blank"},
         {"name = n\nversion = " + std::string(65, 'v') + "\n", "line 2: the version is longer than 64 characters"},
         {"name = \xff\xfe\nversion = 1\n", "line 1: the name is not UTF-8 text"},
-        {"name = \"a \" # b\"\nversion = 1\n", "line 1: the name has a double quote inside"},
+        {"name = \"say \"hi\"\"\nversion = 1\n", "line 1: the name has a double quote inside"},
+        {"name = \"a \" # b\"\nversion = 1\n", "line 1: the name begins or ends with a blank"}, // "a ", then a comment
         {"name = n\nversion = 1\"2\n", "line 2: the version has a double quote inside"},
     };
     for (const Case& c : cases) {
