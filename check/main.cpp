@@ -49,18 +49,23 @@ int runProgram(const std::vector<std::string>& args)
     backendOptions.traceFailed = [&alarm](const std::string& text) { alarm.raise(text); };
     // The operator's message, in Chinese as the windows give it.
     backendOptions.notify = [](const std::string& text) { std::fprintf(stderr, "kx4160-check: %s\n", text.c_str()); };
-    std::string error;
-    const auto backend = kx::Backend::create(backendOptions, &error);
-    if (!backend) {
-        std::fprintf(stderr, "kx4160-check: %s\n", error.c_str());
-        return 2;
-    }
-
     ReportHead head;
     head.program = options->backend.program + " " + options->backend.version;
     head.backend = options->backend.kind == kx::BackendKind::Sim ? "sim" : "maker";
     head.host = hostName();
     head.dateTime = isoDateTime(std::time(nullptr));
+
+    std::string error;
+    const auto backend = kx::Backend::create(backendOptions, &error);
+    if (!backend) {
+        std::fprintf(stderr, "kx4160-check: %s\n", error.c_str());
+        // The station still gets its reports, saying why there is no verdict.
+        CheckReport none;
+        none.cardNo = options->settings.cardNo;
+        none.driverError = error;
+        writeReports(*options, cardRunRecord(none, head, options->identity, options->limits));
+        return 2;
+    }
 
     kx::SteadyClock clock;
     SteadyPacer pacer(clock);
