@@ -93,10 +93,10 @@ std::optional<LimitSet> parseLimits(std::string_view text, const LimitsSchema& s
         const std::string_view key = trim(line.substr(0, eq));
         std::string_view value = trim(line.substr(eq + 1));
         if (key.empty()) return fail(error, lineNo, "no key before =");
-        if (key.find_first_of(" \t") != std::string_view::npos) return fail(error, lineNo, "a key has no blanks: " + quoted(key));
+        if (key.find_first_of(" \t") != std::string_view::npos) return fail(error, lineNo, "a key cannot contain blanks: " + quoted(key));
         const bool isText = key == "name" || key == "version";
-        const SchemaKey* spec = isText ? nullptr : findKey(schema, key);
-        if (!isText && !spec) return fail(error, lineNo, "unknown key " + quoted(key));
+        const SchemaKey* known = isText ? nullptr : findKey(schema, key);
+        if (!isText && !known) return fail(error, lineNo, "unknown key " + quoted(key));
         if (const auto seen = lineOf.find(key); seen != lineOf.end())
             return fail(error, lineNo, quoted(key) + " is given again (first on line " + std::to_string(seen->second) + ")");
         if (value.empty()) return fail(error, lineNo, "no value for " + quoted(key));
@@ -114,10 +114,10 @@ std::optional<LimitSet> parseLimits(std::string_view text, const LimitsSchema& s
         }
         const std::optional<double> number = optionNumber(value);
         if (!number) return fail(error, lineNo, quoted(key) + " takes a number, not " + quoted(value));
-        if (*number < spec->lowest || *number > spec->highest)
-            return fail(error, lineNo, quoted(key) + " = " + std::string(value) + " is outside " + limitText(spec->lowest) +
-                                           ".." + limitText(spec->highest));
-        l.values[spec->key] = *number;
+        if (*number < known->lowest || *number > known->highest)
+            return fail(error, lineNo, quoted(key) + " = " + std::string(value) + " is outside " + limitText(known->lowest) +
+                                           ".." + limitText(known->highest));
+        l.values[known->key] = *number;
     }
 
     for (const char* required : {"name", "version"})

@@ -75,7 +75,7 @@ TEST(LimitsFile, EachMalformedFormIsOneErrorNamingItsLine)
         {head + "da_error_max 3\n", "line 3: expected key = value, found \"da_error_max 3\""},
         {head + "[limits]\n", "line 3: expected key = value, found \"[limits]\""},
         {head + "= 3\n", "line 3: no key before ="},
-        {head + "da error = 3\n", "line 3: a key has no blanks: \"da error\""},
+        {head + "da error = 3\n", "line 3: a key cannot contain blanks: \"da error\""},
         {head + "\nda_eror_max = 3\n", "line 4: unknown key \"da_eror_max\""},
         {head + "da_error_max =\n", "line 3: no value for \"da_error_max\""},
         {head + "da_error_max = # none\n", "line 3: no value for \"da_error_max\""},
