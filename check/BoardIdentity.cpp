@@ -17,13 +17,25 @@ size_t utf8Sequence(std::string_view text, size_t i, char32_t* cp)
 {
     const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
     const unsigned char b0 = byte(i);
+    if (b0 < 0x80) {
+        *cp = b0;
+        return 1;
+    }
+    // The sequence's length and the bits of its first byte.
     size_t len = 0;
     char32_t c = 0;
-    if (b0 < 0x80) return *cp = b0, 1;
-    if (b0 >= 0xC2 && b0 <= 0xDF) len = 2, c = b0 & 0x1F;
-    else if (b0 >= 0xE0 && b0 <= 0xEF) len = 3, c = b0 & 0x0F;
-    else if (b0 >= 0xF0 && b0 <= 0xF4) len = 4, c = b0 & 0x07;
-    else return 0;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        len = 2;
+        c = b0 & 0x1F;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        len = 3;
+        c = b0 & 0x0F;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        len = 4;
+        c = b0 & 0x07;
+    } else {
+        return 0;
+    }
     if (i + len > text.size()) return 0;
     for (size_t k = 1; k < len; ++k) {
         if ((byte(i + k) & 0xC0) != 0x80) return 0;
@@ -81,9 +93,8 @@ std::string isoDateTime(const std::tm& local, long offsetSeconds)
     const char sign = offsetSeconds < 0 ? '-' : '+';
     const long off = std::labs(offsetSeconds) / 60;
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d%c%02ld:%02ld", local.tm_year + 1900,
-                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, sign, off / 60,
-                  off % 60);
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d%c%02ld:%02ld", local.tm_year + 1900, local.tm_mon + 1,
+                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, sign, off / 60, off % 60);
     return buf;
 }
 

@@ -25,8 +25,8 @@ inline constexpr size_t kIdentityMaxLength = 64;
 std::string printableTextError(std::string_view text, size_t maxChars);
 
 struct ReportHead {
-    std::string program;  // "kx4160-check 0.1.0"
-    std::string backend;  // "sim" or "maker"
+    std::string program; // "kx4160-check 0.1.0"
+    std::string backend; // "sim" or "maker"
     int16_t cardNo = 0;
     std::optional<int16_t> base; // when the lookup found the card
     std::string host;

@@ -15,11 +15,9 @@ struct UnitRange {
 
 // A key's unit is the end of its name; the unit bounds what the limit can be.
 constexpr UnitRange kUnitRanges[] = {
-    {"_codes", 0, 4095}, // the A/D's codes
-    {"_pct", 0, 100},
-    {"_volts", -5, 5},   // the A/D's input range
-    {"_sigmas", 0, 1000},
-    {"_scans", 0, kScans}, // a block's scans
+    {"_codes", 0, 4095},                         // the A/D's codes
+    {"_pct", 0, 100},     {"_volts", -5, 5},     // the A/D's input range
+    {"_sigmas", 0, 1000}, {"_scans", 0, kScans}, // a block's scans
 };
 
 bool endsWith(const std::string& s, const char* suffix)

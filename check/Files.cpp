@@ -30,9 +30,9 @@ std::wstring widen(const std::string& s)
 std::string systemError(DWORD code)
 {
     wchar_t* text = nullptr;
-    const DWORD len = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                         FORMAT_MESSAGE_IGNORE_INSERTS,
-                                     nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    const DWORD len =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     std::string out;
     if (len > 0) {
         const int n = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(len), nullptr, 0, nullptr, nullptr);
@@ -193,8 +193,9 @@ bool appendLine(const std::string& path, std::string_view header, std::string_vi
     for (int attempt = 0; attempt < 2; ++attempt) {
         // Only the right to append: every write then goes to the end of the
         // file, whoever else appends to it.
-        const HANDLE h = CreateFileW(wpath.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr);
+        const HANDLE h =
+            CreateFileW(wpath.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr);
         if (h != INVALID_HANDLE_VALUE) {
             DWORD done = 0;
             const bool ok = WriteFile(h, line.data(), static_cast<DWORD>(line.size()), &done, nullptr) &&
@@ -211,7 +212,8 @@ bool appendLine(const std::string& path, std::string_view header, std::string_vi
         if (!MoveFileExW(tmp.c_str(), wpath.c_str(), MOVEFILE_WRITE_THROUGH)) {
             const DWORD code = GetLastError();
             DeleteFileW(tmp.c_str());
-            if (code != ERROR_ALREADY_EXISTS && code != ERROR_FILE_EXISTS) return fail(error, path, "cannot be created", code);
+            if (code != ERROR_ALREADY_EXISTS && code != ERROR_FILE_EXISTS)
+                return fail(error, path, "cannot be created", code);
         }
     }
     *error = path + ": cannot be opened for appending";
@@ -227,7 +229,8 @@ bool appendLine(const std::string& path, std::string_view header, std::string_vi
             const bool ok = n == static_cast<ssize_t>(line.size()) && ::fsync(fd) == 0;
             const int syncCode = errno;
             ::close(fd);
-            if (n >= 0 && n != static_cast<ssize_t>(line.size())) return fail(error, path, "wrote only part of a line", ENOSPC);
+            if (n >= 0 && n != static_cast<ssize_t>(line.size()))
+                return fail(error, path, "wrote only part of a line", ENOSPC);
             return ok || fail(error, path, "cannot append", n < 0 ? code : syncCode);
         }
         if (errno != ENOENT) return fail(error, path, "cannot be opened for appending");

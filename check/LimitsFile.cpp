@@ -25,7 +25,8 @@ std::string_view withoutComment(std::string_view line)
     bool quoted = false;
     for (size_t i = 0; i < line.size(); ++i) {
         if (line[i] == '"') quoted = !quoted;
-        if (!quoted && line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) return line.substr(0, i);
+        if (!quoted && line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t'))
+            return line.substr(0, i);
     }
     return line;
 }
@@ -93,17 +94,20 @@ std::optional<LimitSet> parseLimits(std::string_view text, const LimitsSchema& s
         const std::string_view key = trim(line.substr(0, eq));
         std::string_view value = trim(line.substr(eq + 1));
         if (key.empty()) return fail(error, lineNo, "no key before =");
-        if (key.find_first_of(" \t") != std::string_view::npos) return fail(error, lineNo, "a key cannot contain blanks: " + quoted(key));
+        if (key.find_first_of(" \t") != std::string_view::npos)
+            return fail(error, lineNo, "a key cannot contain blanks: " + quoted(key));
         const bool isText = key == "name" || key == "version";
         const SchemaKey* known = isText ? nullptr : findKey(schema, key);
         if (!isText && !known) return fail(error, lineNo, "unknown key " + quoted(key));
         if (const auto seen = lineOf.find(key); seen != lineOf.end())
-            return fail(error, lineNo, quoted(key) + " is given again (first on line " + std::to_string(seen->second) + ")");
+            return fail(error, lineNo,
+                        quoted(key) + " is given again (first on line " + std::to_string(seen->second) + ")");
         if (value.empty()) return fail(error, lineNo, "no value for " + quoted(key));
         lineOf.emplace(std::string(key), lineNo);
 
         if (isText) {
-            if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+            if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+                value = value.substr(1, value.size() - 2);
             // A quote inside would make the comments of the line ambiguous.
             if (value.find('"') != std::string_view::npos)
                 return fail(error, lineNo, "the " + std::string(key) + " has a double quote inside");
@@ -115,8 +119,9 @@ std::optional<LimitSet> parseLimits(std::string_view text, const LimitsSchema& s
         const std::optional<double> number = optionNumber(value);
         if (!number) return fail(error, lineNo, quoted(key) + " takes a number, not " + quoted(value));
         if (*number < known->lowest || *number > known->highest)
-            return fail(error, lineNo, quoted(key) + " = " + std::string(value) + " is outside " + limitText(known->lowest) +
-                                           ".." + limitText(known->highest));
+            return fail(error, lineNo,
+                        quoted(key) + " = " + std::string(value) + " is outside " + limitText(known->lowest) + ".." +
+                            limitText(known->highest));
         l.values[known->key] = *number;
     }
 

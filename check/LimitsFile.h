@@ -15,7 +15,7 @@ namespace kx::check {
 struct SchemaKey {
     std::string key;
     double defaultValue = 0;
-    double lowest = 0;  // the values the key can take at all
+    double lowest = 0; // the values the key can take at all
     double highest = 0;
     std::string meaning; // one line, with the unit
 };
@@ -36,8 +36,8 @@ struct LimitsSchema {
 struct LimitSet {
     std::string name;
     std::string version;
-    std::string file;   // the path it was read from; empty for the built-in limits
-    std::string sha256; // of the file's bytes, lowercase hex; empty for the built-in limits
+    std::string file;                     // the path it was read from; empty for the built-in limits
+    std::string sha256;                   // of the file's bytes, lowercase hex; empty for the built-in limits
     std::map<std::string, double> values; // every key of the schema
 
     // The value of a key of the schema (the table's default where the file

@@ -34,10 +34,14 @@ std::string textOrNull(const std::string& s) { return s.empty() ? "null" : jsonS
 std::string measurementText(const Measurement& m)
 {
     std::string t = m.name + " = " + limitText(m.value) + ", limit ";
-    if (m.min && m.max) t += limitText(*m.min) + ".." + limitText(*m.max);
-    else if (m.min) t += ">= " + limitText(*m.min);
-    else if (m.max) t += "<= " + limitText(*m.max);
-    else t += "none";
+    if (m.min && m.max)
+        t += limitText(*m.min) + ".." + limitText(*m.max);
+    else if (m.min)
+        t += ">= " + limitText(*m.min);
+    else if (m.max)
+        t += "<= " + limitText(*m.max);
+    else
+        t += "none";
     return t;
 }
 
@@ -63,7 +67,8 @@ std::vector<std::string> CardRunRecord::failedSteps() const
 {
     std::vector<std::string> failed;
     for (const StepRecord& s : steps)
-        if (s.verdict == StepVerdict::Fail || (skipsFail && s.verdict == StepVerdict::Skipped)) failed.push_back(s.name);
+        if (s.verdict == StepVerdict::Fail || (skipsFail && s.verdict == StepVerdict::Skipped))
+            failed.push_back(s.name);
     return failed;
 }
 
@@ -90,7 +95,7 @@ CardRunRecord cardRunRecord(const CheckReport& report, ReportHead head, BoardIde
     for (const StepResult& s : report.steps) {
         StepRecord step;
         step.name = s.step;
-        step.verdict = s.outcome == Outcome::Pass ? StepVerdict::Pass
+        step.verdict = s.outcome == Outcome::Pass   ? StepVerdict::Pass
                        : s.outcome == Outcome::Skip ? StepVerdict::Skipped
                                                     : StepVerdict::Fail;
         step.summary = s.summary;
@@ -131,9 +136,6 @@ std::string reportHeadText(const CardRunRecord& r)
     return out + "\n";
 }
 
-
-
-
 std::string jsonFileReport(const CardRunRecord& r)
 {
     // What --json prints, member for member, and then what a station's file
@@ -157,9 +159,9 @@ std::string jsonFileReport(const CardRunRecord& r)
         out += ",\"values\":[";
         for (size_t k = 0; k < s.values.size(); ++k) {
             const Measurement& m = s.values[k];
-            out += (k ? ",{" : "{") + std::string("\"name\":") + jsonString(m.name) + ",\"value\":" + jsonNumber(m.value) +
-                   ",\"min\":" + optionalNumber(m.min) + ",\"max\":" + optionalNumber(m.max) +
-                   ",\"pass\":" + (m.within() ? "true" : "false") + "}";
+            out += (k ? ",{" : "{") + std::string("\"name\":") + jsonString(m.name) +
+                   ",\"value\":" + jsonNumber(m.value) + ",\"min\":" + optionalNumber(m.min) +
+                   ",\"max\":" + optionalNumber(m.max) + ",\"pass\":" + (m.within() ? "true" : "false") + "}";
         }
         out += "]}";
     }
@@ -173,8 +175,9 @@ std::string jsonFileReport(const CardRunRecord& r)
 
     out += ",\"program\":" + jsonString(h.program) + ",\"backend\":" + jsonString(h.backend);
     out += ",\"host\":" + jsonString(h.host) + ",\"time\":" + jsonString(h.dateTime);
-    out += ",\"identity\":{\"serial\":" + textOrNull(r.identity.serial) + ",\"operator\":" +
-           textOrNull(r.identity.operatorName) + ",\"fixture\":" + textOrNull(r.identity.fixture) + "}";
+    out += ",\"identity\":{\"serial\":" + textOrNull(r.identity.serial) +
+           ",\"operator\":" + textOrNull(r.identity.operatorName) + ",\"fixture\":" + textOrNull(r.identity.fixture) +
+           "}";
     out += ",\"limits\":{\"name\":" + jsonString(r.limits.name) + ",\"version\":" + jsonString(r.limits.version) +
            ",\"sha256\":" + textOrNull(r.limits.sha256) + ",\"file\":" + textOrNull(r.limits.file) + ",\"values\":{";
     bool first = true;
@@ -196,7 +199,8 @@ std::string junitReport(const CardRunRecord& r)
     const int errors = r.error.empty() ? 0 : 1;
     const std::string tests = std::to_string(r.steps.size() + static_cast<size_t>(errors));
     const std::string counts = attribute("tests", tests) + attribute("failures", std::to_string(failures)) +
-                               attribute("errors", std::to_string(errors)) + attribute("skipped", std::to_string(skipped)) +
+                               attribute("errors", std::to_string(errors)) +
+                               attribute("skipped", std::to_string(skipped)) +
                                attribute("time", seconds(r.totalSeconds));
     // A station collects many cards' runs: the suite says which board it was.
     const std::string board = r.identity.serial.empty() ? "card " + std::to_string(r.head.cardNo) : r.identity.serial;
@@ -204,8 +208,8 @@ std::string junitReport(const CardRunRecord& r)
 
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     out += "<testsuites" + attribute("name", "kx4160-check") + counts + ">\n";
-    out += "  <testsuite" + attribute("name", "kx4160-check " + board) + counts + attribute("timestamp", r.head.dateTime) +
-           attribute("hostname", r.head.host) + ">\n";
+    out += "  <testsuite" + attribute("name", "kx4160-check " + board) + counts +
+           attribute("timestamp", r.head.dateTime) + attribute("hostname", r.head.host) + ">\n";
     out += "    <properties>\n";
     out += property("program", r.head.program);
     out += property("backend", r.head.backend);
@@ -238,14 +242,15 @@ std::string junitReport(const CardRunRecord& r)
             std::string body = s.summary;
             for (const std::string& f : s.failures)
                 if (f != s.summary) body += "\n" + f;
-            out += "      <failure" + attribute("message", message) + attribute("type", "limit") + ">" + xmlEscape(body) +
-                   "</failure>\n";
+            out += "      <failure" + attribute("message", message) + attribute("type", "limit") + ">" +
+                   xmlEscape(body) + "</failure>\n";
         }
         out += "    </testcase>\n";
     }
     if (errors)
-        out += "    <testcase" + attribute("name", "run") + attribute("classname", className) + attribute("time", "0.000") +
-               ">\n      <error" + attribute("message", r.error) + attribute("type", "driver") + "/>\n    </testcase>\n";
+        out += "    <testcase" + attribute("name", "run") + attribute("classname", className) +
+               attribute("time", "0.000") + ">\n      <error" + attribute("message", r.error) +
+               attribute("type", "driver") + "/>\n    </testcase>\n";
     out += "  </testsuite>\n</testsuites>\n";
     return out;
 }

@@ -31,9 +31,9 @@ struct StepRecord {
     std::string summary;               // one line
     std::vector<std::string> failures; // what failed, one line each
     std::vector<Measurement> values;
-    std::string skipReason;            // of a skipped step
+    std::string skipReason; // of a skipped step
     double seconds = 0;
-    std::string phase;                 // the part of the run that measured it
+    std::string phase; // the part of the run that measured it
 };
 
 struct CardRunRecord {

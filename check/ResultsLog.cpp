@@ -16,7 +16,10 @@ std::string csvField(const std::string& text)
     return out + "\"";
 }
 
-std::string resultsLogHeader() { return "time,serial,operator,fixture,verdict,failed_steps,total_seconds,limits_sha256\n"; }
+std::string resultsLogHeader()
+{
+    return "time,serial,operator,fixture,verdict,failed_steps,total_seconds,limits_sha256\n";
+}
 
 std::string resultsLogLine(const CardRunRecord& run)
 {
@@ -24,8 +27,9 @@ std::string resultsLogLine(const CardRunRecord& run)
     for (const std::string& s : run.failedSteps()) failed += (failed.empty() ? "" : " ") + s;
     char total[32];
     std::snprintf(total, sizeof total, "%.3f", run.totalSeconds);
-    return csvField(run.head.dateTime) + "," + csvField(run.identity.serial) + "," + csvField(run.identity.operatorName) +
-           "," + csvField(run.identity.fixture) + "," + run.verdict() + "," + csvField(failed) + "," + total + "," +
+    return csvField(run.head.dateTime) + "," + csvField(run.identity.serial) + "," +
+           csvField(run.identity.operatorName) + "," + csvField(run.identity.fixture) + "," + run.verdict() + "," +
+           csvField(failed) + "," + total + "," +
            (run.limits.sha256.empty() ? std::string("built-in") : run.limits.sha256) + "\n";
 }
 

@@ -44,8 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         return 0;
     }
-    KX_FUZZ_CHECK(printableTextError(limits->name, kLimitsTextMaxLength).empty(), "%s: name %s",
-                  show(text).c_str(), show(limits->name).c_str());
+    KX_FUZZ_CHECK(printableTextError(limits->name, kLimitsTextMaxLength).empty(), "%s: name %s", show(text).c_str(),
+                  show(limits->name).c_str());
     KX_FUZZ_CHECK(printableTextError(limits->version, kLimitsTextMaxLength).empty(), "%s: version %s",
                   show(text).c_str(), show(limits->version).c_str());
     KX_FUZZ_CHECK(limits->values.size() == schema.keys.size(), "%s: %zu values", show(text).c_str(),
@@ -53,8 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string written = "name = \"" + limits->name + "\"\nversion = \"" + limits->version + "\"\n";
     for (const SchemaKey& k : schema.keys) {
         const double v = limits->value(k.key);
-        KX_FUZZ_CHECK(v >= k.lowest && v <= k.highest, "%s: %s = %g is out of range", show(text).c_str(),
-                      k.key.c_str(), v);
+        KX_FUZZ_CHECK(v >= k.lowest && v <= k.highest, "%s: %s = %g is out of range", show(text).c_str(), k.key.c_str(),
+                      v);
         written += k.key + " = " + limitText(v) + "\n";
     }
     for (const LimitOrder& o : schema.orders)

@@ -17,7 +17,7 @@ TEST(IdentityText, TakesPrintableTextOfLimitedLengthOnly)
     } cases[] = {
         {"KX-000123", ""},
         {"Line 3, fixture B", ""},
-        {"张工", ""},                              // an operator's name in Chinese
+        {"张工", ""}, // an operator's name in Chinese
         {std::string(64, 'x'), ""},
         {"\xE5\xBC\xA0" + std::string(63, 'x'), ""}, // 64 characters, 66 bytes
         {"", "is empty"},
@@ -25,15 +25,15 @@ TEST(IdentityText, TakesPrintableTextOfLimitedLengthOnly)
         {"KX\t01", "contains a control character"},
         {"KX\n01", "contains a control character"},
         {"KX\x7F", "contains a control character"},
-        {"KX\xC2\x85", "contains a control character"}, // U+0085, a C1 line end
+        {"KX\xC2\x85", "contains a control character"},     // U+0085, a C1 line end
         {"KX\xE2\x80\xA8", "contains a control character"}, // U+2028
         {" KX", "begins or ends with a blank"},
         {"KX ", "begins or ends with a blank"},
         {"KX\xFF", "is not UTF-8 text"},
-        {"KX\xC0\xAF", "is not UTF-8 text"},         // an overlong '/'
-        {"KX\xED\xA0\x80", "is not UTF-8 text"},     // a surrogate
-        {"KX\xE5\xBC", "is not UTF-8 text"},         // cut short
-        {"\xB4\xFA\xC2\xEB", "is not UTF-8 text"},   // GBK bytes, as a Chinese console may pass them
+        {"KX\xC0\xAF", "is not UTF-8 text"},       // an overlong '/'
+        {"KX\xED\xA0\x80", "is not UTF-8 text"},   // a surrogate
+        {"KX\xE5\xBC", "is not UTF-8 text"},       // cut short
+        {"\xB4\xFA\xC2\xEB", "is not UTF-8 text"}, // GBK bytes, as a Chinese console may pass them
     };
     for (const Case& c : cases) EXPECT_EQ(printableTextError(c.text, kIdentityMaxLength), c.error) << c.text;
 }
@@ -78,8 +78,10 @@ TEST(IsoDateTime, FindsTheZonesOffsetAcrossDayAndYearEnds)
         tzset();
         EXPECT_EQ(isoDateTime(c.t), c.text) << c.tz;
     }
-    if (saved) setenv("TZ", old.c_str(), 1);
-    else unsetenv("TZ");
+    if (saved)
+        setenv("TZ", old.c_str(), 1);
+    else
+        unsetenv("TZ");
     tzset();
 }
 

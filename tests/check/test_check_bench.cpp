@@ -42,8 +42,7 @@ private:
 };
 
 struct BenchRun {
-    explicit BenchRun(const char* fault = "", double stallAfterOneSecond = 0)
-        : pc(config(fault), clock), pacer(clock)
+    explicit BenchRun(const char* fault = "", double stallAfterOneSecond = 0) : pc(config(fault), clock), pacer(clock)
     {
         bool stalled = false;
         const Progress progress = [&](const std::string& step, double done, double) {
@@ -134,7 +133,8 @@ TEST(BenchReports, AFailingFigureCarriesItsLimitsIntoTheReports)
         EXPECT_FALSE(m.within()) << m.value;
     }
     EXPECT_TRUE(found);
-    EXPECT_NE(junitReport(b.run).find("message=\"worst_level_error_codes = 10."), std::string::npos) << junitReport(b.run);
+    EXPECT_NE(junitReport(b.run).find("message=\"worst_level_error_codes = 10."), std::string::npos)
+        << junitReport(b.run);
     EXPECT_EQ(b.run.failedSteps(), (std::vector<std::string>{"da0", "acquisition"}));
 }
 
@@ -164,6 +164,7 @@ TEST(RunRecordOfTheCheck, AStallShowsItsIntervalItsBacklogAndTheLostBlocks)
     EXPECT_NEAR(b.figure("acquisition", "blocks") + b.figure("acquisition", "lost"),
                 b.figure("acquisition", "expected_blocks"), 1);
     bool named = false;
-    for (const std::string& d : a.details) named = named || d.find("blocks lost: the driver overflowed") != std::string::npos;
+    for (const std::string& d : a.details)
+        named = named || d.find("blocks lost: the driver overflowed") != std::string::npos;
     EXPECT_TRUE(named) << textReport(b.report);
 }

@@ -87,7 +87,8 @@ TEST(CheckLimitsFile, TheDocumentedDefaultFileIsTheBuiltInLimits)
 
 TEST(CheckLimitsFile, ALimitsFileSetsTheFieldsItNames)
 {
-    const CheckLimits l = limitsFrom("noise_rms_max_codes = 1.25\ncounter_freq_tol_pct = 2\nblock_rate_tol_pct = 0.5\n");
+    const CheckLimits l =
+        limitsFrom("noise_rms_max_codes = 1.25\ncounter_freq_tol_pct = 2\nblock_rate_tol_pct = 0.5\n");
     const CheckLimits defaults;
     EXPECT_EQ(l.noiseRmsMaxCodes, 1.25);
     EXPECT_EQ(l.counterFreqTolPct, 2.0);
@@ -136,7 +137,10 @@ TEST(CheckRunLimits, AFaultIsJudgedByTheLimitsGiven)
         {"DA0 10 codes off, level limit loosened to 12", "da-offset=0:10", "da_level_error_codes = 12\n", {}},
         {"healthy card, default limits", "", "", {}},
         {"healthy card, noise limit tightened below its noise", "", "noise_rms_max_codes = 0.2\n", {"noise"}},
-        {"healthy card, TTL high level above the 4.999 V it gives", "", "counter_high_min_volts = 5\n", {"counter1", "counter2"}},
+        {"healthy card, TTL high level above the 4.999 V it gives",
+         "",
+         "counter_high_min_volts = 5\n",
+         {"counter1", "counter2"}},
     };
     for (const Case& c : cases) {
         sim::SimConfig config = bench();

@@ -140,7 +140,8 @@ TEST(ResultsLog, TwoProcessesAppendingAtOnceLoseAndMixNoLine)
             ::close(go[1]);
             if (::read(go[0], &c, 1) != 0) ::_exit(3);
             for (int i = 0; i < kLines; ++i) {
-                const std::string line = std::string(1, bench) + std::to_string(i) + "," + std::string(500, bench) + "\n";
+                const std::string line =
+                    std::string(1, bench) + std::to_string(i) + "," + std::string(500, bench) + "\n";
                 std::string error;
                 if (!appendLine(path, header, line, &error)) ::_exit(2);
             }

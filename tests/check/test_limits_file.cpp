@@ -58,7 +58,8 @@ TEST(LimitsFile, AGoodFileSetsItsKeysAndLeavesTheOthersAtTheirDefaults)
 TEST(LimitsFile, QuotedTextAByteOrderMarkAndWindowsLineEndsAreRead)
 {
     std::string error;
-    const auto l = parseLimits("\xEF\xBB\xBFname = \"Bench A\"\r\nversion = \"7\"\r\nduty_max = 50\r\n", schema(), &error);
+    const auto l =
+        parseLimits("\xEF\xBB\xBFname = \"Bench A\"\r\nversion = \"7\"\r\nduty_max = 50\r\n", schema(), &error);
     ASSERT_TRUE(l) << error;
     EXPECT_EQ(l->name, "Bench A");
     EXPECT_EQ(l->version, "7");
@@ -129,7 +130,8 @@ TEST(LimitsText, WritesTheShortestTextThatReadsBack)
     const struct {
         double v;
         const char* text;
-    } cases[] = {{3, "3"}, {0.02, "0.02"}, {1e6, "1e+06"}, {1000, "1000"}, {60, "60"}, {2.5, "2.5"}, {-1, "-1"}, {0.1 + 0.2, "0.30000000000000004"}};
+    } cases[] = {{3, "3"},   {0.02, "0.02"}, {1e6, "1e+06"}, {1000, "1000"},
+                 {60, "60"}, {2.5, "2.5"},   {-1, "-1"},     {0.1 + 0.2, "0.30000000000000004"}};
     for (const auto& c : cases) EXPECT_EQ(limitText(c.v), c.text) << c.v;
 }
 

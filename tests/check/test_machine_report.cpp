@@ -33,10 +33,22 @@ CardRunRecord passingRun()
     r.limits.values = {{"da_error_max", 3}, {"noise_rms_max", 1.5}};
     r.steps = {
         {"lookup", StepVerdict::Pass, "card 1 at base E000", {}, {}, {}, 0.001, "lookup"},
-        {"analog", StepVerdict::Pass, "10 points, worst error 0.4 codes", {}, {{"worst_error_codes", 0.4, -3.0, 3.0}}, {},
-         2.25, "walk"},
+        {"analog",
+         StepVerdict::Pass,
+         "10 points, worst error 0.4 codes",
+         {},
+         {{"worst_error_codes", 0.4, -3.0, 3.0}},
+         {},
+         2.25,
+         "walk"},
         {"digital", StepVerdict::Skipped, "not run", {}, {}, "--skip-digital: no loopback plug", 0, "digital"},
-        {"acquisition", StepVerdict::Pass, "25 blocks", {}, {{"blocks", 25, 24.0, 26.0}, {"lost", 0, {}, 0.0}}, {}, 5.0,
+        {"acquisition",
+         StepVerdict::Pass,
+         "25 blocks",
+         {},
+         {{"blocks", 25, 24.0, 26.0}, {"lost", 0, {}, 0.0}},
+         {},
+         5.0,
          "acquisition"},
     };
     r.phases = {{"lookup", 0.001}, {"digital", 0}, {"walk", 2.25}, {"acquisition", 5.0}};
@@ -55,17 +67,22 @@ CardRunRecord failingRun()
                   {},
                   2.25,
                   "walk"};
-    r.steps.push_back({"counter", StepVerdict::Fail, "no square wave on channel 4",
-                       {"counter 2 does not count, or its output is not wired to channel 4"}, {}, {}, 1.0, "acquisition"});
+    r.steps.push_back({"counter",
+                       StepVerdict::Fail,
+                       "no square wave on channel 4",
+                       {"counter 2 does not count, or its output is not wired to channel 4"},
+                       {},
+                       {},
+                       1.0,
+                       "acquisition"});
     return r;
 }
 
 // A parsed XML document, freed with it.
 struct XmlDoc {
     explicit XmlDoc(const std::string& text)
-        : doc(xmlReadMemory(text.data(), static_cast<int>(text.size()), "report.xml", nullptr, XML_PARSE_NONET))
-    {
-    }
+            : doc(xmlReadMemory(text.data(), static_cast<int>(text.size()), "report.xml", nullptr, XML_PARSE_NONET))
+    {}
     ~XmlDoc() { xmlFreeDoc(doc); }
     xmlDocPtr doc;
 };
@@ -107,7 +124,8 @@ std::string schemaErrors(xmlDocPtr doc)
     xmlSchemaSetValidStructuredErrors(
         vc,
         [](void* ctx, xmlErrorPtr e) {
-            *static_cast<std::string*>(ctx) += "line " + std::to_string(e->line) + ": " + (e->message ? e->message : "");
+            *static_cast<std::string*>(ctx) +=
+                "line " + std::to_string(e->line) + ": " + (e->message ? e->message : "");
         },
         &errors);
     const int rc = xmlSchemaValidateDoc(vc, doc);
@@ -188,10 +206,16 @@ TEST(JunitReport, APassingRunIsValidJunitWithOneCasePerStepAndTheSkippedOneSkipp
     EXPECT_EQ(attr(skip[0], "message"), "--skip-digital: no loopback plug");
 
     const auto props = properties(suite);
-    const std::map<std::string, std::string> expected{
-        {"program", "kx4160-check 0.1.0"}, {"backend", "sim"}, {"card", "1"}, {"base", "E000"},
-        {"serial", "KX-000123"}, {"operator", "张工"}, {"fixture", "F2"}, {"limits.name", "KX4160 production"},
-        {"limits.version", "3"}, {"limits.sha256", std::string(64, 'a')}};
+    const std::map<std::string, std::string> expected{{"program", "kx4160-check 0.1.0"},
+                                                      {"backend", "sim"},
+                                                      {"card", "1"},
+                                                      {"base", "E000"},
+                                                      {"serial", "KX-000123"},
+                                                      {"operator", "张工"},
+                                                      {"fixture", "F2"},
+                                                      {"limits.name", "KX4160 production"},
+                                                      {"limits.version", "3"},
+                                                      {"limits.sha256", std::string(64, 'a')}};
     EXPECT_EQ(props, expected);
 }
 
@@ -206,7 +230,8 @@ TEST(JunitReport, AFailureCarriesTheMeasuredValueAndItsLimit)
     ASSERT_EQ(analog.size(), 1u);
     // Only the value outside its limits is named.
     EXPECT_EQ(attr(analog[0], "message"), "worst_error_codes = 5.2, limit -3..3");
-    EXPECT_EQ(textOf(analog[0]), "10 points, worst error 5.2 codes\nDA0=400 -> channel 1: mean 1029.2, error +5.2 codes");
+    EXPECT_EQ(textOf(analog[0]),
+              "10 points, worst error 5.2 codes\nDA0=400 -> channel 1: mean 1029.2, error +5.2 codes");
     // A failure without a measured value says what failed.
     const auto counter = children(cases.at("counter"), "failure");
     ASSERT_EQ(counter.size(), 1u);
@@ -274,7 +299,9 @@ TEST(JsonFileReport, APassingAndAFailingRunParseBackWithEveryFigure)
             const StepRecord& s = run.steps[i];
             const nlohmann::json& js = j["steps"][i];
             EXPECT_EQ(js["step"], s.name);
-            EXPECT_EQ(js["result"], s.verdict == StepVerdict::Pass ? "PASS" : s.verdict == StepVerdict::Fail ? "FAIL" : "SKIP");
+            EXPECT_EQ(js["result"], s.verdict == StepVerdict::Pass   ? "PASS"
+                                    : s.verdict == StepVerdict::Fail ? "FAIL"
+                                                                     : "SKIP");
             EXPECT_EQ(js["seconds"], s.seconds) << s.name;
             EXPECT_EQ(js["details"], nlohmann::json(s.failures));
             ASSERT_EQ(js["values"].size(), s.values.size());
@@ -312,8 +339,9 @@ TEST(ResultsLogLine, HoldsTheRunsFieldsQuotedWhereCsvNeedsIt)
 {
     CardRunRecord run = failingRun();
     run.identity = {"KX-7", "Lee, Ann", "say \"B\""};
-    EXPECT_EQ(resultsLogLine(run), "2026-12-22T18:05:09+01:00,KX-7,\"Lee, Ann\",\"say \"\"B\"\"\",FAIL,analog counter,7.500," +
-                                       std::string(64, 'a') + "\n");
+    EXPECT_EQ(resultsLogLine(run),
+              "2026-12-22T18:05:09+01:00,KX-7,\"Lee, Ann\",\"say \"\"B\"\"\",FAIL,analog counter,7.500," +
+                  std::string(64, 'a') + "\n");
     run = passingRun();
     run.identity = {};
     run.limits.sha256.clear();

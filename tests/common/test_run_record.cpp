@@ -40,8 +40,8 @@ TEST(RunRecord, AStalledTickShowsItsIntervalItsBacklogAndTheOverwrittenBlocks)
     // The window hung for 3 s: 15 blocks came due into 10 buffers.
     r.tick(104.0, 15);
     r.tick(104.5, 2);
-    EXPECT_EQ(r.expected(), 22);  // 4.5 s x 5 blocks/s, whole blocks
-    EXPECT_EQ(r.received(), 17);  // of the 15, only the 10 in the buffers are distinct
+    EXPECT_EQ(r.expected(), 22); // 4.5 s x 5 blocks/s, whole blocks
+    EXPECT_EQ(r.received(), 17); // of the 15, only the 10 in the buffers are distinct
     EXPECT_EQ(r.lost(), 5);
     EXPECT_EQ(r.largestWaiting(), 15);
     EXPECT_DOUBLE_EQ(r.longestInterval(), 3.0);
