@@ -192,9 +192,11 @@ std::string junitReport(const CardRunRecord& r)
 {
     int failures = 0;
     int skipped = 0;
+    // Under --require-all a step not run fails the run, and so its case.
+    const auto failsForSkip = [&r](const StepRecord& s) { return r.skipsFail && s.verdict == StepVerdict::Skipped; };
     for (const StepRecord& s : r.steps) {
-        failures += s.verdict == StepVerdict::Fail;
-        skipped += s.verdict == StepVerdict::Skipped;
+        failures += s.verdict == StepVerdict::Fail || failsForSkip(s);
+        skipped += s.verdict == StepVerdict::Skipped && !failsForSkip(s);
     }
     const int errors = r.error.empty() ? 0 : 1;
     const std::string tests = std::to_string(r.steps.size() + static_cast<size_t>(errors));
@@ -230,7 +232,10 @@ std::string junitReport(const CardRunRecord& r)
             continue;
         }
         out += ">\n";
-        if (s.verdict == StepVerdict::Skipped) {
+        if (failsForSkip(s)) {
+            out += "      <failure" + attribute("message", "--require-all: " + s.skipReason) +
+                   attribute("type", "not tested") + "/>\n";
+        } else if (s.verdict == StepVerdict::Skipped) {
             out += "      <skipped" + attribute("message", s.skipReason) + "/>\n";
         } else {
             // The message names each value outside its limits; the body has

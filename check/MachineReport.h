@@ -69,7 +69,8 @@ std::string reportHeadText(const CardRunRecord& run);
 std::string jsonFileReport(const CardRunRecord& run);
 
 // One <testsuites> holding one <testsuite> for the card run and a
-// <testcase> per step; a run that could not be made is one erroring case.
+// <testcase> per step; a skipped step is <skipped/>, or a <failure> when
+// skips fail the run; a run that could not be made is one erroring case.
 std::string junitReport(const CardRunRecord& run);
 
 } // namespace kx::check

@@ -238,6 +238,25 @@ TEST(JunitReport, AFailureCarriesTheMeasuredValueAndItsLimit)
     EXPECT_EQ(attr(counter[0], "message"), "counter 2 does not count, or its output is not wired to channel 4");
 }
 
+TEST(JunitReport, UnderRequireAllASkippedStepIsAFailure)
+{
+    CardRunRecord run = passingRun();
+    run.skipsFail = true;
+    EXPECT_EQ(run.verdict(), "FAIL");
+    EXPECT_EQ(run.failedSteps(), std::vector<std::string>{"digital"});
+    const std::string text = junitReport(run);
+    const XmlDoc x(text);
+    xmlNodePtr suite = theSuite(x, text);
+    ASSERT_TRUE(suite);
+    const xmlNodePtr digital = casesByName(suite).at("digital");
+    EXPECT_TRUE(children(digital, "skipped").empty());
+    const auto failure = children(digital, "failure");
+    ASSERT_EQ(failure.size(), 1u);
+    EXPECT_EQ(attr(failure[0], "message"), "--require-all: --skip-digital: no loopback plug");
+    EXPECT_EQ(attr(suite, "failures"), "1");
+    EXPECT_EQ(attr(suite, "skipped"), "0");
+}
+
 TEST(JunitReport, ARunThatCouldNotBeMadeIsAnErrorCase)
 {
     CardRunRecord run = passingRun();
