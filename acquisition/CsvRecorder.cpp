@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "common/HexDisplay.h"
+#include "common/Utf8Path.h"
 #include "common/Volts.h"
 
 namespace kx {
@@ -56,7 +57,7 @@ std::string CsvRecorder::headerText(const CsvRunInfo& info)
 bool CsvRecorder::open(const std::string& path, const CsvRunInfo& info)
 {
     close();
-    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::FILE* f = openUtf8(path, "wb");
     if (!f) return false;
     const std::string header = headerText(info);
     if (std::fwrite(header.data(), 1, header.size(), f) != header.size() || std::fflush(f) != 0) {

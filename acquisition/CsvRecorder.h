@@ -29,8 +29,8 @@ public:
     CsvRecorder& operator=(const CsvRecorder&) = delete;
     ~CsvRecorder();
 
-    // Creates (or truncates) the file and writes the header. False, with no
-    // file open, when it cannot be created or written.
+    // Creates (or truncates) the file, named in UTF-8, and writes the header.
+    // False, with no file open, when it cannot be created or written.
     bool open(const std::string& path, const CsvRunInfo& info);
     bool isOpen() const { return file_ != nullptr; }
     const std::string& path() const { return path_; }

@@ -75,8 +75,6 @@ const RunStats& FrmMultiBuf::runStats() const { return signal_->runStats(); }
 
 const RunRecord& FrmMultiBuf::runRecord() const { return signal_->runRecord(); }
 
-const WaveformChart& FrmMultiBuf::waveform() const { return signal_->waveform(); }
-
 void FrmMultiBuf::createControls()
 {
     setGeometry(twipsRect(this, 6528, 1416, kBaseWidth + SignalArea::kWidth, kHeight));

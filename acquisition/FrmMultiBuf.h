@@ -31,7 +31,6 @@ namespace kx {
 
 class RecordingControl;
 class SignalArea;
-class WaveformChart;
 
 class FrmMultiBuf : public QWidget {
     Q_OBJECT
@@ -80,7 +79,6 @@ public:
     const RunStats& runStats() const;
     // The run since Start as its record: expected, received, lost, most waiting, longest interval.
     const RunRecord& runRecord() const;
-    const WaveformChart& waveform() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

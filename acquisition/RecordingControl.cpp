@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -18,7 +17,7 @@ namespace {
 const QString kRecordOff = QStringLiteral("记录");
 const QString kRecordOn = QStringLiteral("停止记录");
 
-QString nativePath(const std::string& path) { return QDir::toNativeSeparators(QFile::decodeName(path.c_str())); }
+QString nativePath(const std::string& path) { return QDir::toNativeSeparators(QString::fromStdString(path)); }
 
 } // namespace
 
@@ -114,7 +113,7 @@ void RecordingControl::start()
     info.scans = state_.ScanCount;
     info.startTime = runStartText_.toStdString();
     info.recordingStartTime = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
-    if (!recorder_.open(QFile::encodeName(path).toStdString(), info)) {
+    if (!recorder_.open(path.toStdString(), info)) {
         cmdRecord->setChecked(false);
         failed(QStringLiteral("无法创建记录文件“%1”，记录没有开始；采集继续进行。").arg(QDir::toNativeSeparators(path)));
         return;

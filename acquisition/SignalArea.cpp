@@ -1,13 +1,12 @@
 #include "acquisition/SignalArea.h"
 
-#include <QChartView>
 #include <QFrame>
 #include <QLabel>
 #include <QPalette>
 #include <QWidget>
 #include <algorithm>
 
-#include "acquisition/WaveformChart.h"
+#include "acquisition/WaveformView.h"
 #include "common/Volts.h"
 #include "ui/Controls.h"
 #include "ui/Text.h"
@@ -47,8 +46,8 @@ SignalArea::SignalArea(QWidget* window, int left, int height) : left_(left)
     rule->setFrameShadow(QFrame::Sunken);
     rule->setGeometry(twipsRect(window, left, 120, 60, height - 240));
 
-    chart_ = std::make_unique<WaveformChart>(window);
-    chart_->view()->setGeometry(twipsRect(window, left + kChartLeft, kChartTop, kWidth - 150, kChartHeight));
+    wave_ = new WaveformView(window);
+    wave_->setGeometry(twipsRect(window, left + kChartLeft, kChartTop, kWidth - 150, kChartHeight));
 
     // The newest block's table: a row per channel in its trace's colour.
     const int nameLeft = left + kNameLeft, colLeft = left + kColLeft;
@@ -65,7 +64,7 @@ SignalArea::SignalArea(QWidget* window, int left, int height) : left_(left)
         QLabel* name = alignedLabel(window, QStringLiteral("lblStatName_%1").arg(c), QStringLiteral("通道%1").arg(c + 1),
                                     nameLeft, top, kNameWidth, kRowHeight);
         QPalette pal = name->palette();
-        pal.setColor(QPalette::WindowText, WaveformChart::traceColour(c));
+        pal.setColor(QPalette::WindowText, WaveformView::traceColour(c));
         name->setPalette(pal);
         for (int k = 0; k < 4; ++k)
             lblStat[static_cast<size_t>(c)][static_cast<size_t>(k)] =
@@ -96,7 +95,7 @@ int SignalArea::runFiguresRight() const { return left_ + kRunLeft + kRunCaption 
 
 void SignalArea::restoreDesignTexts()
 {
-    chart_->clear();
+    wave_->clear();
     for (auto& row : lblStat)
         for (QLabel* cell : row) cell->setText(kStatDesign);
     for (QLabel* value : {lblRunBlocks, lblRunLost, lblRunRate, lblRunMaxWaiting, lblRunMaxInterval})
@@ -107,7 +106,7 @@ void SignalArea::startRun(double now, int32_t scans, int32_t scanRate, int16_t d
 {
     run_.start(now);
     record_.start(now, scanRate, scans, drvBufCount);
-    chart_->setBlockShape(scans, scanRate);
+    wave_->setBlockShape(scans, scanRate);
     showRunStats(now);
 }
 
@@ -120,7 +119,7 @@ void SignalArea::countTick(int16_t n, int16_t drvBufCount, double now)
 
 void SignalArea::showBlock(const ChannelTables& tables, const AcquisitionState& state)
 {
-    chart_->showBlock(tables, state.ChanCount, state.ScanCount, state.StartArg5);
+    wave_->showBlock(tables, state.ChanCount, state.ScanCount, state.StartArg5);
     const int chans = std::min<int>(state.ChanCount, static_cast<int>(lblStat.size()));
     for (int c = 0; c < chans; ++c) {
         const ChannelStats st =

@@ -18,7 +18,7 @@ class QWidget;
 
 namespace kx {
 
-class WaveformChart;
+class WaveformView;
 
 class SignalArea {
 public:
@@ -48,7 +48,6 @@ public:
 
     const RunStats& runStats() const { return run_; }
     const RunRecord& runRecord() const { return record_; }
-    const WaveformChart& waveform() const { return *chart_; }
 
 private:
     void showRunStats(double now);
@@ -56,7 +55,7 @@ private:
     int left_;
     RunStats run_;
     RunRecord record_;
-    std::unique_ptr<WaveformChart> chart_;
+    WaveformView* wave_ = nullptr; // a child of the window, as the labels are
     // Per channel: minimum, maximum, mean and peak-to-peak of the newest block.
     std::array<std::array<QLabel*, 4>, 4> lblStat{};
     QLabel* lblRunBlocks = nullptr;

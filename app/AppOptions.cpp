@@ -29,14 +29,18 @@ std::optional<AppOptions> fail(int* exitCode, const QString& text)
 std::optional<AppOptions> parseAppOptions(const QStringList& arguments, int* exitCode)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Test program for the KX4160 PCI data-acquisition card: card lookup, digital I/O, counter clock\n"
-        "output, D/A output and multi-buffer A/D acquisition. Runs on a simulated card by default."));
+    const QString defaultCard = QString::fromLatin1(backendName(kDefaultBackend));
+    parser.setApplicationDescription(
+        QStringLiteral("Test program for the KX4160 PCI data-acquisition card: card lookup, digital I/O, counter clock\n"
+                       "output, D/A output and multi-buffer A/D acquisition. Runs %1 by default.")
+            .arg(kDefaultBackend == BackendKind::Sim ? QStringLiteral("on a simulated card")
+                                                     : QStringLiteral("on the card, through the maker's libraries")));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
-    const QCommandLineOption card(QStringLiteral("card"),
-                                  QStringLiteral("Backend: sim (simulated card, default) or maker (the maker's libraries)."),
-                                  QStringLiteral("sim|maker"), QStringLiteral("sim"));
+    const QCommandLineOption card(
+        QStringLiteral("card"),
+        QStringLiteral("Backend: sim (simulated card) or maker (the maker's libraries); default %1.").arg(defaultCard),
+        QStringLiteral("sim|maker"), defaultCard);
     const QCommandLineOption trace(QStringLiteral("trace"),
                                    QStringLiteral("Append one line per driver call to FILE."), QStringLiteral("FILE"));
     const QCommandLineOption makerLibDir(

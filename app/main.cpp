@@ -8,6 +8,7 @@
 
 #include "acquisition/AcquisitionState.h"
 #include "app/AppOptions.h"
+#include "app/ParentConsole.h"
 #include "console/TestKX4160.h"
 #include "ui/UserMessage.h"
 
@@ -25,6 +26,7 @@ bool asksForHelpOrVersion(int argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
+    kx::useParentConsole();
     QCoreApplication::setApplicationName(QStringLiteral("kx4160-test"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KX_VERSION));
     // --help and --version need no display: answer them without the GUI.

@@ -5,9 +5,6 @@
 // controls and no program behind them, the baseline for memory.
 // Prints CPU time as a share of one core over the run, and peak memory.
 #include <QApplication>
-#include <QChart>
-#include <QChartView>
-#include <QLineSeries>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +19,7 @@
 
 #include "acquisition/AcquisitionState.h"
 #include "acquisition/FrmMultiBuf.h"
+#include "acquisition/WaveformView.h"
 #include "console/TestKX4160.h"
 #include "driver/sim/SimDriver.h"
 
@@ -55,14 +53,10 @@ std::unique_ptr<QWidget> bareWindow(int frames, int labels, int boxes, int butto
     for (int i = 0; i < buttons; ++i) new QPushButton(QStringLiteral("开始采集"), parent);
     new QTimer(w.get());
     if (chart) {
-        auto* view = new QChartView(w.get());
+        auto* view = new kx::WaveformView(w.get());
         view->resize(330, 190);
-        for (int c = 0; c < 4; ++c) {
-            auto* series = new QLineSeries;
-            for (int s = 0; s < 200; ++s) series->append(s, 0.0);
-            view->chart()->addSeries(series);
-        }
-        view->chart()->createDefaultAxes();
+        view->setBlockShape(200, 1000);
+        view->showBlock(kx::ChannelTables{}, 4, 200, 1000);
     }
     return w;
 }

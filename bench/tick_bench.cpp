@@ -20,14 +20,13 @@
 #include <cstring>
 #include <vector>
 
-#include <QChartView>
 #include <QWidget>
 
 #include "acquisition/AcquisitionState.h"
 #include "acquisition/BlockStats.h"
 #include "acquisition/FrmMultiBuf.h"
 #include "acquisition/TickDrain.h"
-#include "acquisition/WaveformChart.h"
+#include "acquisition/WaveformView.h"
 
 namespace {
 
@@ -107,13 +106,13 @@ struct ChartBench {
     ChartBench()
     {
         host.resize(520, 210);
-        chart.view()->setGeometry(0, 0, 510, 200);
+        chart.setGeometry(0, 0, 510, 200);
         chart.setBlockShape(200, 1000);
         host.show();
         QCoreApplication::processEvents();
     }
     QWidget host;
-    kx::WaveformChart chart{&host};
+    kx::WaveformView chart{&host};
 };
 
 void BM_TickDataPathWithChart(benchmark::State& st)

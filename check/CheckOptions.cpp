@@ -42,7 +42,8 @@ std::string checkUsage()
         "line that could not be written.\n"
         "\n"
         "Options:\n"
-        "  --card sim|maker       backend: the simulated card (default) or the maker's libraries\n"
+        "  --card sim|maker       backend: the simulated card or the maker's libraries (default " +
+        std::string(backendName(kDefaultBackend)) + ")\n"
         "  --maker-lib-dir DIR    folder of the maker's libraries, where the platform needs one\n"
         "  --card-no N            card number to test, a whole number (default 1)\n"
         "  --trace FILE           append one line per driver call to FILE\n"

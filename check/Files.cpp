@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "common/Utf8Path.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -143,11 +145,7 @@ bool writeNewFile(const std::string& path, std::string_view contents, std::strin
 
 bool readWholeFile(const std::string& path, std::string* bytes, std::string* error)
 {
-#ifdef _WIN32
-    std::FILE* f = _wfopen(widen(path).c_str(), L"rb");
-#else
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-#endif
+    std::FILE* f = openUtf8(path, "rb");
     if (!f) {
         *error = path + ": cannot be opened";
         return false;

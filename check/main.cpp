@@ -10,6 +10,7 @@
 #include "check/MachineReport.h"
 #include "check/Report.h"
 #include "check/ResultsLog.h"
+#include "common/Utf8Path.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -92,24 +93,14 @@ int runProgram(const std::vector<std::string>& args)
 
 } // namespace
 
-#ifdef _WIN32
-// Windows hands a program's arguments over in UTF-16 as well as in the ANSI
-// code page; taken in UTF-16 and turned into UTF-8, an operator's name or a
-// file name in Chinese arrives whole whatever the code page.
-int wmain(int argc, wchar_t* argv[])
+int main(int argc, char* argv[])
 {
+#ifdef _WIN32
     // The driver's messages are Chinese, in UTF-8: a console in the system's
     // code page would show them garbled.
     SetConsoleOutputCP(CP_UTF8);
-    std::vector<std::string> args;
-    for (int i = 1; i < argc; ++i) {
-        const int n = WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, nullptr, 0, nullptr, nullptr);
-        std::string a(static_cast<size_t>(n > 0 ? n - 1 : 0), '\0');
-        if (n > 1) WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, a.data(), n, nullptr, nullptr);
-        args.push_back(std::move(a));
-    }
-    return runProgram(args);
-}
-#else
-int main(int argc, char* argv[]) { return runProgram(std::vector<std::string>(argv + 1, argv + argc)); }
 #endif
+    // In UTF-8 on every system, so that an operator's name or a file name in
+    // Chinese arrives whole.
+    return runProgram(kx::utf8Arguments(argc, argv));
+}

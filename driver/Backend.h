@@ -13,8 +13,20 @@ namespace kx {
 
 enum class BackendKind { Sim, Maker };
 
+// The maker's libraries are 32-bit Windows DLLs: on Windows the programs start
+// on the card; elsewhere there is no card to reach, and the simulated one is
+// the default.
+#ifdef _WIN32
+inline constexpr BackendKind kDefaultBackend = BackendKind::Maker;
+#else
+inline constexpr BackendKind kDefaultBackend = BackendKind::Sim;
+#endif
+
+// "sim" or "maker", as --card spells it.
+inline const char* backendName(BackendKind kind) { return kind == BackendKind::Sim ? "sim" : "maker"; }
+
 struct BackendOptions {
-    BackendKind kind = BackendKind::Sim;
+    BackendKind kind = kDefaultBackend;
     std::string traceFile;     // empty: no trace
     sim::SimConfig sim;        // the simulated card's settings
     std::string makerLibDir;   // where the maker's libraries are, where the platform needs it

@@ -19,12 +19,11 @@ kx_need_packages() {
         "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive "${apt[@]}" install -y --no-install-recommends "${missing[@]}" >/dev/null
 }
 
-# What building the program needs (Qt Charts wants the OpenGL module's
-# development files, which qt6-charts-dev does not pull in; kx4160-check
-# takes the SHA-256 of its limits file with libgcrypt).
-KX_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-charts-dev qt6-qpa-plugins fonts-wqy-microhei libqt6opengl6-dev
-    libgcrypt20-dev)
+# What building the program needs (kx4160-check takes the SHA-256 of its
+# limits file with libgcrypt).
+KX_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins fonts-wqy-microhei libgcrypt20-dev)
 # What the tests add (the reports are parsed back with libxml2 and nlohmann-json).
 KX_TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth libxml2-dev nlohmann-json3-dev)
 
-kx_jobs() { nproc 2>/dev/null || echo 2; }
+# Parallel jobs: KX_JOBS when set (a shared machine), else every core.
+kx_jobs() { echo "${KX_JOBS:-$(nproc 2>/dev/null || echo 2)}"; }

@@ -12,6 +12,8 @@ constexpr const char* kWhereToPutIt = "请把该文件放在程序所在的文�
 #else
 constexpr const char* kWhereToPutIt = "请用 --maker-lib-dir 指定该文件所在的文件夹。";
 #endif
+// Without a card, or before the maker's files are in place, the program still runs.
+constexpr const char* kHowToSimulate = "没有板卡或驱动程序库时，可加参数 --card sim 在模拟板卡上运行。";
 
 std::string pathOf(const char* file, const std::string& libDir)
 {
@@ -39,7 +41,7 @@ AnyFunction MakerLibrary::function(const char* name)
         state_ = library_.load(path_, &why) ? State::Loaded : State::Failed;
         if (state_ == State::Failed) {
             report("无法加载驱动程序库 " + path_ + "，函数 " + name + " 无法调用，本次运行中此库的功能都不可用。" +
-                       kWhereToPutIt + "（" + why + "）",
+                       kWhereToPutIt + "（" + why + "）" + kHowToSimulate,
                    "cannot load " + path_ + " (" + why + "), " + name + " not called");
             return nullptr;
         }

@@ -5,13 +5,15 @@
 #include <cstdio>
 #include <ctime>
 
+#include "common/Utf8Path.h"
+
 namespace kx {
 
 TraceLog::TraceLog(std::ostream& out, const Clock& clock) : out_(out), clock_(clock), origin_(clock.now()) {}
 
 std::unique_ptr<TraceLog> TraceLog::openFile(const std::string& path, const Clock& clock, std::string* error)
 {
-    auto file = std::make_unique<std::ofstream>(path, std::ios::out | std::ios::app);
+    auto file = std::make_unique<std::ofstream>(utf8Path(path), std::ios::out | std::ios::app);
     if (!file->is_open()) {
         if (error) *error = "cannot open the trace file " + path + " for appending";
         return nullptr;

@@ -23,7 +23,7 @@ public:
     // Lines go to out; times are seconds on clock since this log was made.
     TraceLog(std::ostream& out, const Clock& clock);
 
-    // Appends to the file at path; nullptr (and *error set) when it cannot be opened.
+    // Appends to the file at path (UTF-8); nullptr (and *error set) when it cannot be opened.
     static std::unique_ptr<TraceLog> openFile(const std::string& path, const Clock& clock,
                                               std::string* error);
 

@@ -1,19 +1,19 @@
 // The signal area of the acquisition window: the waveform of the newest
 // block, its statistics, the run's received and lost blocks, and recording.
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLineSeries>
+#include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QValueAxis>
 #include <csignal>
 #include <sys/resource.h>
 
 #include <fstream>
 #include <sstream>
 
-#include "acquisition/WaveformChart.h"
+#include "acquisition/WaveformView.h"
 #include "common/Volts.h"
 #include "tests/acquisition/AcqWindowTest.h"
 #include "tests/acquisition/StatsReference.h"
@@ -24,6 +24,17 @@ using namespace kx::test;
 namespace {
 
 using Calls = std::vector<std::string>;
+
+// Counts the paint events a widget receives.
+struct PaintCounter : QObject {
+    explicit PaintCounter(QWidget* w) { w->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        count += e->type() == QEvent::Paint;
+        return false;
+    }
+    int count = 0;
+};
 
 // A code in volts as the chart draws it: the card's scale, in single precision.
 double chartVolts(int code) { return static_cast<float>((code - 2048) / 4095.0 * 10); }
@@ -89,7 +100,8 @@ protected:
         takeCalls();
     }
 
-    QLineSeries* series(int c) const { return w.waveform().series(c); }
+    WaveformView* view() const { return child<WaveformView>(w, "chartWave"); }
+    const QList<QPointF>& points(int c) const { return view()->points(c); }
 
     // The table's cell of a kind ("Min", "Max", "Mean", "Pp") for channel c.
     QString cell(const char* kind, int c) const
@@ -136,33 +148,51 @@ TEST_F(AcqSignals, ChartShowsTheNewestBlockInVoltsAgainstMilliseconds)
     tick(2);
     const ChannelTables& t = w.channelTables();
     for (int c = 0; c < 4; ++c) {
-        const QList<QPointF> points = series(c)->points();
-        ASSERT_EQ(points.size(), 200) << "channel " << c;
+        const QList<QPointF>& trace = points(c);
+        ASSERT_EQ(trace.size(), 200) << "channel " << c;
         for (int s = 0; s < 200; ++s) {
             const int code = kBlockA[static_cast<size_t>(4 * s + c)];
             // Scan s at s x 1000 / 1000 scans per second.
-            ASSERT_EQ(points[s].x(), s * 1000.0 / 1000) << "channel " << c << " scan " << s;
-            ASSERT_EQ(points[s].y(), chartVolts(code)) << "channel " << c << " scan " << s;
-            ASSERT_EQ(points[s].y(), codeToVolts(static_cast<int32_t>(t.sample(c, s))))
+            ASSERT_EQ(trace[s].x(), s * 1000.0 / 1000) << "channel " << c << " scan " << s;
+            ASSERT_EQ(trace[s].y(), chartVolts(code)) << "channel " << c << " scan " << s;
+            ASSERT_EQ(trace[s].y(), codeToVolts(static_cast<int32_t>(t.sample(c, s))))
                 << "channel " << c << " scan " << s;
         }
-        EXPECT_EQ(series(c)->name(), QStringLiteral("通道%1").arg(c + 1));
+        EXPECT_EQ(WaveformView::traceName(c), QStringLiteral("通道%1").arg(c + 1));
     }
 
     // Fixed axes: the card's range and one block's time.
-    const QList<QAbstractAxis*> axes = series(0)->attachedAxes();
-    ASSERT_EQ(axes.size(), 2);
-    for (QAbstractAxis* a : axes) {
-        auto* v = qobject_cast<QValueAxis*>(a);
-        ASSERT_NE(v, nullptr);
-        if (a->orientation() == Qt::Horizontal) {
-            EXPECT_EQ(v->min(), 0.0);
-            EXPECT_EQ(v->max(), 200 * 1000.0 / 1000);
-        } else {
-            EXPECT_EQ(v->min(), -5.0);
-            EXPECT_EQ(v->max(), 5.0);
+    EXPECT_EQ(view()->timeSpan(), 200 * 1000.0 / 1000);
+    EXPECT_EQ(WaveformView::kVoltMin, -5.0);
+    EXPECT_EQ(WaveformView::kVoltMax, 5.0);
+}
+
+// Each channel held at one level: its trace is drawn as a level line in its
+// own colour, higher for more volts, on one linear scale.
+TEST_F(AcqSignals, ChartDrawsEachTraceAtItsLevelInItsColour)
+{
+    acq.blocks.push_back(kBlockC); // 0 V, 4.999 V, -5.001 V, 2.325 V
+    tick(1);
+    const QImage image = view()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    std::array<int, 4> row{};
+    for (int c = 0; c < 4; ++c) {
+        const QRgb colour = WaveformView::traceColour(c).rgb();
+        int best = -1, bestCount = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            int count = 0;
+            for (int x = 0; x < image.width(); ++x) count += image.pixel(x, y) == colour;
+            if (count > bestCount) best = y, bestCount = count;
         }
+        // A level line across most of the plot, not the legend's swatch.
+        EXPECT_GT(bestCount, image.width() / 2) << "channel " << c;
+        row[static_cast<size_t>(c)] = best;
     }
+    EXPECT_LT(row[1], row[3]);
+    EXPECT_LT(row[3], row[0]);
+    EXPECT_LT(row[0], row[2]);
+    const double perVolt = (row[0] - row[1]) / 4.999;
+    EXPECT_NEAR(row[2] - row[0], 5.001 * perVolt, 1.0);
+    EXPECT_NEAR(row[0] - row[3], 2.325 * perVolt, 1.0);
 }
 
 TEST_F(AcqSignals, TickThatDrainsNothingLeavesTheChartAndTableUntouched)
@@ -170,25 +200,27 @@ TEST_F(AcqSignals, TickThatDrainsNothingLeavesTheChartAndTableUntouched)
     acq.blocks.push_back(kBlockA);
     tick(1);
     std::vector<QList<QPointF>> before;
-    std::vector<std::unique_ptr<QSignalSpy>> spies;
-    for (int c = 0; c < 4; ++c) {
-        before.push_back(series(c)->points());
-        spies.push_back(std::make_unique<QSignalSpy>(series(c), &QXYSeries::pointsReplaced));
-    }
+    for (int c = 0; c < 4; ++c) before.push_back(points(c));
+    QCoreApplication::processEvents(); // that block's repaint
+    QSignalSpy replaced(view(), &WaveformView::tracesReplaced);
+    PaintCounter paints(view());
     const QString mean0 = cell("Mean", 0);
 
     for (int16_t n : {int16_t{0}, int16_t{-1}}) {
         tick(n);
-        for (int c = 0; c < 4; ++c) {
-            EXPECT_EQ(spies[static_cast<size_t>(c)]->count(), 0) << "n = " << n << ", channel " << c;
-            EXPECT_EQ(series(c)->points(), before[static_cast<size_t>(c)]) << "n = " << n << ", channel " << c;
-        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(replaced.count(), 0) << "n = " << n;
+        EXPECT_EQ(paints.count, 0) << "n = " << n;
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(points(c), before[static_cast<size_t>(c)]) << "n = " << n << ", channel " << c;
         EXPECT_EQ(cell("Mean", 0), mean0) << "n = " << n;
     }
 
-    // The next block is drawn again, once per channel however many the tick takes.
+    // The next block is drawn again, once however many blocks the tick takes.
     tick(3);
-    for (int c = 0; c < 4; ++c) EXPECT_EQ(spies[static_cast<size_t>(c)]->count(), 1) << "channel " << c;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(replaced.count(), 1);
+    EXPECT_EQ(paints.count, 1);
 }
 
 TEST_F(AcqSignals, TableShowsEachChannelsStatisticsOfTheNewestBlock)
@@ -323,6 +355,22 @@ TEST_F(AcqSignals, RecordingOfTwoTicksIsTheHeaderAndARowPerScan)
     tick(1);
     EXPECT_EQ(fileText(path),
               want + "# run record,expected 0,received 3,lost 0,largest waiting 2,longest interval (s) 0.000\n");
+    EXPECT_TRUE(openMessageBoxes().empty());
+}
+
+// The name goes to the file layer as UTF-8, the wide API's input on Windows.
+TEST_F(AcqSignals, RecordingGoesIntoAFolderNamedInChinese)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("采集 记录")));
+    const QString path = record(QStringLiteral("采集 记录/第1次.csv"));
+    ASSERT_TRUE(w.isRecording());
+    acq.blocks.push_back(kBlockA);
+    tick(1);
+    click(w, "cmdRecord");
+    ASSERT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+    EXPECT_EQ(fileText(path), kHeader + referenceRows(kBlockA, 1) +
+                                  "# run record,expected 0,received 1,lost 0,largest waiting 1,longest interval (s) "
+                                  "0.000\n");
     EXPECT_TRUE(openMessageBoxes().empty());
 }
 
@@ -512,7 +560,7 @@ TEST_F(AcqSignals, ReopeningClearsTheChartAndTheTables)
     click(w, "cmdExit");
     w.showFromMainWindow();
     for (int c = 0; c < 4; ++c) {
-        EXPECT_TRUE(series(c)->points().isEmpty()) << "channel " << c;
+        EXPECT_TRUE(points(c).isEmpty()) << "channel " << c;
         EXPECT_EQ(cell("Mean", c), "-") << "channel " << c;
     }
     for (const char* run : {"lblRunBlocks", "lblRunLost", "lblRunRate", "lblRunMaxWaiting", "lblRunMaxInterval"})

@@ -90,6 +90,7 @@ TEST(MissingLibrary, EachCallFailsSafelyAndTheUserIsToldOnceNamingFileAndFunctio
         EXPECT_TRUE(contains(m, kNowhere + "/" + c.file)) << m;
         EXPECT_TRUE(contains(m, c.function)) << m;
         EXPECT_TRUE(contains(m, "无法加载")) << m;
+        EXPECT_TRUE(contains(m, "--card sim")) << "says how to run without the card: " << m;
 
         const std::string trace = maker.traceText.str();
         EXPECT_TRUE(contains(trace, std::string(c.library) + " cannot load " + kNowhere + "/" + c.file)) << trace;

@@ -1,0 +1,34 @@
+# What the Windows scripts share: the packages they need and a Wine of their
+# own. Sourced after scripts/deps.sh.
+
+# The cross compiler and its binutils, and what fetching and packing Qt and
+# the zip take; the host Qt's tools (moc, rcc, uic, lrelease) serve the cross
+# build, and Qt's own translations of its texts go into the zip.
+# The libraries the Qt-free layer links statically: libgcrypt, for the
+# SHA-256 of kx4160-check's limits file, and its error library.
+KX_WINDOWS_LIB_PACKAGES=(libgcrypt-mingw-w64-dev libgpg-error-mingw-w64-dev)
+KX_WINDOWS_BUILD_PACKAGES=(cmake ninja-build g++-mingw-w64-i686 binutils-mingw-w64-i686
+    dpkg-dev zip unzip qt6-base-dev qt6-l10n-tools qt6-translations-l10n "${KX_WINDOWS_LIB_PACKAGES[@]}")
+
+kx_as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
+
+# What the run of the windows under Wine adds: a display of its own, keys
+# typed into it, and screenshots of it.
+KX_WINDOWS_GUI_PACKAGES=(xvfb xauth xdotool imagemagick)
+
+# Wine for 32-bit programs, and the packages given.
+kx_need_wine_packages() {
+    # wine32 is an i386 package: the 64-bit system needs that architecture first.
+    if ! dpkg --print-foreign-architectures | grep -qx i386; then
+        echo "adding the i386 architecture for wine32"
+        kx_as_root dpkg --add-architecture i386
+        kx_as_root env DEBIAN_FRONTEND=noninteractive apt-get -q -o DPkg::Lock::Timeout=900 update >/dev/null
+    fi
+    kx_need_packages wine wine32 "$@"
+}
+
+# A fresh Wine prefix in the folder given, with no offer to fetch Mono or Gecko.
+kx_wine_prefix() {
+    export WINEPREFIX="$1" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    rm -rf "$WINEPREFIX"
+}
