@@ -31,7 +31,12 @@ std::string_view withoutComment(std::string_view line)
     return line;
 }
 
-std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string quoted(std::string_view s)
+{
+    std::string q(1, '"');
+    q.append(s);
+    return q += '"';
+}
 
 const SchemaKey* findKey(const LimitsSchema& schema, std::string_view key)
 {

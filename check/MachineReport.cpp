@@ -124,7 +124,7 @@ std::string reportHeadText(const CardRunRecord& r)
     if (!id.serial.empty() || !id.operatorName.empty() || !id.fixture.empty()) {
         std::string board;
         const auto add = [&board](const char* what, const std::string& v) {
-            if (!v.empty()) board += (board.empty() ? "" : ", ") + std::string(what) + " " + v;
+            if (!v.empty()) board += std::string(board.empty() ? "" : ", ") + std::string(what) + " " + v;
         };
         add("serial", id.serial);
         add("operator", id.operatorName);
@@ -150,18 +150,23 @@ std::string jsonFileReport(const CardRunRecord& r)
         out += i ? "," : "";
         out += "{\"step\":" + jsonString(s.name) + ",\"result\":" + jsonString(verdictText(s.verdict));
         out += ",\"phase\":" + jsonString(s.phase) + ",\"summary\":" + jsonString(s.summary) + ",\"details\":[";
-        for (size_t k = 0; k < s.failures.size(); ++k) out += (k ? "," : "") + jsonString(s.failures[k]);
+        for (size_t k = 0; k < s.failures.size(); ++k) {
+            out += k ? "," : "";
+            out += jsonString(s.failures[k]);
+        }
         out += "],\"figures\":{";
-        for (size_t k = 0; k < s.values.size(); ++k)
-            out += (k ? "," : "") + jsonString(s.values[k].name) + ":" + jsonNumber(s.values[k].value);
+        for (size_t k = 0; k < s.values.size(); ++k) {
+            out += k ? "," : "";
+            out += jsonString(s.values[k].name) + ":" + jsonNumber(s.values[k].value);
+        }
         out += "},\"seconds\":" + seconds(s.seconds);
         if (s.verdict == StepVerdict::Skipped) out += ",\"skip_reason\":" + jsonString(s.skipReason);
         out += ",\"values\":[";
         for (size_t k = 0; k < s.values.size(); ++k) {
             const Measurement& m = s.values[k];
-            out += (k ? ",{" : "{") + std::string("\"name\":") + jsonString(m.name) +
+            out += std::string(k ? ",{" : "{") + std::string("\"name\":") + jsonString(m.name) +
                    ",\"value\":" + jsonNumber(m.value) + ",\"min\":" + optionalNumber(m.min) +
-                   ",\"max\":" + optionalNumber(m.max) + ",\"pass\":" + (m.within() ? "true" : "false") + "}";
+                   ",\"max\":" + optionalNumber(m.max) + ",\"pass\":" + std::string(m.within() ? "true" : "false") + "}";
         }
         out += "]}";
     }
@@ -169,7 +174,7 @@ std::string jsonFileReport(const CardRunRecord& r)
     for (const PhaseTime& p : r.phases) out += jsonString(p.name) + ":" + jsonNumber(p.seconds) + ",";
     out += "\"total\":" + jsonNumber(r.totalSeconds) + "},\"not_tested\":[";
     const std::vector<std::string> notTested = r.notTested();
-    for (size_t i = 0; i < notTested.size(); ++i) out += (i ? "," : "") + jsonString(notTested[i]);
+    for (size_t i = 0; i < notTested.size(); ++i) out += std::string(i ? "," : "") + jsonString(notTested[i]);
     out += "],\"verdict\":" + jsonString(r.verdict());
     if (!r.error.empty()) out += ",\"error\":" + jsonString(r.error);
 
@@ -182,7 +187,7 @@ std::string jsonFileReport(const CardRunRecord& r)
            ",\"sha256\":" + textOrNull(r.limits.sha256) + ",\"file\":" + textOrNull(r.limits.file) + ",\"values\":{";
     bool first = true;
     for (const auto& [key, value] : r.limits.values) {
-        out += (first ? "" : ",") + jsonString(key) + ":" + jsonNumber(value);
+        out += std::string(first ? "" : ",") + jsonString(key) + ":" + jsonNumber(value);
         first = false;
     }
     return out + "}}}\n";
@@ -242,7 +247,7 @@ std::string junitReport(const CardRunRecord& r)
             // every failure line.
             std::string message;
             for (const Measurement& m : s.values)
-                if (!m.within()) message += (message.empty() ? "" : "; ") + measurementText(m);
+                if (!m.within()) message += std::string(message.empty() ? "" : "; ") + measurementText(m);
             if (message.empty()) message = s.failures.empty() ? s.summary : s.failures.front();
             std::string body = s.summary;
             for (const std::string& f : s.failures)

@@ -24,7 +24,7 @@ std::string resultsLogHeader()
 std::string resultsLogLine(const CardRunRecord& run)
 {
     std::string failed;
-    for (const std::string& s : run.failedSteps()) failed += (failed.empty() ? "" : " ") + s;
+    for (const std::string& s : run.failedSteps()) failed += std::string(failed.empty() ? "" : " ") + s;
     char total[32];
     std::snprintf(total, sizeof total, "%.3f", run.totalSeconds);
     return csvField(run.head.dateTime) + "," + csvField(run.identity.serial) + "," +
