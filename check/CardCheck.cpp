@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "check/DaWalk.h"
+#include "check/Format.h"
 #include "check/Measure.h"
 #include "common/HexDisplay.h"
 #include "common/PortAddress.h"
@@ -15,15 +17,6 @@
 namespace kx::check {
 namespace {
 
-std::string format(const char* fmt, auto... args)
-{
-    char buf[512];
-    std::snprintf(buf, sizeof buf, fmt, args...);
-    return buf;
-}
-
-std::string hex2(int v) { return format("%02X", v & 0xFF); }
-std::string hex3(int v) { return format("%03X", v & 0xFFF); }
 
 // Thrown at the driver call after which the backend raised its alarm.
 struct DriverStopped {};
@@ -99,33 +92,6 @@ private:
 constexpr int kCtlCounter1HoldLow = 0x70;
 constexpr int kCtlCounter2HoldLow = 0xB0;
 
-// The D/A walk: from mid-scale each bit set alone (and from 7FF each bit
-// cleared alone), and the two ends. DA1 walks the complement of DA0 in the
-// same blocks, so that the two channels never read alike on a good card.
-std::vector<int> walkCodes()
-{
-    std::vector<int> c{0x800};
-    for (int b = 0; b < 11; ++b) c.push_back(0x800 | (1 << b));
-    c.push_back(0x7FF);
-    for (int b = 0; b < 11; ++b) c.push_back(0x7FF & ~(1 << b));
-    c.push_back(0x000);
-    c.push_back(0xFFF);
-    return c;
-}
-
-// The two pairs of codes that differ in bit b alone: setting it, clearing it.
-std::array<std::pair<int, int>, 2> bitPairs(int b)
-{
-    if (b == 11) return {std::pair{0x000, 0x800}, std::pair{0x7FF, 0xFFF}};
-    return {std::pair{0x800, 0x800 | (1 << b)}, std::pair{0x7FF & ~(1 << b), 0x7FF}};
-}
-
-struct WalkLevel {
-    int code0 = 0; // DA0
-    int code1 = 0; // DA1
-    std::array<SampleStats, 4> ch{};
-};
-
 class CardChecker {
 public:
     CardChecker(CardDriver driver, Pacer& pacer, const CheckSettings& settings, const Progress& progress,
@@ -174,8 +140,6 @@ private:
     StepResult lookup();
     StepResult digitalLoopback();
     void walk(std::vector<StepResult>& out);
-    StepResult daStep(int da, const std::vector<WalkLevel>& levels);
-    StepResult isolationStep(const std::vector<WalkLevel>& levels);
     void acquisition(std::vector<StepResult>& out);
     // scanRateByPc: the scan rate the block arrivals give, with its relative error.
     StepResult counterStep(int counter, int divisor, int otherDivisor, const std::vector<int>& samples,
@@ -340,15 +304,14 @@ void CardChecker::walk(std::vector<StepResult>& steps)
     if (s_.counter) holdCountersLow();
     const double blockSeconds = static_cast<double>(kScans) / kWalkScanRate;
     const double timeout = 4 * blockSeconds + 0.5;
-    const std::vector<int> codes = walkCodes();
+    const std::vector<WalkLevel> plan = walkPlan();
     std::vector<WalkLevel> levels;
     start(kWalkScanRate);
-    double sigma = 0.0;
     int lowBitBlocks = 1;
     bool stalled = false;
-    for (size_t i = 0; i < codes.size() && !stalled; ++i) {
-        report("walk", static_cast<double>(i), static_cast<double>(codes.size()));
-        WalkLevel level{codes[i], 0xFFF ^ codes[i], {}};
+    for (size_t i = 0; i < plan.size() && !stalled; ++i) {
+        report("walk", static_cast<double>(i), static_cast<double>(plan.size()));
+        WalkLevel level = plan[i];
         setDa(0, level.code0);
         setDa(1, level.code1);
         // What was converted before the write, and the block in progress, are not this level's.
@@ -358,9 +321,7 @@ void CardChecker::walk(std::vector<StepResult>& steps)
             break;
         }
         // The levels of bits 0 and 1 get more blocks when the noise would hide a step of one or two codes.
-        const bool lowBit = level.code0 == 0x800 || level.code0 == 0x801 || level.code0 == 0x802 ||
-                            level.code0 == 0x7FF || level.code0 == 0x7FE || level.code0 == 0x7FD;
-        int blocks = lowBit ? lowBitBlocks : 1;
+        int blocks = resolvesLowBits(level) ? lowBitBlocks : 1;
         for (int k = 0; k < blocks; ++k) {
             const std::optional<Block> b = nextBlock(timeout);
             if (!b) {
@@ -370,9 +331,7 @@ void CardChecker::walk(std::vector<StepResult>& steps)
             for (int c = 0; c < kChans; ++c) level.ch[static_cast<size_t>(c)].addChannel(*b, c, kChans, kScans);
             if (i == 0 && k == 0) {
                 // The first block's noise sets how many blocks a one-code step needs.
-                sigma = std::max(level.ch[0].sd(), level.ch[1].sd());
-                const double needed = 2 * lim_.daStepSigmas * sigma * std::sqrt(2.0) / 1.0;
-                lowBitBlocks = std::clamp(static_cast<int>(std::ceil(needed * needed / kScans)), 1, 8);
+                lowBitBlocks = lowBitBlockCount(std::max(level.ch[0].sd(), level.ch[1].sd()), lim_);
                 blocks = lowBitBlocks;
             }
         }
@@ -383,185 +342,14 @@ void CardChecker::walk(std::vector<StepResult>& steps)
     setDa(1, 0x800);
     if (stalled) {
         const std::string why =
-            format("no block arrived within %.2f s at D/A level %zu of %zu", timeout, levels.size() + 1, codes.size());
+            format("no block arrived within %.2f s at D/A level %zu of %zu", timeout, levels.size() + 1, plan.size());
         for (const char* step : {"da0", "da1", "isolation"})
             steps.push_back(StepResult{step, Outcome::Fail, why, {}, {}, "walk"});
         return;
     }
-    steps.push_back(daStep(0, levels));
-    steps.push_back(daStep(1, levels));
-    steps.push_back(isolationStep(levels));
-}
-
-// The mean of channel `ch` at the level where the D/A `da` held `code`.
-const SampleStats* at(const std::vector<WalkLevel>& levels, int da, int code, int ch)
-{
-    for (const WalkLevel& l : levels)
-        if ((da == 0 ? l.code0 : l.code1) == code) return &l.ch[static_cast<size_t>(ch)];
-    return nullptr;
-}
-
-// Root-mean-square difference of a channel's level means from the codes one D/A held.
-double rmsAgainst(const std::vector<WalkLevel>& levels, int ch, int da)
-{
-    double sum = 0;
-    for (const WalkLevel& l : levels) {
-        const double e = l.ch[static_cast<size_t>(ch)].mean() - (da == 0 ? l.code0 : l.code1);
-        sum += e * e;
-    }
-    return std::sqrt(sum / static_cast<double>(levels.size()));
-}
-
-double spreadOf(const std::vector<WalkLevel>& levels, int ch)
-{
-    double lo = 1e9;
-    double hi = -1e9;
-    for (const WalkLevel& l : levels) {
-        lo = std::min(lo, l.ch[static_cast<size_t>(ch)].mean());
-        hi = std::max(hi, l.ch[static_cast<size_t>(ch)].mean());
-    }
-    return hi - lo;
-}
-
-StepResult CardChecker::daStep(int da, const std::vector<WalkLevel>& levels)
-{
-    const int ch = da; // DA0 -> channel 1, DA1 -> channel 2
-    StepResult s{da == 0 ? "da0" : "da1", Outcome::Pass, {}, {}, {}, "walk"};
-    const std::string name = format("DA%d", da);
-    const int chNo = ch + 1;
-
-    const double spread = spreadOf(levels, ch);
-    if (spread < lim_.isolationCodes) {
-        s.outcome = Outcome::Fail;
-        s.summary = format("channel %d reads %.3f at every %s level: channel %d dead, or %s not wired to it", chNo,
-                           levels.front().ch[static_cast<size_t>(ch)].mean(), name.c_str(), chNo, name.c_str());
-        s.figures.push_back({"spread_codes", spread});
-        return s;
-    }
-    const double own = rmsAgainst(levels, ch, da);
-    const double other = rmsAgainst(levels, ch, 1 - da);
-    s.figures.push_back({"rms_error_codes", own});
-    if (other <= lim_.daLevelErrorCodes && own > lim_.daLevelErrorCodes) {
-        s.outcome = Outcome::Fail;
-        s.summary = format("channel %d follows DA%d, not %s: channels 1 and 2 swapped?", chNo, 1 - da, name.c_str());
-        return s;
-    }
-
-    // Levels: the block mean against the code written; the worst first.
-    double worst = 0;
-    std::vector<std::pair<double, std::string>> offLevels;
-    for (const WalkLevel& l : levels) {
-        const int code = da == 0 ? l.code0 : l.code1;
-        const double mean = l.ch[static_cast<size_t>(ch)].mean();
-        const double e = mean - code;
-        if (std::fabs(e) > std::fabs(worst)) worst = e;
-        if (std::fabs(e) > lim_.daLevelErrorCodes)
-            offLevels.emplace_back(std::fabs(e), format("%s=%s: channel %d mean %.3f, error %+.3f codes (limit %.3f)",
-                                                        name.c_str(), hex3(code).c_str(), chNo, mean, e,
-                                                        lim_.daLevelErrorCodes));
-    }
-    std::stable_sort(offLevels.begin(), offLevels.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    const int bad = static_cast<int>(offLevels.size());
-    for (int i = 0; i < std::min(bad, 6); ++i) s.details.push_back(offLevels[static_cast<size_t>(i)].second);
-    if (bad > 6) s.details.push_back(format("... and %d more levels off", bad - 6));
-    s.figures.push_back({"worst_level_error_codes", worst, -lim_.daLevelErrorCodes, lim_.daLevelErrorCodes});
-
-    // Bits: each bit's two steps against 2^bit, within what the noise allows.
-    double worstStep = 0;
-    int badBits = 0;
-    for (int b = 0; b < 12; ++b) {
-        const double expected = 1 << b;
-        std::array<double, 2> steps{};
-        std::array<double, 2> tols{};
-        double errorSum = 0; // of the four levels: a stuck-at-1 bit reads high, a stuck-at-0 one low
-        bool off = false;
-        for (size_t k = 0; k < 2; ++k) {
-            const auto [loCode, hiCode] = bitPairs(b)[k];
-            const SampleStats* lo = at(levels, da, loCode, ch);
-            const SampleStats* hi = at(levels, da, hiCode, ch);
-            steps[k] = hi->mean() - lo->mean();
-            const double se = std::sqrt(hi->varianceOfMean() + lo->varianceOfMean());
-            tols[k] = std::max(lim_.daStepMinCodes, lim_.daStepSigmas * se) + lim_.daStepGainTolPct / 100 * expected;
-            errorSum += (lo->mean() - loCode) + (hi->mean() - hiCode);
-            const double e = steps[k] - expected;
-            worstStep = std::max(worstStep, std::fabs(e));
-            off = off || std::fabs(e) > tols[k];
-        }
-        s.figures.push_back({format("bit%d_step_codes", b), (steps[0] + steps[1]) / 2});
-        if (!off) continue;
-        ++badBits;
-        const double tol = std::max(tols[0], tols[1]);
-        // A bit that brings another along when set is shorted to it.
-        int partner = -1;
-        for (int k = 0; k < 12 && partner < 0; ++k)
-            if (k != b && std::fabs(steps[0] - (expected + (1 << k))) <= tol) partner = k;
-        if (partner >= 0) {
-            const std::string line = format("%s bits %d and %d shorted? (setting bit %d alone steps %+.3f codes, expected "
-                                            "%.0f +/- %.3f)",
-                                            name.c_str(), std::min(b, partner), std::max(b, partner), b, steps[0],
-                                            expected, tol);
-            const std::string pair = format("%s bits %d and %d shorted?", name.c_str(), std::min(b, partner),
-                                            std::max(b, partner));
-            const bool told = std::any_of(s.details.begin(), s.details.end(),
-                                          [&](const std::string& d) { return d.rfind(pair, 0) == 0; });
-            if (!told) s.details.push_back(line);
-        } else if (std::fabs(steps[0]) < expected / 2 && std::fabs(steps[1]) < expected / 2) {
-            s.details.push_back(format("%s bit %d stuck at %d (steps %+.3f and %+.3f codes, expected %.0f +/- %.3f)",
-                                       name.c_str(), b, errorSum > 0 ? 1 : 0, steps[0], steps[1], expected, tol));
-        } else {
-            s.details.push_back(format("%s bit %d steps %+.3f and %+.3f codes, expected %.0f +/- %.3f", name.c_str(),
-                                       b, steps[0], steps[1], expected, tol));
-        }
-    }
-    if (bad > 0 || badBits > 0) s.outcome = Outcome::Fail;
-    s.summary = format("%zu levels on channel %d: worst error %+.3f codes (limit %.3f); %d of 12 bits step wrong, "
-                       "worst step off by %.3f codes",
-                       levels.size(), chNo, worst, lim_.daLevelErrorCodes, badBits, worstStep);
-    return s;
-}
-
-StepResult CardChecker::isolationStep(const std::vector<WalkLevel>& levels)
-{
-    StepResult s{"isolation", Outcome::Pass, {}, {}, {}, "walk"};
-    const double tolerance = lim_.daLevelErrorCodes;
-    // Two channels that read alike at every level are one signal.
-    double maxDiff = 0;
-    for (const WalkLevel& l : levels) maxDiff = std::max(maxDiff, std::fabs(l.ch[0].mean() - l.ch[1].mean()));
-    if (rmsAgainst(levels, 0, 1) <= tolerance && rmsAgainst(levels, 1, 0) <= tolerance) {
-        s.details.push_back("channel 1 follows DA1 and channel 2 follows DA0: channels 1 and 2 swapped?");
-    } else if (maxDiff <= tolerance) {
-        s.details.push_back(format("channels 1 and 2 read alike at every level (within %.3f codes): channels 1 and 2 "
-                                   "shorted?",
-                                   maxDiff));
-    }
-    std::string checked = "channels 1 and 2 apart";
-    if (s_.counter) {
-        checked += "; channels 3 and 4 still";
-        for (int ch = 2; ch < 4; ++ch) {
-            const double spread = spreadOf(levels, ch);
-            // A still channel's level means scatter with its noise too.
-            const double allowed =
-                lim_.isolationCodes + lim_.daStepSigmas * std::sqrt(levels.front().ch[static_cast<size_t>(ch)].varianceOfMean());
-            s.figures.push_back({format("channel%d_spread_codes", ch + 1), spread, {}, allowed});
-            if (spread <= allowed) continue;
-            bool named = false;
-            for (int da = 0; da < 2 && !named; ++da) {
-                if (rmsAgainst(levels, ch, da) <= tolerance) {
-                    s.details.push_back(format("channel %d follows DA%d: channels %d and %d shorted?", ch + 1, da, da + 1,
-                                               ch + 1));
-                    named = true;
-                }
-            }
-            if (!named)
-                s.details.push_back(format("channel %d moves by %.3f codes while the D/As walk (limit %.3f)", ch + 1,
-                                           spread, allowed));
-        }
-    } else {
-        checked += "; channels 3 and 4 not (--skip-counter)";
-    }
-    if (!s.details.empty()) s.outcome = Outcome::Fail;
-    s.summary = s.details.empty() ? checked : s.details.front();
-    return s;
+    steps.push_back(daStep(0, levels, lim_));
+    steps.push_back(daStep(1, levels, lim_));
+    steps.push_back(isolationStep(levels, lim_, s_.counter));
 }
 
 void CardChecker::acquisition(std::vector<StepResult>& steps)

@@ -109,6 +109,7 @@ CardRunRecord cardRunRecord(const CheckReport& report, ReportHead head, BoardIde
         int sharing = 0;
         for (const StepResult& other : report.steps) sharing += other.phase == s.phase;
         step.seconds = sharing > 0 ? phaseSeconds / sharing : 0;
+        step.phaseSeconds = phaseSeconds;
         r.steps.push_back(std::move(step));
     }
     return r;
@@ -159,7 +160,7 @@ std::string jsonFileReport(const CardRunRecord& r)
             out += k ? "," : "";
             out += jsonString(s.values[k].name) + ":" + jsonNumber(s.values[k].value);
         }
-        out += "},\"seconds\":" + seconds(s.seconds);
+        out += "},\"seconds\":" + jsonNumber(s.phaseSeconds);
         if (s.verdict == StepVerdict::Skipped) out += ",\"skip_reason\":" + jsonString(s.skipReason);
         out += ",\"values\":[";
         for (size_t k = 0; k < s.values.size(); ++k) {

@@ -32,8 +32,9 @@ struct StepRecord {
     std::vector<std::string> failures; // what failed, one line each
     std::vector<Measurement> values;
     std::string skipReason; // of a skipped step
-    double seconds = 0;
-    std::string phase; // the part of the run that measured it
+    double seconds = 0;     // its share of its part's time
+    std::string phase;      // the part of the run that measured it
+    double phaseSeconds = 0; // that part's time
 };
 
 struct CardRunRecord {
@@ -56,7 +57,8 @@ struct CardRunRecord {
 
 // The record of a check's run for the reports. Steps that were measured in
 // one part of the run (the D/A walk gives da0, da1 and isolation) share its
-// time equally.
+// time equally in `seconds`, so that the cases of a JUnit suite add up to its
+// time; the JSON gives each step its part's whole time, as --json does.
 CardRunRecord cardRunRecord(const CheckReport& report, ReportHead head, BoardIdentity identity, LimitSet limits);
 
 // The head of the text report: program, backend, card, host and time; the

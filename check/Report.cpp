@@ -72,6 +72,9 @@ std::string jsonReport(const CheckReport& r)
         out += i ? "," : "";
         out += std::string("{\"step\":") + jsonString(s.step) + ",\"result\":" + jsonString(outcomeWord(s.outcome));
         out += std::string(",\"phase\":") + jsonString(s.phase);
+        // The time of the part of the run that measured it, shared with the other steps of that part.
+        for (const PhaseTime& p : r.phases)
+            if (p.name == s.phase) out += ",\"seconds\":" + jsonNumber(p.seconds);
         out += std::string(",\"summary\":") + jsonString(s.summary) + ",\"details\":[";
         for (size_t k = 0; k < s.details.size(); ++k) out += std::string(k ? "," : "") + jsonString(s.details[k]);
         out += "],\"figures\":{";

@@ -19,10 +19,12 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "check/CardCheck.h"
 #include "check/Pacer.h"
 #include "check/Report.h"
+#include "common/Utf8Path.h"
 #include "driver/Backend.h"
 #include "driver/CardOps.h"
 #include "driver/maker/Exports.h"
@@ -62,10 +64,11 @@ int main(int argc, char* argv[])
     kx::BackendOptions options;
     options.kind = kx::BackendKind::Maker;
     std::string marker;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if ((a == "--maker-lib-dir" || a == "--trace" || a == "--marker") && i + 1 < argc) {
-            const std::string v = argv[++i];
+    const std::vector<std::string> args = kx::utf8Arguments(argc, argv);
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if ((a == "--maker-lib-dir" || a == "--trace" || a == "--marker") && i + 1 < args.size()) {
+            const std::string& v = args[++i];
             (a == "--maker-lib-dir" ? options.makerLibDir : a == "--trace" ? options.traceFile : marker) = v;
         } else {
             std::fprintf(stderr, "usage: kx4160-wincheck [--maker-lib-dir DIR] [--trace FILE] [--marker FILE] | --list-exports\n");
@@ -116,7 +119,7 @@ int main(int argc, char* argv[])
         std::printf("kx4160-wincheck: %d check(s) failed\n", g_failures);
         return 1;
     }
-    if (!marker.empty()) std::ofstream(marker) << "kx4160-wincheck passed\n";
+    if (!marker.empty()) std::ofstream(kx::utf8Path(marker)) << "kx4160-wincheck passed\n";
     std::printf("kx4160-wincheck: all checks passed\n");
     return 0;
 }

@@ -54,6 +54,14 @@ bool SimCard::counterOutput(int counter, double t) const
 
 double SimCard::inputVolts(int channel, double t) const
 {
+    const SimFaults& f = config_.faults;
+    double v = wiredVolts(channel, t);
+    if (f.crosstalkTo == channel + 1) v += f.crosstalkShare * wiredVolts(f.crosstalkFrom - 1, t);
+    return v;
+}
+
+double SimCard::wiredVolts(int channel, double t) const
+{
     switch (config_.wiring.at(static_cast<size_t>(channel))) {
     case AdSource::Da0: return daVolts(0);
     case AdSource::Da1: return daVolts(1);

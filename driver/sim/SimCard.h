@@ -41,12 +41,15 @@ public:
     const SimDac& dac() const { return dac_; }
     double daVolts(int channel) const { return dac_.volts(channel, config_.faults); }
 
-    // A/D input 0..3 (channels 1..4) at time t, as wired.
+    // A/D input 0..3 (channels 1..4) at time t, as wired, with any crosstalk.
     double inputVolts(int channel, double t) const override;
 
     SimAcquisition& acquisition() { return acquisition_; }
 
 private:
+    // The signal wired to input 0..3 at time t.
+    double wiredVolts(int channel, double t) const;
+
     const SimConfig& config_;
     const Clock& clock_;
     uint8_t latch_ = 0x00; // the digital output latch powers up cleared

@@ -102,6 +102,14 @@ FaultError parseFault(std::string_view text, SimFaults* faults)
             if (!code || *code < 0 || *code > 4095) return range;
             f.deadAdCode = static_cast<int16_t>(*code);
         }
+    } else if (name == "crosstalk") {
+        const auto from = channelAndRest(value, 1, 4);
+        const auto to = from ? channelAndRest(from->second, 1, 4) : std::nullopt;
+        const auto share = to ? optionNumber(to->second) : std::nullopt;
+        if (!share || *share < 0.0 || *share > 1.0 || from->first == to->first) return range;
+        f.crosstalkFrom = from->first;
+        f.crosstalkTo = to->first;
+        f.crosstalkShare = *share;
     } else if (name == "dead-counter") {
         const auto n = optionInteger<int>(value, 10);
         if (!n || (*n != 1 && *n != 2)) return range;

@@ -40,6 +40,11 @@ struct SimFaults {
     // A/D channel 1..4 (0: none) that reads deadAdCode whatever its input.
     int deadAdChannel = 0;
     int16_t deadAdCode = 2048;
+    // A/D channel crosstalkTo (1..4; 0: none) also picks up this share of
+    // the signal on channel crosstalkFrom, as a poor input multiplexer does.
+    int crosstalkFrom = 0;
+    int crosstalkTo = 0;
+    double crosstalkShare = 0.0;
     // Counter 1 or 2 (0: none) that does not count: its output stays low.
     int deadCounter = 0;
     // The driver loses every Nth block the card completes (0: none); a lost
@@ -87,6 +92,7 @@ enum class FaultError { None, Unknown, OutOfRange };
 //   da-stuck0=CH:HEX, da-stuck1=CH:HEX  D/A channel 0 or 1 code bits (000..FFF) stuck at 0 / 1
 //   da-short=CH:HEX               D/A channel 0 or 1 code bits shorted together
 //   dead-ad=CH[:CODE]             A/D channel 1..4 reads CODE (0..4095, default 2048)
+//   crosstalk=FROM:TO:SHARE       A/D channel TO (1..4) picks up SHARE (0..1) of channel FROM's signal
 //   dead-counter=N                counter 1 or 2 does not count
 //   drop-every=N                  the driver loses every Nth block (N >= 1)
 FaultError parseFault(std::string_view text, SimFaults* faults);

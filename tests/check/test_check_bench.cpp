@@ -108,11 +108,11 @@ TEST(BenchReports, TheJsonFileHoldsEveryMemberOfTheJsonOutputAndTheBenchsOwn)
         EXPECT_EQ(file["limits"]["name"], "KX4160 default limits");
         EXPECT_EQ(file["card"], 1);
         EXPECT_EQ(file["base"], "E000");
-        // The time of the steps that share a part of the run adds up to that part.
+        // In JUnit the steps that share a part of the run share its time.
         double walk = 0;
-        for (const auto& s : file["steps"])
-            if (s["phase"] == "walk") walk += s["seconds"].get<double>();
-        EXPECT_NEAR(walk, file["seconds"]["walk"].get<double>(), 0.002);
+        for (const StepRecord& s : b.run.steps)
+            if (s.phase == "walk") walk += s.seconds;
+        EXPECT_NEAR(walk, file["seconds"]["walk"].get<double>(), 1e-9);
     }
 }
 

@@ -134,6 +134,8 @@ std::vector<FaultCase> faultCases()
          "isolation", "channels 1 and 2 shorted?"},
         {"channels 1 and 3 shorted", wiring("da0,da1,da0,counter2"), {"isolation", "counter1"}, "isolation",
          "channel 3 follows DA0: channels 1 and 3 shorted?"},
+        {"channel 2 picks up 1 % of channel 1", fault("crosstalk=1:2:0.01"), {"da1", "acquisition"}, "isolation",
+         "while DA0 swings alone from 000 to FFF (limit 2.502): crosstalk from channel 1?"},
         {"channels 3 and 4 swapped", wiring("da0,da1,counter2,counter1"), {"counter1", "counter2"}, "counter1",
          "channel 3 shows counter 2's 20.0000 Hz: channels 3 and 4 swapped?"},
         {"the program's wiring: a sine on channel 3", wiring("da0,da1,sine,counter2"), {"isolation", "counter1", "noise"},
@@ -298,7 +300,7 @@ TEST(CheckRun, JsonCarriesEveryStepTheTimesAndTheVerdict)
     CheckRunOn run;
     const std::string json = jsonReport(run.report);
     for (const char* text : {"\"card\":1", "\"base\":\"E000\"", "\"step\":\"digital\",\"result\":\"PASS\"",
-                             "\"step\":\"counter1\",\"result\":\"PASS\",\"phase\":\"acquisition\"",
+                             "\"step\":\"counter1\",\"result\":\"PASS\",\"phase\":\"acquisition\",\"seconds\":5",
                              "\"seconds\":{\"lookup\":", "\"walk\":", "\"acquisition\":5", "\"total\":",
                              "\"not_tested\":[]", "\"verdict\":\"PASS\"", "\"figures\":{"})
         EXPECT_NE(json.find(text), std::string::npos) << text << "\n" << json;

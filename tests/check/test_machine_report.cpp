@@ -32,7 +32,7 @@ CardRunRecord passingRun()
     r.limits.sha256 = std::string(64, 'a');
     r.limits.values = {{"da_error_max", 3}, {"noise_rms_max", 1.5}};
     r.steps = {
-        {"lookup", StepVerdict::Pass, "card 1 at base E000", {}, {}, {}, 0.001, "lookup"},
+        {"lookup", StepVerdict::Pass, "card 1 at base E000", {}, {}, {}, 0.001, "lookup", 0.001},
         {"analog",
          StepVerdict::Pass,
          "10 points, worst error 0.4 codes",
@@ -40,8 +40,9 @@ CardRunRecord passingRun()
          {{"worst_error_codes", 0.4, -3.0, 3.0}},
          {},
          2.25,
-         "walk"},
-        {"digital", StepVerdict::Skipped, "not run", {}, {}, "--skip-digital: no loopback plug", 0, "digital"},
+         "walk",
+         2.25},
+        {"digital", StepVerdict::Skipped, "not run", {}, {}, "--skip-digital: no loopback plug", 0, "digital", 0},
         {"acquisition",
          StepVerdict::Pass,
          "25 blocks",
@@ -49,7 +50,8 @@ CardRunRecord passingRun()
          {{"blocks", 25, 24.0, 26.0}, {"lost", 0, {}, 0.0}},
          {},
          5.0,
-         "acquisition"},
+         "acquisition",
+         5.0},
     };
     r.phases = {{"lookup", 0.001}, {"digital", 0}, {"walk", 2.25}, {"acquisition", 5.0}};
     r.totalSeconds = 7.5;
@@ -66,7 +68,8 @@ CardRunRecord failingRun()
                   {{"worst_error_codes", 5.2, -3.0, 3.0}, {"mean_400_codes", 1029.2, {}, {}}},
                   {},
                   2.25,
-                  "walk"};
+                  "walk",
+                  2.25};
     r.steps.push_back({"counter",
                        StepVerdict::Fail,
                        "no square wave on channel 4",
@@ -74,7 +77,8 @@ CardRunRecord failingRun()
                        {},
                        {},
                        1.0,
-                       "acquisition"});
+                       "acquisition",
+                       5.0});
     return r;
 }
 
@@ -321,7 +325,7 @@ TEST(JsonFileReport, APassingAndAFailingRunParseBackWithEveryFigure)
             EXPECT_EQ(js["result"], s.verdict == StepVerdict::Pass   ? "PASS"
                                     : s.verdict == StepVerdict::Fail ? "FAIL"
                                                                      : "SKIP");
-            EXPECT_EQ(js["seconds"], s.seconds) << s.name;
+            EXPECT_EQ(js["seconds"], s.phaseSeconds) << s.name;
             EXPECT_EQ(js["details"], nlohmann::json(s.failures));
             ASSERT_EQ(js["values"].size(), s.values.size());
             for (size_t k = 0; k < s.values.size(); ++k) {

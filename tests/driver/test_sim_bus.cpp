@@ -99,6 +99,11 @@ TEST(SimConfig, ParsesFaultOptions)
         {"drop-every=7", [](const SimFaults& f) { EXPECT_EQ(f.dropEveryNthBlock, 7); }},
         {"da-stuck0=1:002", [](const SimFaults& f) { EXPECT_EQ(f.daStuckLow[1], 0x002); EXPECT_EQ(f.daStuckHigh[1], 0); }},
         {"da-stuck1=0:800", [](const SimFaults& f) { EXPECT_EQ(f.daStuckHigh[0], 0x800); }},
+        {"crosstalk=1:3:0.25", [](const SimFaults& f) {
+             EXPECT_EQ(f.crosstalkFrom, 1);
+             EXPECT_EQ(f.crosstalkTo, 3);
+             EXPECT_EQ(f.crosstalkShare, 0.25);
+         }},
     };
     for (const auto& g : good) {
         SimFaults f;
@@ -116,6 +121,8 @@ TEST(SimConfig, ParsesFaultOptions)
         {"da-offset=0:", FaultError::OutOfRange}, {"da-gain=0:x", FaultError::OutOfRange},
         {"da-gain=0:inf", FaultError::OutOfRange}, {"da-stuck0=0:1000", FaultError::OutOfRange},
         {"da-stuck1=2:001", FaultError::OutOfRange}, {"dead-ad=0", FaultError::OutOfRange},
+        {"crosstalk=1:1:0.1", FaultError::OutOfRange}, {"crosstalk=1:5:0.1", FaultError::OutOfRange},
+        {"crosstalk=1:2:1.5", FaultError::OutOfRange}, {"crosstalk=1:2", FaultError::OutOfRange},
         {"dead-ad=5", FaultError::OutOfRange},  {"dead-ad=1:4096", FaultError::OutOfRange},
         {"dead-ad=1:", FaultError::OutOfRange}, {"dead-counter=0", FaultError::OutOfRange},
         {"dead-counter=3", FaultError::OutOfRange}, {"drop-every=0", FaultError::OutOfRange},

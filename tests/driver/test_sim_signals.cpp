@@ -368,3 +368,18 @@ TEST(SimSignals, NoiseGoesOnAcrossStartsAndRepeatsForTheSameSeedAndClock)
     EXPECT_EQ(threeRuns(1), a);
     EXPECT_NE(threeRuns(2), a);
 }
+
+TEST(SimFaults, CrosstalkAddsAShareOfAnotherChannelsSignal)
+{
+    SimConfig cfg;
+    cfg.noiseCodes = 0.0;
+    ASSERT_EQ(parseFault("crosstalk=1:2:0.01", &cfg.faults), FaultError::None);
+    SimRig rig(cfg);
+    rig.setDa(0, 0xFFF);
+    rig.setDa(1, 0x800);
+    rig.start();
+    rig.clock.set(0.2);
+    const auto block = rig.take();
+    EXPECT_EQ(roundedMean(channelOf(block, 4, 0)), referenceCode(referenceDaVolts(0xFFF))); // the source is untouched
+    EXPECT_EQ(roundedMean(channelOf(block, 4, 1)), referenceCode(0.01 * referenceDaVolts(0xFFF)));
+}

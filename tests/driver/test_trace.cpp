@@ -1,7 +1,11 @@
 // The trace decorator: one line per call, whichever backend is underneath.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -139,4 +143,29 @@ TEST(Trace, AFileThatCannotBeWrittenIsAnErrorAtOpenAndToldOnceLater)
     EXPECT_TRUE(log.failed());
     ASSERT_EQ(told.size(), 1u);
     EXPECT_NE(told[0].find("cannot write the trace file"), std::string::npos);
+}
+
+TEST(Trace, ABackendTellsOfATraceThatStopsBeingWritten)
+{
+    // A file size limit just past the header: a later line fails as on a full disk.
+    const std::string path = ::testing::TempDir() + "kx_trace_full.txt";
+    std::remove(path.c_str());
+    std::vector<std::string> told;
+    BackendOptions o;
+    o.traceFile = path;
+    o.traceFailed = [&told](const std::string& t) { told.push_back(t); };
+    std::string error;
+    auto backend = Backend::create(o, &error);
+    ASSERT_TRUE(backend) << error;
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit small = before;
+    small.rlim_cur = static_cast<rlim_t>(std::filesystem::file_size(path) + 200);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    for (int i = 0; i < 20; ++i) backend->driver().acq.QueryBuf();
+    setrlimit(RLIMIT_FSIZE, &before);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0], "cannot write the trace file " + path);
+    std::remove(path.c_str());
 }

@@ -1,0 +1,264 @@
+// The D/A walk's plan, and what the block means of its levels say about
+// each D/A, each of its bits and the channels' isolation.
+#include "check/DaWalk.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "check/Format.h"
+
+namespace kx::check {
+namespace {
+
+// The D/A walk: from mid-scale each bit set alone (and from 7FF each bit
+// cleared alone), and the two ends. DA1 walks the complement of DA0 in the
+// same blocks, so that the two channels never read alike on a good card.
+std::vector<int> walkCodes()
+{
+    std::vector<int> c{0x800};
+    for (int b = 0; b < 11; ++b) c.push_back(0x800 | (1 << b));
+    c.push_back(0x7FF);
+    for (int b = 0; b < 11; ++b) c.push_back(0x7FF & ~(1 << b));
+    c.push_back(0x000);
+    c.push_back(0xFFF);
+    return c;
+}
+
+// The two pairs of codes that differ in bit b alone: setting it, clearing it.
+std::array<std::pair<int, int>, 2> bitPairs(int b)
+{
+    if (b == 11) return {std::pair{0x000, 0x800}, std::pair{0x7FF, 0xFFF}};
+    return {std::pair{0x800, 0x800 | (1 << b)}, std::pair{0x7FF & ~(1 << b), 0x7FF}};
+}
+
+// After the walk, each D/A to its two ends alone while the other holds
+// mid-scale: the channel of the one that holds must stay put.
+constexpr std::array<std::pair<int, int>, 4> kAloneLevels{
+    std::pair{0x000, 0x800}, std::pair{0xFFF, 0x800}, std::pair{0x800, 0x000}, std::pair{0x800, 0xFFF}};
+
+// The mean of channel `ch` at the level where the D/A `da` held `code`.
+const SampleStats* at(const std::vector<WalkLevel>& levels, int da, int code, int ch)
+{
+    for (const WalkLevel& l : levels)
+        if (!l.alone && (da == 0 ? l.code0 : l.code1) == code) return &l.ch[static_cast<size_t>(ch)];
+    return nullptr;
+}
+
+// Root-mean-square difference of a channel's level means from the codes one D/A held.
+double rmsAgainst(const std::vector<WalkLevel>& levels, int ch, int da)
+{
+    double sum = 0;
+    for (const WalkLevel& l : levels) {
+        const double e = l.ch[static_cast<size_t>(ch)].mean() - (da == 0 ? l.code0 : l.code1);
+        sum += e * e;
+    }
+    return std::sqrt(sum / static_cast<double>(levels.size()));
+}
+
+double spreadOf(const std::vector<WalkLevel>& levels, int ch)
+{
+    double lo = 1e9;
+    double hi = -1e9;
+    for (const WalkLevel& l : levels) {
+        lo = std::min(lo, l.ch[static_cast<size_t>(ch)].mean());
+        hi = std::max(hi, l.ch[static_cast<size_t>(ch)].mean());
+    }
+    return hi - lo;
+}
+
+} // namespace
+
+std::vector<WalkLevel> walkPlan()
+{
+    std::vector<WalkLevel> plan;
+    for (int c : walkCodes()) plan.push_back(WalkLevel{c, 0xFFF ^ c, false, {}});
+    for (const auto& [c0, c1] : kAloneLevels) plan.push_back(WalkLevel{c0, c1, true, {}});
+    return plan;
+}
+
+bool resolvesLowBits(const WalkLevel& l)
+{
+    if (l.alone) return false;
+    for (int code : {0x800, 0x801, 0x802, 0x7FF, 0x7FE, 0x7FD})
+        if (l.code0 == code) return true;
+    return false;
+}
+
+int lowBitBlockCount(double sigma, const CheckLimits& limits)
+{
+    // Enough samples a level that a one-code step's tolerance stays within half a code.
+    const double rootSamples = 2 * limits.daStepSigmas * sigma * std::sqrt(2.0);
+    return std::clamp(static_cast<int>(std::ceil(rootSamples * rootSamples / kScans)), 1, kMaxBlocksPerLevel);
+}
+
+StepResult daStep(int da, const std::vector<WalkLevel>& levels, const CheckLimits& limits)
+{
+    const int ch = da; // DA0 -> channel 1, DA1 -> channel 2
+    StepResult s{da == 0 ? "da0" : "da1", Outcome::Pass, {}, {}, {}, "walk"};
+    const std::string name = format("DA%d", da);
+    const int chNo = ch + 1;
+
+    const double spread = spreadOf(levels, ch);
+    if (spread < limits.isolationCodes) {
+        s.outcome = Outcome::Fail;
+        s.summary = format("channel %d reads %.3f at every %s level: channel %d dead, or %s not wired to it", chNo,
+                           levels.front().ch[static_cast<size_t>(ch)].mean(), name.c_str(), chNo, name.c_str());
+        s.figures.push_back({"spread_codes", spread});
+        return s;
+    }
+    const double own = rmsAgainst(levels, ch, da);
+    const double other = rmsAgainst(levels, ch, 1 - da);
+    s.figures.push_back({"rms_error_codes", own});
+    if (other <= limits.daLevelErrorCodes && own > limits.daLevelErrorCodes) {
+        s.outcome = Outcome::Fail;
+        s.summary = format("channel %d follows DA%d, not %s: channels 1 and 2 swapped?", chNo, 1 - da, name.c_str());
+        return s;
+    }
+
+    // Levels: the block mean against the code written; the worst first.
+    double worst = 0;
+    std::vector<std::pair<double, std::string>> offLevels;
+    for (const WalkLevel& l : levels) {
+        const int code = da == 0 ? l.code0 : l.code1;
+        const double mean = l.ch[static_cast<size_t>(ch)].mean();
+        const double e = mean - code;
+        if (std::fabs(e) > std::fabs(worst)) worst = e;
+        if (std::fabs(e) > limits.daLevelErrorCodes)
+            offLevels.emplace_back(std::fabs(e),
+                                   format("%s=%s%s: channel %d mean %.3f, error %+.3f codes (limit %.3f)", name.c_str(),
+                                          hex3(code).c_str(),
+                                          l.alone ? format(" (DA%d=%s)", 1 - da, hex3(da == 0 ? l.code1 : l.code0).c_str()).c_str()
+                                                  : "",
+                                          chNo, mean, e, limits.daLevelErrorCodes));
+    }
+    std::stable_sort(offLevels.begin(), offLevels.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    const int bad = static_cast<int>(offLevels.size());
+    for (int i = 0; i < std::min(bad, 6); ++i) s.details.push_back(offLevels[static_cast<size_t>(i)].second);
+    if (bad > 6) s.details.push_back(format("... and %d more levels off", bad - 6));
+    s.figures.push_back({"worst_level_error_codes", worst, -limits.daLevelErrorCodes, limits.daLevelErrorCodes});
+
+    // Bits: each bit's two steps against 2^bit, within what the noise allows.
+    double worstStep = 0;
+    int badBits = 0;
+    for (int b = 0; b < 12; ++b) {
+        const double expected = 1 << b;
+        std::array<double, 2> steps{};
+        std::array<double, 2> tols{};
+        double errorSum = 0; // of the four levels: a stuck-at-1 bit reads high, a stuck-at-0 one low
+        bool off = false;
+        for (size_t k = 0; k < 2; ++k) {
+            const auto [loCode, hiCode] = bitPairs(b)[k];
+            const SampleStats* lo = at(levels, da, loCode, ch);
+            const SampleStats* hi = at(levels, da, hiCode, ch);
+            steps[k] = hi->mean() - lo->mean();
+            const double se = std::sqrt(hi->varianceOfMean() + lo->varianceOfMean());
+            tols[k] = std::max(limits.daStepMinCodes, limits.daStepSigmas * se) + limits.daStepGainTolPct / 100 * expected;
+            errorSum += (lo->mean() - loCode) + (hi->mean() - hiCode);
+            const double e = steps[k] - expected;
+            worstStep = std::max(worstStep, std::fabs(e));
+            off = off || std::fabs(e) > tols[k];
+        }
+        s.figures.push_back({format("bit%d_step_codes", b), (steps[0] + steps[1]) / 2});
+        if (!off) continue;
+        ++badBits;
+        const double tol = std::max(tols[0], tols[1]);
+        // A bit that brings another along when set is shorted to it.
+        int partner = -1;
+        for (int k = 0; k < 12 && partner < 0; ++k)
+            if (k != b && std::fabs(steps[0] - (expected + (1 << k))) <= tol) partner = k;
+        if (partner >= 0) {
+            const std::string line = format("%s bits %d and %d shorted? (setting bit %d alone steps %+.3f codes, expected "
+                                            "%.0f +/- %.3f)",
+                                            name.c_str(), std::min(b, partner), std::max(b, partner), b, steps[0],
+                                            expected, tol);
+            const std::string pair = format("%s bits %d and %d shorted?", name.c_str(), std::min(b, partner),
+                                            std::max(b, partner));
+            const bool told = std::any_of(s.details.begin(), s.details.end(),
+                                          [&](const std::string& d) { return d.rfind(pair, 0) == 0; });
+            if (!told) s.details.push_back(line);
+        } else if (std::fabs(steps[0]) < expected / 2 && std::fabs(steps[1]) < expected / 2) {
+            s.details.push_back(format("%s bit %d stuck at %d (steps %+.3f and %+.3f codes, expected %.0f +/- %.3f)",
+                                       name.c_str(), b, errorSum > 0 ? 1 : 0, steps[0], steps[1], expected, tol));
+        } else {
+            s.details.push_back(format("%s bit %d steps %+.3f and %+.3f codes, expected %.0f +/- %.3f", name.c_str(),
+                                       b, steps[0], steps[1], expected, tol));
+        }
+    }
+    if (bad > 0 || badBits > 0) s.outcome = Outcome::Fail;
+    s.summary = format("%zu levels on channel %d: worst error %+.3f codes (limit %.3f); %d of 12 bits step wrong, "
+                       "worst step off by %.3f codes",
+                       levels.size(), chNo, worst, limits.daLevelErrorCodes, badBits, worstStep);
+    return s;
+}
+
+StepResult isolationStep(const std::vector<WalkLevel>& levels, const CheckLimits& limits, bool countersHeldLow)
+{
+    StepResult s{"isolation", Outcome::Pass, {}, {}, {}, "walk"};
+    const double tolerance = limits.daLevelErrorCodes;
+    // Two channels that read alike at every level are one signal.
+    double maxDiff = 0;
+    for (const WalkLevel& l : levels) maxDiff = std::max(maxDiff, std::fabs(l.ch[0].mean() - l.ch[1].mean()));
+    if (rmsAgainst(levels, 0, 1) <= tolerance && rmsAgainst(levels, 1, 0) <= tolerance) {
+        s.details.push_back("channel 1 follows DA1 and channel 2 follows DA0: channels 1 and 2 swapped?");
+    } else if (maxDiff <= tolerance) {
+        s.details.push_back(format("channels 1 and 2 read alike at every level (within %.3f codes): channels 1 and 2 "
+                                   "shorted?",
+                                   maxDiff));
+    }
+    if (s.details.empty()) {
+        // The channel of the D/A that holds stays put while the other D/A swings end to end.
+        for (int da = 0; da < 2; ++da) {
+            const int holder = 1 - da;
+            const SampleStats* lo = nullptr;
+            const SampleStats* hi = nullptr;
+            for (const WalkLevel& l : levels) {
+                if (!l.alone) continue;
+                const int moving = da == 0 ? l.code0 : l.code1;
+                const int held = da == 0 ? l.code1 : l.code0;
+                if (held != 0x800) continue;
+                if (moving == 0x000) lo = &l.ch[static_cast<size_t>(holder)];
+                if (moving == 0xFFF) hi = &l.ch[static_cast<size_t>(holder)];
+            }
+            if (!lo || !hi) continue;
+            const double moved = hi->mean() - lo->mean();
+            const double allowed =
+                limits.isolationCodes + limits.daStepSigmas * std::sqrt(hi->varianceOfMean() + lo->varianceOfMean());
+            s.figures.push_back({format("channel%d_from_da%d_codes", holder + 1, da), moved, -allowed, allowed});
+            if (std::fabs(moved) > allowed)
+                s.details.push_back(format("channel %d moves by %+.3f codes while DA%d swings alone from 000 to FFF "
+                                           "(limit %.3f): crosstalk from channel %d?",
+                                           holder + 1, moved, da, allowed, da + 1));
+        }
+    }
+    std::string checked = "channels 1 and 2 apart, neither picks up the other's D/A";
+    if (countersHeldLow) {
+        checked += "; channels 3 and 4 still";
+        for (int ch = 2; ch < 4; ++ch) {
+            const double spread = spreadOf(levels, ch);
+            // A still channel's level means scatter with its noise too.
+            double scatter = 0;
+            for (const WalkLevel& l : levels) scatter = std::max(scatter, l.ch[static_cast<size_t>(ch)].varianceOfMean());
+            const double allowed = limits.isolationCodes + limits.daStepSigmas * std::sqrt(scatter);
+            s.figures.push_back({format("channel%d_spread_codes", ch + 1), spread, {}, allowed});
+            if (spread <= allowed) continue;
+            bool named = false;
+            for (int da = 0; da < 2 && !named; ++da) {
+                if (rmsAgainst(levels, ch, da) <= tolerance) {
+                    s.details.push_back(format("channel %d follows DA%d: channels %d and %d shorted?", ch + 1, da, da + 1,
+                                               ch + 1));
+                    named = true;
+                }
+            }
+            if (!named)
+                s.details.push_back(format("channel %d moves by %.3f codes while the D/As walk (limit %.3f)", ch + 1,
+                                           spread, allowed));
+        }
+    } else {
+        checked += "; channels 3 and 4 not (--skip-counter)";
+    }
+    if (!s.details.empty()) s.outcome = Outcome::Fail;
+    s.summary = s.details.empty() ? checked : s.details.front();
+    return s;
+}
+
+} // namespace kx::check

@@ -1,0 +1,42 @@
+#pragma once
+// The D/A walk: both D/As step through the same levels in the same blocks,
+// DA1 at the complement of DA0 (each bit set alone from 800, cleared alone
+// from 7FF, and the ends), then each swings alone to its ends while the
+// other holds mid-scale. From the block means of every channel at each
+// level: each D/A's levels and bits, and the channels' isolation.
+#include <array>
+#include <vector>
+
+#include "check/CardCheck.h"
+#include "check/Limits.h"
+#include "check/Measure.h"
+
+namespace kx::check {
+
+struct WalkLevel {
+    int code0 = 0;      // DA0
+    int code1 = 0;      // DA1
+    bool alone = false; // one D/A moves while the other holds mid-scale
+    std::array<SampleStats, 4> ch{}; // A/D channels 1..4 at this level
+};
+
+// The levels in the order they are set.
+std::vector<WalkLevel> walkPlan();
+
+// Levels that bits 0 and 1 are judged from, which take more blocks when the noise is high.
+bool resolvesLowBits(const WalkLevel& level);
+
+// Blocks each such level takes for a noise of `sigma` codes, 1..kMaxBlocksPerLevel.
+inline constexpr int kMaxBlocksPerLevel = 8;
+int lowBitBlockCount(double sigma, const CheckLimits& limits);
+
+// Step da0 or da1 (da 0 or 1; its channel is da + 1): every level within
+// limits.daLevelErrorCodes, every bit's step within what the noise allows,
+// a dead or swapped channel named.
+StepResult daStep(int da, const std::vector<WalkLevel>& levels, const CheckLimits& limits);
+
+// Step isolation: channels 1 and 2 neither swapped, shorted nor picking up
+// each other's D/A; with the counters held low, channels 3 and 4 still.
+StepResult isolationStep(const std::vector<WalkLevel>& levels, const CheckLimits& limits, bool countersHeldLow);
+
+} // namespace kx::check

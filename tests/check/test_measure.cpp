@@ -1,0 +1,84 @@
+// The check's measurements on signals of known shape.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "check/Measure.h"
+
+using namespace kx::check;
+
+TEST(ArrivalLog, RateIsTheSlopeAndTheLagOfThePollingDropsOut)
+{
+    const struct {
+        double blocksPerSecond;
+        double lag; // seconds every arrival is seen late
+    } cases[] = {{5.0, 0.0}, {5.0, 0.013}, {4.9, 0.004}, {5.1, 0.02}};
+    for (const auto& c : cases) {
+        ArrivalLog log;
+        for (int b = 1; b <= 25; ++b) log.add(b, b / c.blocksPerSecond + c.lag);
+        ASSERT_TRUE(log.rate().has_value());
+        EXPECT_NEAR(*log.rate(), c.blocksPerSecond, 1e-9);
+        EXPECT_NEAR(log.relativeError(), 0.0, 1e-9);
+    }
+    ArrivalLog two; // too few to tell a rate
+    two.add(1, 0.2);
+    two.add(2, 0.4);
+    EXPECT_FALSE(two.rate().has_value());
+}
+
+TEST(ArrivalLog, JitterShowsAsRelativeError)
+{
+    ArrivalLog log;
+    for (int b = 1; b <= 25; ++b) log.add(b, b * 0.2 + ((b % 2) ? 0.005 : -0.005));
+    ASSERT_TRUE(log.rate().has_value());
+    EXPECT_NEAR(*log.rate(), 5.0, 0.01);
+    EXPECT_GT(log.relativeError(), 1e-4);
+    EXPECT_LT(log.relativeError(), 1e-2);
+}
+
+TEST(SquareWave, PeriodHalvesAndLevelsOfASampledWave)
+{
+    const struct {
+        int high, low; // samples per half
+        int periods;
+    } cases[] = {{20, 20, 10}, {25, 25, 4}, {3, 2, 40}, {7, 9, 12}};
+    for (const auto& c : cases) {
+        std::vector<int> v;
+        for (int k = 0; k < 5; ++k) v.push_back(2048); // starts low, part way through
+        for (int p = 0; p < c.periods; ++p) {
+            for (int i = 0; i < c.high; ++i) v.push_back(4095);
+            for (int i = 0; i < c.low; ++i) v.push_back(2048 + (i % 2)); // a little noise on the low level
+        }
+        const SquareWave w = analyseSquareWave(v);
+        EXPECT_EQ(w.periods, c.periods - 1) << c.high << "/" << c.low;
+        EXPECT_DOUBLE_EQ(w.cyclesPerScan(), 1.0 / (c.high + c.low)) << c.high << "/" << c.low;
+        EXPECT_DOUBLE_EQ(w.highScans, c.high) << c.high << "/" << c.low;
+        EXPECT_DOUBLE_EQ(w.lowScans, c.low) << c.high << "/" << c.low;
+        EXPECT_EQ(w.hi, 4095);
+        EXPECT_EQ(w.lo, 2048);
+        EXPECT_DOUBLE_EQ(w.highMean, 4095);
+        EXPECT_NEAR(w.lowMean, 2048.5, 0.5);
+    }
+    const SquareWave flat = analyseSquareWave(std::vector<int>(100, 2048));
+    EXPECT_EQ(flat.periods, 0);
+    EXPECT_EQ(flat.swingCodes, 0);
+}
+
+TEST(Noise, SteadyAndTwoLevelNoiseAgreeWithAReference)
+{
+    // Codes 2047, 2048, 2049 in turn: standard deviation sqrt(2/3), 2 codes peak to peak.
+    std::vector<int> steady;
+    for (int i = 0; i < 300; ++i) steady.push_back(2047 + i % 3);
+    const NoiseFigures s = steadyNoise(steady);
+    EXPECT_NEAR(s.rms, std::sqrt(2.0 / 3.0), 1e-9);
+    EXPECT_EQ(s.pp, 2);
+
+    // The same noise on both levels of a square wave: the edges do not count.
+    std::vector<int> wave;
+    for (int p = 0; p < 20; ++p)
+        for (int i = 0; i < 30; ++i) wave.push_back((i < 15 ? 4000 : 2047) + i % 3);
+    const NoiseFigures w = levelNoise(wave);
+    EXPECT_LT(w.rms, 1.0);
+    EXPECT_EQ(w.pp, 2);
+}
