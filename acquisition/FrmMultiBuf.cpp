@@ -45,7 +45,7 @@ FrmMultiBuf::FrmMultiBuf(DllDef& acq, AcquisitionState& state, QWidget* parent)
     : QWidget(parent), acq_(acq), state_(state)
 {
     setObjectName(QStringLiteral("FrmMultiBuf"));
-    setWindowTitle(QStringLiteral("多缓冲区采集方式"));
+    setWindowTitle(tr("多缓冲区采集方式"));
     setFont(programFont());
     createControls();
     signal_ = std::make_unique<SignalArea>(this, kBaseWidth, kHeight);
@@ -80,8 +80,8 @@ void FrmMultiBuf::createControls()
     setGeometry(twipsRect(this, 6528, 1416, kBaseWidth + SignalArea::kWidth, kHeight));
     setFixedSize(size());
 
-    cmdStart = makeButton(this, QStringLiteral("cmdStart"), QStringLiteral("开始采集"), 360, 3960, 936, 444);
-    cmdExit = makeButton(this, QStringLiteral("cmdExit"), QStringLiteral("退出"), 1848, 3936, 936, 444);
+    cmdStart = makeButton(this, QStringLiteral("cmdStart"), tr("开始采集"), 360, 3960, 936, 444);
+    cmdExit = makeButton(this, QStringLiteral("cmdExit"), tr("退出"), 1848, 3936, 936, 444);
 
     TimerAD = new QTimer(this);
     TimerAD->setObjectName(QStringLiteral("TimerAD"));
@@ -89,7 +89,7 @@ void FrmMultiBuf::createControls()
 
     const int tops[] = {480, 840, 1320, 1800};
     for (size_t c = 0; c < 4; ++c) {
-        QLabel* name = makeLabel(this, QStringLiteral("Label1_%1").arg(c), QStringLiteral("通道%1:").arg(c + 1), 600,
+        QLabel* name = makeLabel(this, QStringLiteral("Label1_%1").arg(c), tr("通道%1:").arg(c + 1), 600,
                                  tops[c], 552, 180);
         name->setAutoFillBackground(false); // lets the window show through
         name->adjustSize();
@@ -103,9 +103,9 @@ void FrmMultiBuf::createControls()
         lblAD[c] = value;
     }
 
-    Label4 = makeLabel(this, QStringLiteral("Label4"), QStringLiteral("接收数据块数:"), 240, 2400, 1176, 180);
+    Label4 = makeLabel(this, QStringLiteral("Label4"), tr("接收数据块数:"), 240, 2400, 1176, 180);
     lblBlock = makeLabel(this, QStringLiteral("lblBlock"), QStringLiteral("Label2"), 1920, 2400, 576, 180);
-    Label5 = makeLabel(this, QStringLiteral("Label5"), QStringLiteral("缓冲区指针:"), 240, 2760, 996, 180);
+    Label5 = makeLabel(this, QStringLiteral("Label5"), tr("缓冲区指针:"), 240, 2760, 996, 180);
     lblptr = makeLabel(this, QStringLiteral("lblptr"), QStringLiteral("Label3"), 1920, 2760, 576, 180);
     for (QLabel* l : {Label4, lblBlock, Label5, lblptr}) l->adjustSize();
 
@@ -223,7 +223,7 @@ void FrmMultiBuf::warnDataLost()
     if (lossBox_ && lossBox_->isVisible()) return;
     // Modal to this window but not blocking: the ticks go on draining while
     // the user reads it, so the warning itself costs no further blocks.
-    lossBox_ = showUserMessage(this, QStringLiteral("数据丢失"));
+    lossBox_ = showUserMessage(this, tr("数据丢失"));
 }
 
 void FrmMultiBuf::tick()

@@ -14,8 +14,8 @@
 namespace kx {
 namespace {
 
-const QString kRecordOff = QStringLiteral("记录");
-const QString kRecordOn = QStringLiteral("停止记录");
+const char* const kRecordOff = QT_TRANSLATE_NOOP("kx::RecordingControl", "记录");
+const char* const kRecordOn = QT_TRANSLATE_NOOP("kx::RecordingControl", "停止记录");
 
 QString nativePath(const std::string& path) { return QDir::toNativeSeparators(QString::fromStdString(path)); }
 
@@ -27,11 +27,11 @@ RecordingControl::RecordingControl(QWidget* window, const AcquisitionState& stat
 {
     wallClock_ = [] { return QDateTime::currentDateTime(); };
     chooseFile_ = [window](const QString& suggested) {
-        return QFileDialog::getSaveFileName(window, QStringLiteral("保存采集记录"), suggested,
-                                            QStringLiteral("CSV 文件 (*.csv)"));
+        return QFileDialog::getSaveFileName(window, tr("保存采集记录"), suggested,
+                                            tr("CSV 文件 (*.csv)"));
     };
 
-    cmdRecord = new QPushButton(kRecordOff, window);
+    cmdRecord = new QPushButton(tr(kRecordOff), window);
     cmdRecord->setObjectName(QStringLiteral("cmdRecord"));
     cmdRecord->setGeometry(twipsRect(window, left, top, width, height));
     cmdRecord->setCheckable(true);
@@ -76,7 +76,7 @@ void RecordingControl::addGap(int64_t count) { recorder_.addGap(count); }
 void RecordingControl::endTick()
 {
     if (recorder_.isOpen() && !recorder_.flush())
-        failed(QStringLiteral("写入记录文件“%1”失败（磁盘已满或无写权限），记录已停止；采集继续进行。")
+        failed(tr("写入记录文件“%1”失败（磁盘已满或无写权限），记录已停止；采集继续进行。")
                    .arg(nativePath(recorder_.path())));
 }
 
@@ -115,11 +115,11 @@ void RecordingControl::start()
     info.recordingStartTime = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
     if (!recorder_.open(path.toStdString(), info)) {
         cmdRecord->setChecked(false);
-        failed(QStringLiteral("无法创建记录文件“%1”，记录没有开始；采集继续进行。").arg(QDir::toNativeSeparators(path)));
+        failed(tr("无法创建记录文件“%1”，记录没有开始；采集继续进行。").arg(QDir::toNativeSeparators(path)));
         return;
     }
     cmdRecord->setChecked(true);
-    cmdRecord->setText(kRecordOn);
+    cmdRecord->setText(tr(kRecordOn));
     cmdRecord->setToolTip(QDir::toNativeSeparators(path));
 }
 
@@ -129,10 +129,10 @@ void RecordingControl::stop(bool tell)
         const QString path = nativePath(recorder_.path());
         if (runRecord_) recorder_.addRunRecord(*runRecord_);
         if (!recorder_.close() && tell)
-            failed(QStringLiteral("记录文件“%1”未能正常结束，其最后部分可能缺失。").arg(path));
+            failed(tr("记录文件“%1”未能正常结束，其最后部分可能缺失。").arg(path));
     }
     cmdRecord->setChecked(false);
-    cmdRecord->setText(kRecordOff);
+    cmdRecord->setText(tr(kRecordOff));
     cmdRecord->setToolTip(QString());
 }
 

@@ -3,6 +3,7 @@
 // of the file, and the CSV recorder that the ticks feed. A run's recording
 // ends with the run; a failure stops it with a message while the acquisition
 // goes on. Its button is a child of the window.
+#include <QCoreApplication>
 #include <QPointer>
 #include <QString>
 #include <cstdint>
@@ -20,6 +21,8 @@ class QWidget;
 namespace kx {
 
 class RecordingControl {
+    Q_DECLARE_TR_FUNCTIONS(kx::RecordingControl)
+
 public:
     // The button at its place in `window`, in twips; `state` gives the run's
     // shape for the file's header.

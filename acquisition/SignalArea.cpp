@@ -51,8 +51,8 @@ SignalArea::SignalArea(QWidget* window, int left, int height) : left_(left)
 
     // The newest block's table: a row per channel in its trace's colour.
     const int nameLeft = left + kNameLeft, colLeft = left + kColLeft;
-    const QString heads[] = {QStringLiteral("最小值"), QStringLiteral("最大值"), QStringLiteral("平均值"),
-                             QStringLiteral("峰峰值")};
+    const QString heads[] = {tr("最小值"), tr("最大值"), tr("平均值"),
+                             tr("峰峰值")};
     alignedLabel(window, QStringLiteral("lblStatUnit"), QStringLiteral("(V)"), nameLeft, kRowTop, kNameWidth,
                  kRowHeight);
     for (int k = 0; k < 4; ++k)
@@ -61,7 +61,7 @@ SignalArea::SignalArea(QWidget* window, int left, int height) : left_(left)
     const char* const kinds[] = {"Min", "Max", "Mean", "Pp"};
     for (int c = 0; c < 4; ++c) {
         const int top = kRowTop + (c + 1) * kRowStep;
-        QLabel* name = alignedLabel(window, QStringLiteral("lblStatName_%1").arg(c), QStringLiteral("通道%1").arg(c + 1),
+        QLabel* name = alignedLabel(window, QStringLiteral("lblStatName_%1").arg(c), tr("通道%1").arg(c + 1),
                                     nameLeft, top, kNameWidth, kRowHeight);
         QPalette pal = name->palette();
         pal.setColor(QPalette::WindowText, WaveformView::traceColour(c));
@@ -74,9 +74,8 @@ SignalArea::SignalArea(QWidget* window, int left, int height) : left_(left)
 
     // The run since Start.
     const int runLeft = left + kRunLeft;
-    const QString captions[] = {QStringLiteral("本次接收块数:"), QStringLiteral("本次丢失块数:"),
-                                QStringLiteral("块/秒:"), QStringLiteral("最多等待块数:"),
-                                QStringLiteral("最长间隔(秒):")};
+    const QString captions[] = {tr("本次接收块数:"), tr("本次丢失块数:"), tr("块/秒:"), tr("最多等待块数:"),
+                                tr("最长间隔(秒):")};
     const char* const runNames[] = {"lblRunBlocks", "lblRunLost", "lblRunRate", "lblRunMaxWaiting",
                                     "lblRunMaxInterval"};
     QLabel** const runValues[] = {&lblRunBlocks, &lblRunLost, &lblRunRate, &lblRunMaxWaiting, &lblRunMaxInterval};

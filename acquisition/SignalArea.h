@@ -4,6 +4,7 @@
 // run since Start (blocks received and lost, their rate, the most blocks
 // waiting at one tick and the longest time between two ticks). Its controls
 // are children of the window.
+#include <QCoreApplication>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -21,6 +22,8 @@ namespace kx {
 class WaveformView;
 
 class SignalArea {
+    Q_DECLARE_TR_FUNCTIONS(kx::SignalArea)
+
 public:
     // The width of the area, in twips.
     static constexpr int kWidth = 7800;

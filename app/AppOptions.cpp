@@ -49,7 +49,12 @@ std::optional<AppOptions> parseAppOptions(const QStringList& arguments, int* exi
                        "libacqdrv.so); default: the program's folder. Windows loads PortKit.DLL, SlotScan.DLL\n"
                        "and acqdrv.dll from the program's folder or the system folders instead."),
         QStringLiteral("DIR"));
-    parser.addOptions({card, trace, makerLibDir});
+    const QCommandLineOption language(
+        QStringLiteral("language"),
+        QStringLiteral("Language of the windows, the standard dialogs and the driver's messages: zh_CN "
+                       "(Simplified Chinese, default, whatever the system's locale) or en (English)."),
+        QStringLiteral("zh_CN|en"), QStringLiteral("zh_CN"));
+    parser.addOptions({card, trace, makerLibDir, language});
     // The simulated card's options, as every program on it spells them.
     for (const sim::SimOption& o : sim::simOptions()) {
         QCommandLineOption option(QString::fromLatin1(o.name), QString::fromUtf8(o.help));
@@ -85,6 +90,9 @@ std::optional<AppOptions> parseAppOptions(const QStringList& arguments, int* exi
         return fail(exitCode, QStringLiteral("--trace takes a file name, not an empty one"));
     b.traceFile = parser.value(trace).toStdString();
     b.makerLibDir = parser.value(makerLibDir).toStdString();
+    const std::optional<Language> lang = languageNamed(parser.value(language).toStdString());
+    if (!lang) return fail(exitCode, QStringLiteral("--language takes zh_CN or en, not %1").arg(parser.value(language)));
+    b.language = *lang;
 
     // In command-line order; optionNames() lists a name once per use, and a
     // repeated option's values come in the same order.

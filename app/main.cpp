@@ -10,6 +10,7 @@
 #include "app/AppOptions.h"
 #include "app/ParentConsole.h"
 #include "console/TestKX4160.h"
+#include "ui/Translations.h"
 #include "ui/UserMessage.h"
 
 namespace {
@@ -41,6 +42,8 @@ int main(int argc, char* argv[])
     int exitCode = 0;
     std::optional<kx::AppOptions> options = kx::parseAppOptions(QCoreApplication::arguments(), &exitCode);
     if (!options) return exitCode;
+    for (const QString& file : kx::installTranslations(options->backend.language))
+        std::fprintf(stderr, "kx4160-test: translation %s not found; those texts stay untranslated\n", qPrintable(file));
 
     // A maker's library or function that is missing is told in a message box,
     // over the main window: the start-up lookup can fail before the window is
@@ -56,7 +59,8 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "kx4160-test: %s\n", text.c_str());
         QTimer::singleShot(0, qApp, [&owner, text] {
             QMessageBox* box = kx::showUserMessage(
-                owner, QStringLiteral("无法写入跟踪文件，程序将退出。（%1）").arg(QString::fromStdString(text)));
+                owner, QCoreApplication::translate("kx4160-test", "无法写入跟踪文件，程序将退出。（%1）")
+                           .arg(QString::fromStdString(text)));
             QObject::connect(box, &QDialog::finished, qApp, [] { QCoreApplication::exit(2); });
         });
     };

@@ -1,6 +1,7 @@
 // kx4160-screenshot: renders the program's windows on the simulated card,
 // offscreen, into PNG files for the documentation.
-//   kx4160-screenshot OUT_DIR
+//   kx4160-screenshot OUT_DIR [--language en]
+// In English the files are named *-en.png.
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 #include "acquisition/FrmMultiBuf.h"
 #include "console/TestKX4160.h"
 #include "driver/sim/SimDriver.h"
+#include "ui/Translations.h"
 
 namespace {
 
@@ -39,18 +41,21 @@ int main(int argc, char* argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: kx4160-screenshot OUT_DIR\n");
+    const bool english = argc == 4 && QByteArray(argv[2]) == "--language" && QByteArray(argv[3]) == "en";
+    if (argc != 2 && !english) {
+        std::fprintf(stderr, "usage: kx4160-screenshot OUT_DIR [--language en]\n");
         return 2;
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
+    kx::installTranslations(english ? kx::Language::English : kx::Language::Chinese);
+    const QString suffix = english ? QStringLiteral("-en.png") : QStringLiteral(".png");
 
     kx::ManualClock clock; // a fixed moment, so the pictures are the same every time
     kx::sim::SimBackend card(kx::sim::SimConfig{}, clock);
     kx::AcquisitionState acquisition;
     kx::TestKX4160 main(card.driver(), acquisition);
     main.show();
-    bool ok = save(main, out.filePath(QStringLiteral("main-window.png")));
+    bool ok = save(main, out.filePath(QStringLiteral("main-window") + suffix));
 
     // The acquisition window two seconds after Start, with something on every
     // channel: both D/A outputs apart from 0 V, the sine, and counter 2's
@@ -70,6 +75,6 @@ int main(int argc, char* argv[])
         clock.advance(0.5);
         acq->runTick();
     }
-    ok = save(*acq, out.filePath(QStringLiteral("acquisition-window.png"))) && ok;
+    ok = save(*acq, out.filePath(QStringLiteral("acquisition-window") + suffix)) && ok;
     return ok ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "common/Language.h"
 #include "common/OptionValue.h"
 #include "driver/sim/SimOptions.h"
 
@@ -49,6 +50,7 @@ std::string checkUsage()
         "  --card-no N            card number to test, a whole number (default 1)\n"
         "  --trace FILE           append one line per driver call to FILE\n"
         "  --json                 print the result as JSON\n"
+        "  --language zh_CN|en    language of the driver's messages (default zh_CN, Simplified Chinese)\n"
         "  --verbose              progress, and the time of each part of the run\n"
         "  --require-all          a step not run fails the check (for a production line)\n"
         "  --skip-digital         no loopback plug on the digital port\n"
@@ -127,6 +129,10 @@ std::optional<CheckOptions> parseCheckOptions(const std::vector<std::string>& ar
         } else if (name == "trace") {
             if (!value(&o.backend.traceFile) || o.backend.traceFile.empty())
                 return usageError(exitCode, "--trace takes a file name, not an empty one");
+        } else if (name == "language") {
+            const auto language = value(&v) ? languageNamed(v) : std::nullopt;
+            if (!language) return usageError(exitCode, "--language takes zh_CN or en");
+            o.backend.language = *language;
         } else if (name == "json") {
             o.json = true;
         } else if (name == "verbose") {

@@ -48,7 +48,8 @@ int runProgram(const std::vector<std::string>& args)
     kx::BackendOptions backendOptions = options->backend;
     backendOptions.libraryFailed = [&alarm](const std::string& text) { alarm.raise(text); };
     backendOptions.traceFailed = [&alarm](const std::string& text) { alarm.raise(text); };
-    // The operator's message, in Chinese as the windows give it.
+    // The user's sentence for it, in the language of --language and with
+    // where the file belongs, as the windows tell it.
     backendOptions.notify = [](const std::string& text) { std::fprintf(stderr, "kx4160-check: %s\n", text.c_str()); };
     ReportHead head;
     head.program = options->backend.program + " " + options->backend.version;

@@ -29,7 +29,7 @@ TestKX4160::TestKX4160(CardDriver driver, AcquisitionState& acquisition, QWidget
     : QWidget(parent), driver_(driver), acquisition_(acquisition)
 {
     setObjectName(QStringLiteral("TestKX4160"));
-    setWindowTitle(QStringLiteral("KX4160测试程序"));
+    setWindowTitle(tr("KX4160测试程序"));
     setFont(programFont());
     createControls();
     wireControls();
@@ -54,42 +54,42 @@ void TestKX4160::createControls()
         Label3[static_cast<size_t>(index)] = lbl;
     };
 
-    Frame1 = makeFrame(this, "Frame1", QStringLiteral("基地址"), 120, 120, 5412, 1212);
-    label(Frame1, 0, QStringLiteral("卡号"), 480, 240, 360, 180);
-    label(Frame1, 1, QStringLiteral("基地址"), 1320, 240, 540, 180);
+    Frame1 = makeFrame(this, "Frame1", tr("基地址"), 120, 120, 5412, 1212);
+    label(Frame1, 0, tr("卡号"), 480, 240, 360, 180);
+    label(Frame1, 1, tr("基地址"), 1320, 240, 540, 180);
     txtCardNo = makeTextBox(Frame1, "txtCardNo", QStringLiteral("1"), 600, 480, 252, 372);
     txtIOBase = makeTextBox(Frame1, "txtIOBase", QStringLiteral("E00d"), 1200, 480, 852, 372);
-    cmdIOBase = makeButton(Frame1, "cmdIOBase", QStringLiteral("得到板卡的基地址"), 2520, 360, 1692, 372);
-    label(Frame1, 2, QStringLiteral("求基地址前,必须用软件BoardSet.exe设定各个板卡的卡号"), 600, 960, 4572, 180);
+    cmdIOBase = makeButton(Frame1, "cmdIOBase", tr("得到板卡的基地址"), 2520, 360, 1692, 372);
+    label(Frame1, 2, tr("求基地址前,必须用软件BoardSet.exe设定各个板卡的卡号"), 600, 960, 4572, 180);
     Timer1 = new QTimer(Frame1);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(200);
 
-    Frame2 = makeFrame(this, "Frame2", QStringLiteral("开关量"), 120, 1368, 5412, 756);
-    label(Frame2, 3, QStringLiteral("输出："), 480, 360, 540, 180);
+    Frame2 = makeFrame(this, "Frame2", tr("开关量"), 120, 1368, 5412, 756);
+    label(Frame2, 3, tr("输出："), 480, 360, 540, 180);
     txtOutput0 = makeTextBox(Frame2, "txtOutput0", QStringLiteral("00"), 1080, 312, 612, 264);
-    cmdOutput = makeButton(Frame2, "cmdOutput", QStringLiteral("输出"), 1824, 264, 564, 372);
-    label(Frame2, 10, QStringLiteral("输入："), 2904, 336, 540, 180);
+    cmdOutput = makeButton(Frame2, "cmdOutput", tr("输出"), 1824, 264, 564, 372);
+    label(Frame2, 10, tr("输入："), 2904, 336, 540, 180);
     txtInput0 = makeTextBox(Frame2, "txtInput0", QStringLiteral("Text1"), 3528, 312, 612, 264);
 
-    Frame4 = makeFrame(this, "Frame4", QStringLiteral("脉冲量"), 120, 2112, 5436, 660);
-    label(Frame4, 4, QStringLiteral("分频因子"), 576, 216, 720, 180);
+    Frame4 = makeFrame(this, "Frame4", tr("脉冲量"), 120, 2112, 5436, 660);
+    label(Frame4, 4, tr("分频因子"), 576, 216, 720, 180);
     txtClkOutput = makeTextBox(Frame4, "txtClkOutput", QStringLiteral("10"), 1416, 168, 612, 264);
-    cmdClk = makeButton(Frame4, "cmdClk", QStringLiteral("时钟输出"), 2184, 168, 972, 372);
-    label(Frame4, 5, QStringLiteral("输出后,应该在J1的20,23上有脉冲频率输出"), 3264, 168, 1956, 444, false);
+    cmdClk = makeButton(Frame4, "cmdClk", tr("时钟输出"), 2184, 168, 972, 372);
+    label(Frame4, 5, tr("输出后,应该在J1的20,23上有脉冲频率输出"), 3264, 168, 1956, 444, false);
 
-    Frame5 = makeFrame(this, "Frame5", QStringLiteral(" D/A输出"), 96, 2736, 5460, 1476);
-    label(Frame5, 7, QStringLiteral("DA0数值(0-FFF)"), 96, 432, 1320, 180);
+    Frame5 = makeFrame(this, "Frame5", tr(" D/A输出"), 96, 2736, 5460, 1476);
+    label(Frame5, 7, tr("DA0数值(0-FFF)"), 96, 432, 1320, 180);
     TXTDA0 = makeTextBox(Frame5, "TXTDA0", QStringLiteral("800"), 1536, 384, 612, 264);
-    CMDDA0 = makeButton(Frame5, "CMDDA0", QStringLiteral("DA0输出"), 2208, 336, 972, 372);
-    label(Frame5, 6, QStringLiteral("在J2的28输出"), 3336, 336, 1104, 180);
-    label(Frame5, 8, QStringLiteral("DA1数值(0-FFF)"), 96, 936, 1320, 180);
+    CMDDA0 = makeButton(Frame5, "CMDDA0", tr("DA0输出"), 2208, 336, 972, 372);
+    label(Frame5, 6, tr("在J2的28输出"), 3336, 336, 1104, 180);
+    label(Frame5, 8, tr("DA1数值(0-FFF)"), 96, 936, 1320, 180);
     TXTDA1 = makeTextBox(Frame5, "TXTDA1", QStringLiteral("800"), 1584, 912, 612, 264);
-    CMDDA1 = makeButton(Frame5, "CMDDA1", QStringLiteral("DA1输出"), 2256, 888, 972, 372);
-    label(Frame5, 9, QStringLiteral("在J2的29输出"), 3432, 1032, 1104, 180);
+    CMDDA1 = makeButton(Frame5, "CMDDA1", tr("DA1输出"), 2256, 888, 972, 372);
+    label(Frame5, 9, tr("在J2的29输出"), 3432, 1032, 1104, 180);
 
-    cmdAD = makeButton(this, "cmdAD", QStringLiteral("A/D"), 120, 4344, 996, 300);
-    Command_exit = makeButton(this, "Command_exit", QStringLiteral("Exit"), 4560, 4296, 972, 276);
+    cmdAD = makeButton(this, "cmdAD", tr("A/D"), 120, 4344, 996, 300);
+    Command_exit = makeButton(this, "Command_exit", tr("Exit"), 4560, 4296, 972, 276);
 
     // Tab order of the controls that take the focus; Exit first, so it holds
     // the focus when the window opens and Enter or Space ends the program.
@@ -125,7 +125,7 @@ void TestKX4160::onCmdIOBaseClicked()
 {
     const std::optional<int16_t> card = cardNumberValue(textOf(txtCardNo));
     if (!card) {
-        refuse(QStringLiteral("卡号“%1”无效：卡号应为 -32768 到 32767 之间的数。").arg(txtCardNo->text()));
+        refuse(tr("卡号“%1”无效：卡号应为 -32768 到 32767 之间的数。").arg(txtCardNo->text()));
         return;
     }
     auto b = static_cast<int16_t>(IOBase);
@@ -147,7 +147,7 @@ bool TestKX4160::requireIOBase()
 {
     if (IOBase != 0) return true;
     // Port 0 + offset belongs to the PC's own DMA controller, not to a card.
-    refuse(QStringLiteral("没有有效的基地址：请先用“得到板卡的基地址”找到板卡，或在基地址框中输入 1 到 FFFF 之间的十六进制数。"));
+    refuse(tr("没有有效的基地址：请先用“得到板卡的基地址”找到板卡，或在基地址框中输入 1 到 FFFF 之间的十六进制数。"));
     return false;
 }
 
@@ -157,7 +157,7 @@ void TestKX4160::onCmdOutputClicked()
     if (!requireIOBase()) return;
     const std::optional<int16_t> v = hexFieldValue(textOf(txtOutput0));
     if (!v) {
-        refuse(QStringLiteral("输出值“%1”无效：应为不大于 FFFF 的十六进制数。").arg(txtOutput0->text()));
+        refuse(tr("输出值“%1”无效：应为不大于 FFFF 的十六进制数。").arg(txtOutput0->text()));
         return;
     }
     card::writeDigitalOut(driver_.io, IOBase, *v); // the card keeps the low 8 bits
@@ -177,7 +177,7 @@ void TestKX4160::onCmdClkClicked()
     const std::optional<double> n = decimalFieldValue(textOf(txtClkOutput));
     const std::optional<ByteSplit> split = n ? byteSplit(*n) : std::nullopt;
     if (!split) {
-        refuse(QStringLiteral("分频因子“%1”无效：应为 0 到 65535 之间的数（0 即 65536）。").arg(txtClkOutput->text()));
+        refuse(tr("分频因子“%1”无效：应为 0 到 65535 之间的数（0 即 65536）。").arg(txtClkOutput->text()));
         return;
     }
     card::clockOutput(driver_.io, IOBase, *split);
@@ -190,7 +190,7 @@ void TestKX4160::writeDa(QLineEdit* box, const char* name, card::DaChannel chann
     const std::optional<int16_t> v = hexFieldValue(textOf(box));
     const std::optional<ByteSplit> split = v ? byteSplit(*v) : std::nullopt;
     if (!split) {
-        refuse(QStringLiteral("%1数值“%2”无效：应为 0 到 7FFF 之间的十六进制数（D/A 量程 0-FFF）。")
+        refuse(tr("%1数值“%2”无效：应为 0 到 7FFF 之间的十六进制数（D/A 量程 0-FFF）。")
                    .arg(QString::fromLatin1(name), box->text()));
         return;
     }

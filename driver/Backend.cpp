@@ -5,6 +5,8 @@
 #include "driver/trace/Trace.h"
 #include "driver/trace/TracingDriver.h"
 
+#include <utility>
+
 namespace kx {
 namespace {
 
@@ -41,8 +43,9 @@ std::unique_ptr<Backend> Backend::create(const BackendOptions& options, std::str
     }
     CardDriver inner = [&] {
         if (options.kind == BackendKind::Maker) {
-            b->maker_ = std::make_unique<maker::MakerBackend>(
-                maker::MakerSettings{options.makerLibDir, options.notify, b->trace_.get(), options.libraryFailed});
+            maker::MakerSettings settings{options.makerLibDir, options.notify, b->trace_.get(), options.libraryFailed};
+            settings.language = options.language;
+            b->maker_ = std::make_unique<maker::MakerBackend>(std::move(settings));
             return b->maker_->driver();
         }
         b->sim_ = std::make_unique<sim::SimBackend>(options.sim, b->clock);

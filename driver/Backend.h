@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "common/Language.h"
 #include "driver/CardDriver.h"
 #include "driver/Clock.h"
 #include "driver/sim/SimConfig.h"
@@ -30,6 +31,7 @@ struct BackendOptions {
     std::string traceFile;     // empty: no trace
     sim::SimConfig sim;        // the simulated card's settings
     std::string makerLibDir;   // where the maker's libraries are, where the platform needs it
+    Language language = Language::Chinese; // of the messages below
     // Tells the user of a maker's library or function that is missing, once
     // per library; the windows show a message box. May be empty.
     std::function<void(const std::string& text)> notify;

@@ -2,18 +2,11 @@
 
 #include <utility>
 
+#include "driver/UserTexts.h"
 #include "driver/trace/Trace.h"
 
 namespace kx::maker {
 namespace {
-
-#ifdef _WIN32
-constexpr const char* kWhereToPutIt = "请把该文件放在程序所在的文件夹或 Windows 的系统文件夹中。";
-#else
-constexpr const char* kWhereToPutIt = "请用 --maker-lib-dir 指定该文件所在的文件夹。";
-#endif
-// Without a card, or before the maker's files are in place, the program still runs.
-constexpr const char* kHowToSimulate = "没有板卡或驱动程序库时，可加参数 --card sim 在模拟板卡上运行。";
 
 std::string pathOf(const char* file, const std::string& libDir)
 {
@@ -40,8 +33,9 @@ AnyFunction MakerLibrary::function(const char* name)
         std::string why;
         state_ = library_.load(path_, &why) ? State::Loaded : State::Failed;
         if (state_ == State::Failed) {
-            report("无法加载驱动程序库 " + path_ + "，函数 " + name + " 无法调用，本次运行中此库的功能都不可用。" +
-                       kWhereToPutIt + "（" + why + "）" + kHowToSimulate,
+            const Language lang = settings_.language;
+            report(userText(UserText::LibraryNotLoaded, lang, {path_, name}) + userText(UserText::WhereToPutIt, lang) +
+                       userText(UserText::LoadError, lang, {why}) + userText(UserText::HowToSimulate, lang),
                    "cannot load " + path_ + " (" + why + "), " + name + " not called");
             return nullptr;
         }
@@ -49,7 +43,7 @@ AnyFunction MakerLibrary::function(const char* name)
     if (state_ == State::Failed) return nullptr;
     AnyFunction fn = library_.function(name);
     if (!fn)
-        report("驱动程序库 " + path_ + " 中没有函数 " + name + "，本次运行中此函数不可用。",
+        report(userText(UserText::FunctionMissing, settings_.language, {path_, name}),
                std::string("has no function ") + name + " (" + path_ + "), not called");
     return fn;
 }

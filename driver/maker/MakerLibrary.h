@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "common/Language.h"
 #include "driver/maker/DynamicLibrary.h"
 
 namespace kx {
@@ -25,6 +26,7 @@ struct MakerSettings {
     // Every failure, in the trace's plain words prefixed with the library's
     // name; may be empty.
     std::function<void(const std::string& text)> failed;
+    Language language = Language::Chinese; // of what `notify` is told
 };
 
 class MakerLibrary {

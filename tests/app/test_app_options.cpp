@@ -59,11 +59,30 @@ TEST(AppOptions, RefusesWhatItCannotUseWithExitCode2)
                                // the same card table and fault rules as kx4160-check, and no silent run without a trace
                                {"--trace", ""},         {"--trace="},
                                {"--sim-card", "1=E000", "--sim-card", "1=E100"}, {"--sim-card", "1=E000", "--sim-card", "2=E004"},
-                               {"--sim-card", "1=FFF8"}, {"--sim-fault", "dead-counter=3"}};
+                               {"--sim-card", "1=FFF8"}, {"--sim-fault", "dead-counter=3"},
+                               {"--language", "fr"},    {"--language", "EN"}};
     for (const QStringList& args : bad) {
         int code = -1;
         EXPECT_FALSE(parse(args, &code).has_value()) << args.join(' ').toStdString();
         EXPECT_EQ(code, 2) << args.join(' ').toStdString();
+    }
+}
+
+TEST(AppOptions, LanguageIsChineseUnlessEnglishIsAsked)
+{
+    struct Case {
+        QStringList args;
+        Language expected;
+    };
+    const Case cases[] = {{{}, Language::Chinese},
+                          {{"--language", "zh_CN"}, Language::Chinese},
+                          {{"--language", "en"}, Language::English},
+                          {{"--language=en"}, Language::English}};
+    for (const Case& c : cases) {
+        int code = -1;
+        const auto o = parse(c.args, &code);
+        ASSERT_TRUE(o.has_value()) << c.args.join(' ').toStdString();
+        EXPECT_EQ(o->backend.language, c.expected) << c.args.join(' ').toStdString();
     }
 }
 

@@ -84,6 +84,7 @@ TEST(CheckOptions, UsageErrorsExitWith2)
         {"--serial"}, {"--serial", ""}, {"--serial", "KX\t1"}, {"--operator", std::string(65, 'x')},
         {"--fixture", " F2"}, {"--serial", "\xB4\xFA"},
         {"--json-file"}, {"--json-file="}, {"--junit"}, {"--log", ""},
+        {"--language", "fr"}, {"--language"},
     };
     for (const auto& args : bad) {
         std::string all;
@@ -94,11 +95,30 @@ TEST(CheckOptions, UsageErrorsExitWith2)
     }
 }
 
+TEST(CheckOptions, LanguageIsChineseUnlessEnglishIsAsked)
+{
+    struct Case {
+        std::vector<std::string> args;
+        Language expected;
+    };
+    const Case cases[] = {{{}, Language::Chinese},
+                          {{"--language", "zh_CN"}, Language::Chinese},
+                          {{"--language", "en"}, Language::English},
+                          {{"--language=en"}, Language::English}};
+    for (const Case& c : cases) {
+        int code = -1;
+        const auto o = parseCheckOptions(c.args, &code);
+        ASSERT_TRUE(o.has_value()) << (c.args.empty() ? "" : c.args.back());
+        EXPECT_EQ(o->backend.language, c.expected) << (c.args.empty() ? "" : c.args.back());
+    }
+}
+
 TEST(CheckOptions, UsageNamesTheWiringOfEachStep)
 {
     const std::string u = checkUsage();
     for (const char* text : {"loopback plug", "DA0", "channel 1", "counter 1", "J1 pin 20", "channel 3", "counter 2",
-                             "channel 4", "--sim-card", "Exit code", "--require-all", "SKIP"})
+                             "channel 4", "--sim-card", "Exit code", "--require-all", "SKIP",
+                             "--language zh_CN|en"})
         EXPECT_NE(u.find(text), std::string::npos) << text;
 }
 

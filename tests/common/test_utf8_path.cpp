@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <unistd.h>
 
 #include "common/Utf8Path.h"
 
@@ -19,7 +21,7 @@ struct ChineseFolder : ::testing::Test {
         std::filesystem::remove_all(folder);
         ASSERT_TRUE(std::filesystem::create_directories(folder));
     }
-    void TearDown() override { std::filesystem::remove_all(folder); }
+    void TearDown() override { std::filesystem::remove_all(root); }
 
     static std::string read(const std::string& name)
     {
@@ -29,7 +31,10 @@ struct ChineseFolder : ::testing::Test {
         return s.str();
     }
 
-    const std::string root = ::testing::TempDir() + "kx_utf8_path";
+    // One folder per test and process: ctest runs the cases side by side.
+    const std::string root = ::testing::TempDir() + "kx_utf8_path_" +
+                             ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                             std::to_string(::getpid());
     const std::string folder = root + "/采集 记录";
 };
 

@@ -182,4 +182,40 @@ TEST(MissingLibrary, TraceFileRecordsTheFailureThenTheCall)
     std::remove(path.c_str());
 }
 
+// The user is told in the language of --language, through the start-up path.
+TEST(MissingLibrary, IsToldInTheLanguageAskedFor)
+{
+    const std::string file = kNowhere + "/" + kPortKitFile;
+    const struct {
+        Language language;
+        std::string begins;
+        std::string ends;
+    } cases[] = {
+        {Language::Chinese,
+         "无法加载驱动程序库 " + file + "，函数 inportb 无法调用，本次运行中此库的功能都不可用。" +
+             "请用 --maker-lib-dir 指定该文件所在的文件夹。（",
+         "）没有板卡或驱动程序库时，可加参数 --card sim 在模拟板卡上运行。"},
+        {Language::English,
+         "Cannot load the driver library " + file + ", so inportb cannot be called; none of this library's "
+             "functions work in this run. Give the file's folder with --maker-lib-dir. (",
+         ") Without a card or its libraries, --card sim runs the program on a simulated card."},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> messages;
+        BackendOptions o;
+        o.kind = BackendKind::Maker;
+        o.makerLibDir = kNowhere;
+        o.language = c.language;
+        o.notify = [&messages](const std::string& t) { messages.push_back(t); };
+        std::string error;
+        auto backend = Backend::create(o, &error);
+        ASSERT_TRUE(backend) << error;
+        backend->driver().io.inportb(static_cast<int16_t>(kBase + reg::kDigitalIn));
+        ASSERT_EQ(messages.size(), 1u);
+        const std::string& m = messages.front();
+        EXPECT_EQ(m.substr(0, c.begins.size()), c.begins);
+        EXPECT_TRUE(m.size() > c.begins.size() + c.ends.size() && m.substr(m.size() - c.ends.size()) == c.ends) << m;
+    }
+}
+
 } // namespace

@@ -1,0 +1,53 @@
+#include "driver/UserTexts.h"
+
+#include <array>
+#include <vector>
+
+namespace kx {
+namespace {
+
+struct Entry {
+    UserText text;
+    const char* chinese;
+    const char* english;
+};
+
+constexpr std::array kTable = {
+    Entry{UserText::LibraryNotLoaded, "无法加载驱动程序库 %1，函数 %2 无法调用，本次运行中此库的功能都不可用。",
+          "Cannot load the driver library %1, so %2 cannot be called; none of this library's functions work in "
+          "this run."},
+#ifdef _WIN32
+    Entry{UserText::WhereToPutIt, "请把该文件放在程序所在的文件夹或 Windows 的系统文件夹中。",
+          " Put the file in the program's folder or in the Windows system folder."},
+#else
+    Entry{UserText::WhereToPutIt, "请用 --maker-lib-dir 指定该文件所在的文件夹。",
+          " Give the file's folder with --maker-lib-dir."},
+#endif
+    Entry{UserText::LoadError, "（%1）", " (%1)"},
+    Entry{UserText::HowToSimulate, "没有板卡或驱动程序库时，可加参数 --card sim 在模拟板卡上运行。",
+          " Without a card or its libraries, --card sim runs the program on a simulated card."},
+    Entry{UserText::FunctionMissing, "驱动程序库 %1 中没有函数 %2，本次运行中此函数不可用。",
+          "The driver library %1 has no function %2; it does not work in this run."},
+};
+
+} // namespace
+
+std::string userText(UserText text, Language language, std::initializer_list<std::string_view> args)
+{
+    const char* pattern = "";
+    for (const Entry& e : kTable)
+        if (e.text == text) pattern = language == Language::English ? e.english : e.chinese;
+    const std::vector<std::string_view> values(args);
+    std::string out;
+    for (const char* p = pattern; *p; ++p) {
+        if (p[0] == '%' && p[1] >= '1' && p[1] <= '9' && static_cast<size_t>(p[1] - '1') < values.size()) {
+            out += values[static_cast<size_t>(p[1] - '1')];
+            ++p;
+        } else {
+            out += *p;
+        }
+    }
+    return out;
+}
+
+} // namespace kx

@@ -1,0 +1,25 @@
+#pragma once
+// The sentences the hardware layer tells the user, in each of the program's
+// languages: one table that both programs use (the windows show them in a
+// message box, kx4160-check prints them), chosen by --language.
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "common/Language.h"
+
+namespace kx {
+
+enum class UserText {
+    LibraryNotLoaded, // %1 the library's file, %2 the function that needed it
+    WhereToPutIt,     // where the library's file belongs, on this platform
+    LoadError,        // %1 the system's reason
+    HowToSimulate,    // the way to run without the card
+    FunctionMissing,  // %1 the library's file, %2 the function
+};
+
+// The sentence in the language, each %N replaced by the Nth argument. An
+// English sentence after the first of a message starts with its space.
+std::string userText(UserText text, Language language, std::initializer_list<std::string_view> args = {});
+
+} // namespace kx

@@ -1,0 +1,65 @@
+// The hardware layer's sentences for the user, in both languages.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "driver/UserTexts.h"
+
+using namespace kx;
+
+namespace {
+
+constexpr UserText kAll[] = {UserText::LibraryNotLoaded, UserText::WhereToPutIt, UserText::LoadError,
+                             UserText::HowToSimulate, UserText::FunctionMissing};
+
+std::set<std::string> placeholders(const std::string& s)
+{
+    std::set<std::string> found;
+    for (size_t i = 0; i + 1 < s.size(); ++i)
+        if (s[i] == '%' && s[i + 1] >= '1' && s[i + 1] <= '9') found.insert(s.substr(i, 2));
+    return found;
+}
+
+bool isAscii(const std::string& s)
+{
+    for (const char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+} // namespace
+
+TEST(UserTexts, EverySentenceHasAChineseAndAnAllEnglishFormWithTheSamePlaceholders)
+{
+    for (const UserText t : kAll) {
+        const std::string zh = userText(t, Language::Chinese);
+        const std::string en = userText(t, Language::English);
+        const int id = static_cast<int>(t);
+        EXPECT_FALSE(zh.empty()) << id;
+        EXPECT_FALSE(isAscii(zh)) << "the design's language is Chinese: " << zh;
+        EXPECT_TRUE(isAscii(en)) << "no Chinese left in English: " << en;
+        EXPECT_EQ(placeholders(zh), placeholders(en)) << zh << " / " << en;
+    }
+}
+
+TEST(UserTexts, ArgumentsReplaceTheirPlaceholdersAndAreNotReadAgain)
+{
+    struct Case {
+        UserText text;
+        Language language;
+        std::initializer_list<std::string_view> args;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {UserText::FunctionMissing, Language::English, {"/opt/lib/libacqdrv.so", "QueryBuf"},
+         "The driver library /opt/lib/libacqdrv.so has no function QueryBuf; it does not work in this run."},
+        {UserText::FunctionMissing, Language::Chinese, {"/opt/lib/libacqdrv.so", "QueryBuf"},
+         "驱动程序库 /opt/lib/libacqdrv.so 中没有函数 QueryBuf，本次运行中此函数不可用。"},
+        {UserText::LoadError, Language::English, {"No such file"}, " (No such file)"},
+        {UserText::LoadError, Language::Chinese, {"No such file"}, "（No such file）"},
+        // A file name that holds a placeholder stays as it is.
+        {UserText::FunctionMissing, Language::English, {"/tmp/%2/x.so", "Initial"},
+         "The driver library /tmp/%2/x.so has no function Initial; it does not work in this run."},
+    };
+    for (const Case& c : cases) EXPECT_EQ(userText(c.text, c.language, c.args), c.expected);
+}

@@ -1,0 +1,242 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en">
+<context>
+    <name>kx4160-test</name>
+    <message>
+        <source>无法写入跟踪文件，程序将退出。（%1）</source>
+        <translation>Cannot write the trace file; the program will end. (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>kx::FrmMultiBuf</name>
+    <message>
+        <source>多缓冲区采集方式</source>
+        <translation>Multi-Buffer Acquisition</translation>
+    </message>
+    <message>
+        <source>开始采集</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>通道%1:</source>
+        <translation>Channel %1:</translation>
+    </message>
+    <message>
+        <source>接收数据块数:</source>
+        <translation>Blocks received:</translation>
+    </message>
+    <message>
+        <source>缓冲区指针:</source>
+        <translation>Buffer pointer:</translation>
+    </message>
+    <message>
+        <source>数据丢失</source>
+        <translation>Data lost</translation>
+    </message>
+</context>
+<context>
+    <name>kx::RecordingControl</name>
+    <message>
+        <source>记录</source>
+        <translation>Record</translation>
+    </message>
+    <message>
+        <source>停止记录</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>保存采集记录</source>
+        <translation>Save the Recording</translation>
+    </message>
+    <message>
+        <source>CSV 文件 (*.csv)</source>
+        <translation>CSV files (*.csv)</translation>
+    </message>
+    <message>
+        <source>写入记录文件“%1”失败（磁盘已满或无写权限），记录已停止；采集继续进行。</source>
+        <translation>Writing the recording file &quot;%1&quot; failed (disk full or no write permission); the recording has stopped, the acquisition goes on.</translation>
+    </message>
+    <message>
+        <source>无法创建记录文件“%1”，记录没有开始；采集继续进行。</source>
+        <translation>Cannot create the recording file &quot;%1&quot;; the recording has not started, the acquisition goes on.</translation>
+    </message>
+    <message>
+        <source>记录文件“%1”未能正常结束，其最后部分可能缺失。</source>
+        <translation>The recording file &quot;%1&quot; was not closed properly; its last part may be missing.</translation>
+    </message>
+</context>
+<context>
+    <name>kx::SignalArea</name>
+    <message>
+        <source>最小值</source>
+        <translation>Min</translation>
+    </message>
+    <message>
+        <source>最大值</source>
+        <translation>Max</translation>
+    </message>
+    <message>
+        <source>平均值</source>
+        <translation>Mean</translation>
+    </message>
+    <message>
+        <source>峰峰值</source>
+        <translation>Pk-pk</translation>
+    </message>
+    <message>
+        <source>通道%1</source>
+        <translation>Ch %1</translation>
+    </message>
+    <message>
+        <source>本次接收块数:</source>
+        <translation>Received:</translation>
+    </message>
+    <message>
+        <source>本次丢失块数:</source>
+        <translation>Lost:</translation>
+    </message>
+    <message>
+        <source>块/秒:</source>
+        <translation>Blocks/s:</translation>
+    </message>
+    <message>
+        <source>最多等待块数:</source>
+        <translation>Most waiting:</translation>
+    </message>
+    <message>
+        <source>最长间隔(秒):</source>
+        <translation>Longest gap (s):</translation>
+    </message>
+</context>
+<context>
+    <name>kx::TestKX4160</name>
+    <message>
+        <source>KX4160测试程序</source>
+        <translation>KX4160 Test Program</translation>
+    </message>
+    <message>
+        <source>基地址</source>
+        <translation>Base Address</translation>
+    </message>
+    <message>
+        <source>卡号</source>
+        <translation>Card No.</translation>
+    </message>
+    <message>
+        <source>得到板卡的基地址</source>
+        <translation>Get Base Address</translation>
+    </message>
+    <message>
+        <source>求基地址前,必须用软件BoardSet.exe设定各个板卡的卡号</source>
+        <translation>Set card numbers with BoardSet.exe before the lookup.</translation>
+    </message>
+    <message>
+        <source>开关量</source>
+        <translation>Digital I/O</translation>
+    </message>
+    <message>
+        <source>输出：</source>
+        <translation>Out:</translation>
+    </message>
+    <message>
+        <source>输出</source>
+        <translation>Write</translation>
+    </message>
+    <message>
+        <source>输入：</source>
+        <translation>In:</translation>
+    </message>
+    <message>
+        <source>脉冲量</source>
+        <translation>Pulse Output</translation>
+    </message>
+    <message>
+        <source>分频因子</source>
+        <translation>Divisor</translation>
+    </message>
+    <message>
+        <source>时钟输出</source>
+        <translation>Clock Out</translation>
+    </message>
+    <message>
+        <source>输出后,应该在J1的20,23上有脉冲频率输出</source>
+        <translation>Then J1 pins 20 and 23 carry the pulses.</translation>
+    </message>
+    <message>
+        <source> D/A输出</source>
+        <translation> D/A Output</translation>
+    </message>
+    <message>
+        <source>DA0数值(0-FFF)</source>
+        <translation>DA0 value (0-FFF)</translation>
+    </message>
+    <message>
+        <source>DA0输出</source>
+        <translation>DA0 Out</translation>
+    </message>
+    <message>
+        <source>在J2的28输出</source>
+        <translation>Out on J2 pin 28</translation>
+    </message>
+    <message>
+        <source>DA1数值(0-FFF)</source>
+        <translation>DA1 value (0-FFF)</translation>
+    </message>
+    <message>
+        <source>DA1输出</source>
+        <translation>DA1 Out</translation>
+    </message>
+    <message>
+        <source>在J2的29输出</source>
+        <translation>Out on J2 pin 29</translation>
+    </message>
+    <message>
+        <source>A/D</source>
+        <translation>A/D</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>卡号“%1”无效：卡号应为 -32768 到 32767 之间的数。</source>
+        <translation>Card number &quot;%1&quot; is not valid: it must be a number from -32768 to 32767.</translation>
+    </message>
+    <message>
+        <source>没有有效的基地址：请先用“得到板卡的基地址”找到板卡，或在基地址框中输入 1 到 FFFF 之间的十六进制数。</source>
+        <translation>No valid base address: find the card with &quot;Get Base Address&quot; first, or type a hexadecimal number from 1 to FFFF into the base address box.</translation>
+    </message>
+    <message>
+        <source>输出值“%1”无效：应为不大于 FFFF 的十六进制数。</source>
+        <translation>Output value &quot;%1&quot; is not valid: it must be a hexadecimal number no greater than FFFF.</translation>
+    </message>
+    <message>
+        <source>分频因子“%1”无效：应为 0 到 65535 之间的数（0 即 65536）。</source>
+        <translation>Divisor &quot;%1&quot; is not valid: it must be a number from 0 to 65535 (0 means 65536).</translation>
+    </message>
+    <message>
+        <source>%1数值“%2”无效：应为 0 到 7FFF 之间的十六进制数（D/A 量程 0-FFF）。</source>
+        <translation>%1 value &quot;%2&quot; is not valid: it must be a hexadecimal number from 0 to 7FFF (the D/A range is 0-FFF).</translation>
+    </message>
+</context>
+<context>
+    <name>kx::WaveformView</name>
+    <message>
+        <source>通道%1</source>
+        <translation>Channel %1</translation>
+    </message>
+    <message>
+        <source>时间 (ms)</source>
+        <translation>Time (ms)</translation>
+    </message>
+    <message>
+        <source>电压 (V)</source>
+        <translation>Voltage (V)</translation>
+    </message>
+</context>
+</TS>
