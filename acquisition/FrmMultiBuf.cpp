@@ -3,12 +3,14 @@
 #include <QCloseEvent>
 #include <QColor>
 #include <QDateTime>
+#include <QFrame>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPalette>
 #include <QPushButton>
 #include <QTimer>
 
+#include "acquisition/HistoryView.h"
 #include "acquisition/RecordingControl.h"
 #include "acquisition/SignalArea.h"
 #include "common/Volts.h"
@@ -28,6 +30,8 @@ const QString kLblADDesign = QStringLiteral("0.000");
 
 // The window's own controls fill 3576 twips; the signal area widens it to the right.
 constexpr int kBaseWidth = 3576;
+// The history of the means lies right of the signal area.
+constexpr int kHistoryWidth = 6000;
 constexpr int kHeight = 4788;
 
 // The record button lies beneath the run figures, in line with the window's buttons.
@@ -53,6 +57,13 @@ FrmMultiBuf::FrmMultiBuf(DllDef& acq, AcquisitionState& state, QWidget* parent)
     recording_ = std::make_unique<RecordingControl>(this, state_, recordRight - kRecordWidth, kRecordTop,
                                                     kRecordWidth, kRecordHeight);
     recording_->setRunRecord(&signal_->runRecord());
+    const int historyLeft = kBaseWidth + SignalArea::kWidth;
+    auto* rule = new QFrame(this);
+    rule->setFrameShape(QFrame::VLine);
+    rule->setFrameShadow(QFrame::Sunken);
+    rule->setGeometry(twipsRect(this, historyLeft, 120, 60, kHeight - 240));
+    history_ = new HistoryView(this);
+    history_->setTwipsGeometry(historyLeft + 90, 60, kHistoryWidth - 150, kHeight - 120);
     wireControls();
 }
 
@@ -77,7 +88,7 @@ const RunRecord& FrmMultiBuf::runRecord() const { return signal_->runRecord(); }
 
 void FrmMultiBuf::createControls()
 {
-    setGeometry(twipsRect(this, 6528, 1416, kBaseWidth + SignalArea::kWidth, kHeight));
+    setGeometry(twipsRect(this, 6528, 1416, kBaseWidth + SignalArea::kWidth + kHistoryWidth, kHeight));
     setFixedSize(size());
 
     cmdStart = makeButton(this, QStringLiteral("cmdStart"), tr("开始采集"), 360, 3960, 936, 444);
@@ -127,6 +138,7 @@ void FrmMultiBuf::restoreDesignTexts()
     setAutoSizedText(lblptr, QStringLiteral("Label3"));
     for (QLabel* value : lblAD) value->setText(kLblADDesign);
     signal_->restoreDesignTexts();
+    history_->clear();
 }
 
 void FrmMultiBuf::showFromMainWindow()
@@ -185,6 +197,8 @@ void FrmMultiBuf::onCmdStartClicked()
 
     runState_ = RunState::Acquiring;
     signal_->startRun(clock_->now(), state_.ScanCount, state_.StartArg5, state_.DrvBufCount);
+    history_->start(state_.StartArg5 > 0 ? static_cast<double>(state_.ScanCount) / state_.StartArg5 : 0.0,
+                    state_.ChanCount);
     recording_->runStarted();
 }
 
@@ -233,19 +247,21 @@ void FrmMultiBuf::tick()
 
     // A negative count is a driver fault, not blocks: nothing is drained or counted.
     if (n > 0) {
-        if (recording_->isRecording()) {
-            // All n go into the ring; the file gets each distinct block once,
-            // numbered as the card counted it, after a mark for the lost ones.
-            const TickCount count = tickCount(n, state_.DrvBufCount);
-            int64_t blockNo = signal_->runStats().sequence() + count.overwritten;
-            recording_->addGap(count.overwritten);
-            int taken = 0;
-            drainBlocks(acq_, state_, n, [this, &blockNo, &taken, count](const int16_t* block) {
-                if (taken++ < count.distinct) recording_->addBlock(++blockNo, block);
-            });
-        } else {
-            drainBlocks(acq_, state_, n);
-        }
+        // All n go into the ring; the file and the history get each distinct
+        // block once, after a mark (a gap) for the lost ones, and the file
+        // numbers them as the card counted them.
+        const TickCount count = tickCount(n, state_.DrvBufCount);
+        const bool recording = recording_->isRecording();
+        int64_t blockNo = signal_->runStats().sequence() + count.overwritten;
+        if (recording) recording_->addGap(count.overwritten);
+        history_->addLost(count.overwritten);
+        int taken = 0;
+        drainBlocks(acq_, state_, n, [&](const int16_t* block) {
+            if (taken++ >= count.distinct) return; // a repeat of the newest
+            if (recording) recording_->addBlock(++blockNo, block);
+            history_->addBlock(block, state_.ScanCount);
+        });
+        history_->refresh();
         BlockCount += n;
     }
     signal_->countTick(n, state_.DrvBufCount, clock_->now());

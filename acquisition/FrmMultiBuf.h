@@ -4,7 +4,8 @@
 // shows the block counter, the ring position and each channel's mean voltage.
 // To their right the signal area (the newest block as a waveform, its
 // statistics, the run's received and lost blocks), and beneath it the
-// recording control (a CSV file of every block).
+// recording control (a CSV file of every block); further right the history
+// of each channel's block means since Start.
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -29,6 +30,7 @@ class QTimer;
 
 namespace kx {
 
+class HistoryView;
 class RecordingControl;
 class SignalArea;
 
@@ -79,6 +81,7 @@ public:
     const RunStats& runStats() const;
     // The run since Start as its record: expected, received, lost, most waiting, longest interval.
     const RunRecord& runRecord() const;
+    const HistoryView& history() const { return *history_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -113,6 +116,7 @@ private:
 
     std::unique_ptr<SignalArea> signal_;
     std::unique_ptr<RecordingControl> recording_;
+    HistoryView* history_ = nullptr;
 
     QPushButton* cmdStart = nullptr;
     QPushButton* cmdExit = nullptr;

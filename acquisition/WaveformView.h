@@ -12,20 +12,22 @@
 #include <array>
 #include <cstdint>
 
+#include "acquisition/PlotFrame.h"
 #include "acquisition/TickDrain.h"
 
 namespace kx {
 
 // Four traces over a grid, the legend above them, volts up the left and
-// milliseconds along the bottom. Everything but the traces is drawn once per
-// size into a cached picture, so a repaint is that picture and four lines.
+// milliseconds along the bottom (the frame of PlotFrame). Everything but the
+// traces is drawn once per size into a cached picture, so a repaint is that
+// picture and four lines.
 class WaveformView final : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int kChannels = 4;
-    static constexpr double kVoltMin = -5.0; // the card's whole input range, never rescaled
-    static constexpr double kVoltMax = 5.0;
+    static constexpr int kChannels = plotframe::kChannels;
+    static constexpr double kVoltMin = plotframe::kVoltMin; // the card's whole input range, never rescaled
+    static constexpr double kVoltMax = plotframe::kVoltMax;
 
     explicit WaveformView(QWidget* parent);
 

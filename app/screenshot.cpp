@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTimer>
 #include <cstdio>
 
 #include "acquisition/AcquisitionState.h"
@@ -51,15 +52,26 @@ int main(int argc, char* argv[])
     const QString suffix = english ? QStringLiteral("-en.png") : QStringLiteral(".png");
 
     kx::ManualClock clock; // a fixed moment, so the pictures are the same every time
-    kx::sim::SimBackend card(kx::sim::SimConfig{}, clock);
+    // A loopback plug on a card whose output bit 1 is stuck at 0, so that the
+    // per-bit view shows a differing bit.
+    kx::sim::SimConfig config;
+    config.faults.digitalStuckLow = 0x02;
+    kx::sim::SimBackend card(config, clock);
     kx::AcquisitionState acquisition;
     kx::TestKX4160 main(card.driver(), acquisition);
     main.show();
+    type(main, "txtOutput0", "A7");
+    click(main, "cmdOutput");
+    auto* poll = main.findChild<QTimer*>(QStringLiteral("Timer1"));
+    poll->stop(); // one poll, from here
+    QMetaObject::invokeMethod(poll, "timeout", Qt::DirectConnection);
     bool ok = save(main, out.filePath(QStringLiteral("main-window") + suffix));
 
-    // The acquisition window two seconds after Start, with something on every
-    // channel: both D/A outputs apart from 0 V, the sine, and counter 2's
-    // square wave at 25 Hz, five periods a block.
+    // The acquisition window half a minute after Start, with something on
+    // every channel: both D/A outputs apart from 0 V, the sine, and counter
+    // 2's square wave at 25 Hz, five periods a block. DA1 is stepped up after
+    // 10 s, and at 20 s the ticks stall for 3 s, so that the driver loses
+    // blocks and the history shows the gap.
     type(main, "TXTDA0", "C00");
     click(main, "CMDDA0");
     type(main, "TXTDA1", "500");
@@ -71,8 +83,13 @@ int main(int argc, char* argv[])
     acq->setClock(clock);
     acq->holdTimerAD(true); // ticks come from the clock below only
     click(*acq, "cmdStart");
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 1; i <= 60; ++i) {
         clock.advance(0.5);
+        if (i == 20) {
+            type(main, "TXTDA1", "700");
+            click(main, "CMDDA1");
+        }
+        if (i > 40 && i <= 46) continue; // the stall
         acq->runTick();
     }
     ok = save(*acq, out.filePath(QStringLiteral("acquisition-window") + suffix)) && ok;

@@ -11,8 +11,12 @@
 // BM_ChartUpdate is the traces alone and BM_ChartUpdatePainted adds the
 // chart's repaint, offscreen. BM_WindowTick is the same tick through the
 // window, labels and chart included, and BM_WindowTickPainted adds the
-// repaint of the offscreen window.
+// repaint of the offscreen window. BM_HistoryUpdate is what a ten-block tick
+// adds for the history of the channel means: each block's means into the
+// ring and the plot's refresh; BM_HistoryUpdatePainted adds the plot's
+// repaint, over each span the selector offers (0: 10 s, 1: 60 s, 2: 10 min).
 #include <QApplication>
+#include <QComboBox>
 #include <QPushButton>
 #include <benchmark/benchmark.h>
 
@@ -25,6 +29,7 @@
 #include "acquisition/AcquisitionState.h"
 #include "acquisition/BlockStats.h"
 #include "acquisition/FrmMultiBuf.h"
+#include "acquisition/HistoryView.h"
 #include "acquisition/TickDrain.h"
 #include "acquisition/WaveformView.h"
 
@@ -54,6 +59,9 @@ public:
         return 0;
     }
     int32_t StopIntr() override { return 0; }
+
+    // The samples of the i-th block handed over, without handing it over.
+    const int16_t* block(size_t i) const { return blocks_.data() + (i % count_) * kBlockSamples; }
 
 private:
     size_t count_;
@@ -163,6 +171,41 @@ BENCHMARK(BM_ChartUpdate)->Unit(benchmark::kMicrosecond);
 
 void BM_ChartUpdatePainted(benchmark::State& st) { chartUpdate(st, true); }
 BENCHMARK(BM_ChartUpdatePainted)->Unit(benchmark::kMicrosecond);
+
+// The history as the window holds it, already full: ten minutes of blocks.
+struct HistoryBench {
+    explicit HistoryBench(int span)
+    {
+        host.resize(420, 330);
+        view.setGeometry(0, 0, 390, 311);
+        view.start(0.2, 4);
+        for (size_t i = 0; i < 3001; ++i) view.addBlock(acq.block(i), 200);
+        view.findChild<QComboBox*>(QStringLiteral("cboHistorySpan"))->setCurrentIndex(span);
+        host.show();
+        QCoreApplication::processEvents();
+    }
+    PreparedAcq acq{kBlocksPerTick + 1};
+    QWidget host;
+    kx::HistoryView view{&host};
+};
+
+void historyUpdate(benchmark::State& st, bool paint)
+{
+    HistoryBench bench(static_cast<int>(st.range(0)));
+    size_t next = 0;
+    for (auto _ : st) {
+        bench.view.addLost(0);
+        for (int b = 0; b < kBlocksPerTick; ++b) bench.view.addBlock(bench.acq.block(next++), 200);
+        bench.view.refresh();
+        if (paint) QCoreApplication::processEvents();
+    }
+}
+
+void BM_HistoryUpdate(benchmark::State& st) { historyUpdate(st, false); }
+BENCHMARK(BM_HistoryUpdate)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_HistoryUpdatePainted(benchmark::State& st) { historyUpdate(st, true); }
+BENCHMARK(BM_HistoryUpdatePainted)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // The whole tick as the timer runs it: the data path and the six labels, and
 // with the repaint it causes.

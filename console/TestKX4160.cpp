@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 #include "common/FieldValue.h"
 #include "common/HexDisplay.h"
 #include "common/Numeric.h"
+#include "console/DigitalBitsPanel.h"
 #include "ui/Controls.h"
 #include "ui/ProgramFont.h"
 #include "ui/Text.h"
@@ -22,6 +24,10 @@ namespace kx {
 namespace {
 
 std::string textOf(const QLineEdit* box) { return box->text().toStdString(); }
+
+// The designed window is 5688 twips wide; the per-bit view widens it to the right.
+constexpr int kDesignWidth = 5688;
+constexpr int kBitsLeft = 5760, kBitsTop = 1368, kBitsWidth = 4200, kBitsHeight = 1644;
 
 } // namespace
 
@@ -41,7 +47,7 @@ TestKX4160::~TestKX4160() = default;
 
 void TestKX4160::createControls()
 {
-    setGeometry(twipsRect(this, 600, 1644, 5688, 4692));
+    setGeometry(twipsRect(this, 600, 1644, kBitsLeft + kBitsWidth + 120, 4692));
     setFixedSize(size());
 
     auto label = [this](QWidget* parent, int index, const QString& text, int l, int t, int w, int h,
@@ -91,6 +97,13 @@ void TestKX4160::createControls()
     cmdAD = makeButton(this, "cmdAD", tr("A/D"), 120, 4344, 996, 300);
     Command_exit = makeButton(this, "Command_exit", tr("Exit"), 4560, 4296, 972, 276);
 
+    auto* rule = new QFrame(this); // sets the per-bit view off from the designed window
+    rule->setFrameShape(QFrame::VLine);
+    rule->setFrameShadow(QFrame::Sunken);
+    rule->setGeometry(twipsRect(this, kDesignWidth - 60, 120, 60, 4692 - 240));
+    fraBits = new DigitalBitsPanel(this); // its toggles take no focus: the tab order below is the design's
+    fraBits->setTwipsGeometry(kBitsLeft, kBitsTop, kBitsWidth, kBitsHeight);
+
     // Tab order of the controls that take the focus; Exit first, so it holds
     // the focus when the window opens and Enter or Space ends the program.
     QWidget* const order[] = {Command_exit, txtCardNo, txtIOBase, cmdIOBase, cmdOutput, txtOutput0, cmdClk,
@@ -103,6 +116,7 @@ void TestKX4160::wireControls()
 {
     connect(cmdIOBase, &QPushButton::clicked, this, &TestKX4160::onCmdIOBaseClicked);
     connect(cmdOutput, &QPushButton::clicked, this, &TestKX4160::onCmdOutputClicked);
+    connect(fraBits, &DigitalBitsPanel::outputBitClicked, this, &TestKX4160::onCmdOutBitClicked);
     connect(Timer1, &QTimer::timeout, this, &TestKX4160::onTimer1Timeout);
     connect(cmdClk, &QPushButton::clicked, this, &TestKX4160::onCmdClkClicked);
     connect(CMDDA0, &QPushButton::clicked, this, &TestKX4160::onCMDDA0Clicked);
@@ -161,13 +175,32 @@ void TestKX4160::onCmdOutputClicked()
         return;
     }
     card::writeDigitalOut(driver_.io, IOBase, *v); // the card keeps the low 8 bits
+    fraBits->showWritten(static_cast<uint8_t>(*v & 0xFF));
+}
+
+void TestKX4160::onCmdOutBitClicked(int bit)
+{
+    // Refused as 输出 would refuse, before the box changes, so that box and
+    // toggles stay in step; otherwise the flipped value goes into the box
+    // (bits 8..15 kept) and is output exactly as a click on 输出 does.
+    rereadIOBase();
+    const std::optional<int16_t> v = hexFieldValue(textOf(txtOutput0));
+    if (IOBase == 0 || !v) {
+        fraBits->restoreToggles();
+        onCmdOutputClicked(); // tells why, and writes nothing
+        return;
+    }
+    txtOutput0->setText(qs(hexDisplay(static_cast<int16_t>(*v ^ (1 << bit)))));
+    onCmdOutputClicked();
 }
 
 void TestKX4160::onTimer1Timeout()
 {
     rereadIOBase();
     if (IOBase == 0) return; // no card: no port access, and no message every 200 ms
-    txtInput0->setText(qs(hexDisplay(card::readDigitalIn(driver_.io, IOBase))));
+    const uint8_t r = card::readDigitalIn(driver_.io, IOBase);
+    txtInput0->setText(qs(hexDisplay(r)));
+    fraBits->showRead(r); // what this poll read: no read of its own
 }
 
 void TestKX4160::onCmdClkClicked()

@@ -18,6 +18,7 @@ class QTimer;
 namespace kx {
 
 struct AcquisitionState;
+class DigitalBitsPanel;
 class FrmMultiBuf;
 
 class TestKX4160 : public QWidget {
@@ -42,6 +43,7 @@ private:
 
     void onCmdIOBaseClicked();
     void onCmdOutputClicked();
+    void onCmdOutBitClicked(int bit);
     void onTimer1Timeout();
     void onCmdClkClicked();
     void onCMDDA0Clicked();
@@ -84,6 +86,9 @@ private:
     QPushButton* CMDDA1 = nullptr;
     QPushButton* cmdAD = nullptr;
     QPushButton* Command_exit = nullptr;
+
+    // Beside the designed window: the digital port bit by bit.
+    DigitalBitsPanel* fraBits = nullptr;
 };
 
 } // namespace kx

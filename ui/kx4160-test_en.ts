@@ -9,6 +9,41 @@
     </message>
 </context>
 <context>
+    <name>kx::DigitalBitsPanel</name>
+    <message>
+        <source>开关量按位</source>
+        <translation>Digital I/O by Bit</translation>
+    </message>
+    <message>
+        <source>位</source>
+        <translation>Bit</translation>
+    </message>
+    <message>
+        <source>输出</source>
+        <translation>Out</translation>
+    </message>
+    <message>
+        <source>输入</source>
+        <translation>In</translation>
+    </message>
+    <message>
+        <source>不同</source>
+        <translation>Differ</translation>
+    </message>
+    <message>
+        <source>输出位 %1：单击翻转该位并输出</source>
+        <translation>Output bit %1: click to flip it and write the output</translation>
+    </message>
+    <message>
+        <source>输入位 %1</source>
+        <translation>Input bit %1</translation>
+    </message>
+    <message>
+        <source>输入位与输出位不同</source>
+        <translation>The input bit differs from the output bit</translation>
+    </message>
+</context>
+<context>
     <name>kx::FrmMultiBuf</name>
     <message>
         <source>多缓冲区采集方式</source>
@@ -37,6 +72,51 @@
     <message>
         <source>数据丢失</source>
         <translation>Data lost</translation>
+    </message>
+</context>
+<context>
+    <name>kx::HistoryPlot</name>
+    <message>
+        <source>时间 (s)</source>
+        <translation>Time (s)</translation>
+    </message>
+</context>
+<context>
+    <name>kx::HistoryView</name>
+    <message>
+        <source>各通道平均值历史（每个数据块一点）</source>
+        <translation>Channel means, a point per block</translation>
+    </message>
+    <message>
+        <source>显示时长:</source>
+        <translation>Span:</translation>
+    </message>
+    <message>
+        <source>曲线断开处：数据块丢失</source>
+        <translation>A break in a line: blocks lost</translation>
+    </message>
+    <message>
+        <source>10 秒</source>
+        <translation>10 s</translation>
+    </message>
+    <message>
+        <source>60 秒</source>
+        <translation>60 s</translation>
+    </message>
+    <message>
+        <source>10 分钟</source>
+        <translation>10 min</translation>
+    </message>
+</context>
+<context>
+    <name>kx::PlotFrame</name>
+    <message>
+        <source>通道%1</source>
+        <translation>Channel %1</translation>
+    </message>
+    <message>
+        <source>电压 (V)</source>
+        <translation>Voltage (V)</translation>
     </message>
 </context>
 <context>
@@ -227,16 +307,8 @@
 <context>
     <name>kx::WaveformView</name>
     <message>
-        <source>通道%1</source>
-        <translation>Channel %1</translation>
-    </message>
-    <message>
         <source>时间 (ms)</source>
         <translation>Time (ms)</translation>
-    </message>
-    <message>
-        <source>电压 (V)</source>
-        <translation>Voltage (V)</translation>
     </message>
 </context>
 </TS>

@@ -17,7 +17,9 @@ TEST(ConsoleLayout, CaptionClientAreaAndControlsSitAtTheirTwipsPlaces)
     EXPECT_EQ(w.windowTitle(), QStringLiteral("KX4160测试程序"));
     const double dx = w.logicalDpiX();
     const double dy = w.logicalDpiY();
-    EXPECT_EQ(w.size(), QSize(px(5688, dx), px(4692, dy)));
+    // The designed height; the per-bit view widens the window to the right.
+    EXPECT_EQ(w.height(), px(4692, dy));
+    EXPECT_GT(w.width(), px(5688, dx));
 
     expectAtTwipsPlaces(w, {
                                {"Frame1", 120, 120, 5412, 1212},   {"txtCardNo", 600, 480, 252, 372},

@@ -1,0 +1,196 @@
+#include "acquisition/HistoryView.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QPen>
+#include <QPixmap>
+#include <algorithm>
+#include <cmath>
+
+#include "acquisition/PlotFrame.h"
+#include "ui/Twips.h"
+
+namespace kx {
+namespace {
+
+constexpr double kVoltsLow = plotframe::kVoltMin;
+constexpr double kVoltsHigh = plotframe::kVoltMax;
+
+// A time step of round seconds that puts five or six labels on the span.
+double timeStep(double span)
+{
+    for (double step : {1.0, 2.0, 5.0, 10.0, 15.0, 30.0, 60.0, 120.0, 300.0, 600.0})
+        if (step >= span / 6.0) return step;
+    return span / 5.0;
+}
+
+// The view's own layout, in twips: the plot as tall as the waveform beside
+// it, then the caption, the span selector and the note beneath.
+constexpr int kPlotHeight = 3000;
+constexpr int kRowTop = 3060;
+constexpr int kRowHeight = 228;
+constexpr int kRowStep = 240;
+
+} // namespace
+
+HistoryPlot::HistoryPlot(const MeanHistory& history, QWidget* parent) : QWidget(parent), history_(history)
+{
+    setObjectName(QStringLiteral("plotHistory"));
+    setAttribute(Qt::WA_OpaquePaintEvent); // paints every pixel itself
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void HistoryPlot::setSpan(double seconds)
+{
+    span_ = seconds;
+    update();
+}
+
+double HistoryPlot::leftTime() const { return std::max(0.0, history_.endTime() - span_); }
+
+QRectF HistoryPlot::plotArea() const
+{
+    const QFontMetrics fm = fontMetrics();
+    return QRectF(plotframe::plotArea(size(), fm, fm.horizontalAdvance(QStringLiteral("600")) / 2));
+}
+
+QPointF HistoryPlot::toPixels(double t, double v) const
+{
+    const QRectF a = plotArea();
+    const double x = a.left() + (t - leftTime()) / span_ * a.width();
+    return {x, plotframe::voltY(a.toRect(), v)};
+}
+
+void HistoryPlot::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const QRectF area = plotArea();
+    // What does not move with the time is drawn once per size, not per tick.
+    if (frame_.size() != size() * devicePixelRatioF()) {
+        frame_ = QPixmap(size() * devicePixelRatioF());
+        frame_.setDevicePixelRatio(devicePixelRatioF());
+        frame_.fill(Qt::white);
+        QPainter f(&frame_);
+        f.setFont(font());
+        plotframe::drawFrame(f, width(), area.toRect(), fontMetrics(), tr("时间 (s)"));
+    }
+    p.drawPixmap(0, 0, frame_);
+    drawTimeAxis(p, area);
+    p.setClipRect(area.adjusted(0, 0, 1, 1));
+    drawTraces(p, area);
+}
+
+void HistoryPlot::drawTimeAxis(QPainter& p, const QRectF& area)
+{
+    // Seconds since Start, at round steps that move with the time.
+    const double step = timeStep(span_);
+    const double from = leftTime();
+    ticks_.clear();
+    for (double t = std::ceil(from / step) * step; t <= from + span_ + 1e-9; t += step)
+        ticks_.push_back({(t - from) / span_, QString::number(t, 'f', 0)});
+    plotframe::drawTimeGrid(p, area.toRect(), fontMetrics(), ticks_);
+}
+
+void HistoryPlot::drawTraces(QPainter& p, const QRectF& area)
+{
+    const double from = leftTime();
+    const std::vector<MeanHistory::Run> runs = history_.runs(from, from + span_);
+    const double xScale = area.width() / span_;
+    const double yScale = area.height() / (kVoltsHigh - kVoltsLow);
+    // More points than pixels across: each column of pixels is drawn as the
+    // lowest and highest mean that falls in it, which looks the same.
+    const size_t columns = static_cast<size_t>(area.width());
+    for (int c = 0; c < history_.channels(); ++c) {
+        p.setPen(QPen(plotframe::traceColour(c), 1.0));
+        const auto ch = static_cast<size_t>(c);
+        for (const MeanHistory::Run& run : runs) {
+            line_.clear();
+            const bool dense = run.last - run.first > 2 * columns;
+            int column = -1;
+            double lo = 0, hi = 0;
+            auto endColumn = [&] {
+                if (column < 0) return;
+                line_ << QPointF(static_cast<double>(column), lo) << QPointF(static_cast<double>(column), hi);
+            };
+            for (size_t i = run.first; i < run.last; ++i) {
+                const MeanHistory::Point& pt = history_.at(i);
+                const double x = area.left() + (pt.t - from) * xScale;
+                const double y = area.bottom() - (pt.volts[ch] - kVoltsLow) * yScale;
+                if (!dense) {
+                    line_.append(QPointF(x, y));
+                    continue;
+                }
+                const int col = static_cast<int>(std::lround(x));
+                if (col != column) {
+                    endColumn();
+                    column = col;
+                    lo = hi = y;
+                } else {
+                    lo = std::min(lo, y);
+                    hi = std::max(hi, y);
+                }
+            }
+            endColumn();
+            if (line_.size() == 1)
+                p.drawPoint(line_.front()); // a lone block between two gaps
+            else
+                p.drawPolyline(line_);
+        }
+    }
+}
+
+HistoryView::HistoryView(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("historyView"));
+    plot_ = new HistoryPlot(history_, this);
+
+    auto label = [this](const char* name, const QString& text) {
+        auto* l = new QLabel(text, this);
+        l->setObjectName(QString::fromLatin1(name));
+        return l;
+    };
+    lblHistoryTitle = label("lblHistoryTitle", tr("各通道平均值历史（每个数据块一点）"));
+    lblHistorySpan = label("lblHistorySpan", tr("显示时长:"));
+    lblHistoryNote = label("lblHistoryNote", tr("曲线断开处：数据块丢失"));
+
+    cboHistorySpan = new QComboBox(this);
+    cboHistorySpan->setObjectName(QStringLiteral("cboHistorySpan"));
+    cboHistorySpan->addItems({tr("10 秒"), tr("60 秒"), tr("10 分钟")});
+    cboHistorySpan->setCurrentIndex(1);
+    // Chosen with the mouse only: the window's two buttons keep the keyboard.
+    cboHistorySpan->setFocusPolicy(Qt::NoFocus);
+    plot_->setSpan(kSpans[1]);
+    connect(cboHistorySpan, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (i >= 0 && i < static_cast<int>(std::size(kSpans))) plot_->setSpan(kSpans[i]);
+    });
+}
+
+void HistoryView::setTwipsGeometry(int left, int top, int widthTwips, int heightTwips)
+{
+    setGeometry(twipsRect(this, left, top, widthTwips, heightTwips));
+    plot_->setGeometry(twipsRect(this, 0, 0, widthTwips, kPlotHeight));
+    lblHistoryTitle->setGeometry(twipsRect(this, 120, kRowTop, widthTwips - 120, kRowHeight));
+    const int spanLeft = 120, spanCaption = 900, spanBox = 1200;
+    lblHistorySpan->setGeometry(twipsRect(this, spanLeft, kRowTop + kRowStep + 60, spanCaption, kRowHeight));
+    cboHistorySpan->setGeometry(twipsRect(this, spanLeft + spanCaption, kRowTop + kRowStep, spanBox, 336));
+    lblHistoryNote->setGeometry(
+        twipsRect(this, 120, kRowTop + 2 * kRowStep + 180, widthTwips - 120, kRowHeight));
+}
+
+void HistoryView::start(double blockSeconds, int chans)
+{
+    history_.start(blockSeconds, chans);
+    refresh();
+}
+
+void HistoryView::clear()
+{
+    history_.clear();
+    refresh();
+}
+
+void HistoryView::refresh() { plot_->update(); }
+
+} // namespace kx

@@ -1,0 +1,87 @@
+#pragma once
+// The acquisition window's history of the channel means: each channel's mean
+// of every block since Start against time, over the last 10 s, 60 s or
+// 10 minutes, with a break in the line where blocks were lost. Fed from the
+// blocks the tick has drained already; it never calls the driver.
+#include <QPixmap>
+#include <QPolygonF>
+#include <QWidget>
+#include <cstdint>
+#include <vector>
+
+#include "acquisition/MeanHistory.h"
+#include "acquisition/PlotFrame.h"
+
+class QComboBox;
+class QPainter;
+class QLabel;
+
+namespace kx {
+
+// The plot itself: time since Start across, volts up, on fixed axes.
+class HistoryPlot : public QWidget {
+    Q_OBJECT
+public:
+    HistoryPlot(const MeanHistory& history, QWidget* parent);
+
+    void setSpan(double seconds);
+    double span() const { return span_; }
+
+    // The time at the plot's left edge: the span ends at the newest block,
+    // and until the span has passed it starts at Start.
+    double leftTime() const;
+
+    // Where the time t and the voltage v are drawn, in the widget's pixels.
+    QPointF toPixels(double t, double v) const;
+    QRectF plotArea() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void drawTimeAxis(QPainter& p, const QRectF& area);
+    void drawTraces(QPainter& p, const QRectF& area);
+
+    const MeanHistory& history_;
+    double span_ = 60.0;
+    QPolygonF line_; // reused from paint to paint
+    QPixmap frame_;  // the background, the volt axis and the legend, at this size
+    std::vector<plotframe::TimeTick> ticks_;
+};
+
+class HistoryView : public QWidget {
+    Q_OBJECT
+public:
+    // The spans offered, in seconds; the second is shown at first.
+    static constexpr double kSpans[] = {10.0, 60.0, 600.0};
+
+    explicit HistoryView(QWidget* parent);
+
+    // Its place in the parent and the places of its own controls, in twips.
+    void setTwipsGeometry(int left, int top, int width, int height);
+
+    // A new run from Start: blocks of `blockSeconds`, `chans` channels.
+    void start(double blockSeconds, int chans);
+    // Nothing to show, as on a freshly opened window.
+    void clear();
+
+    // One tick's blocks: those lost before the tick's distinct blocks, then
+    // each distinct block in turn, then refresh() once.
+    void addLost(int64_t blocks) { history_.addLost(blocks); }
+    void addBlock(const int16_t* samples, int32_t scans) { history_.addBlock(samples, scans); }
+    // Redraws at the next paint.
+    void refresh();
+
+    const MeanHistory& history() const { return history_; }
+    const HistoryPlot& plot() const { return *plot_; }
+
+private:
+    MeanHistory history_;
+    HistoryPlot* plot_ = nullptr;
+    QLabel* lblHistoryTitle = nullptr;
+    QLabel* lblHistorySpan = nullptr;
+    QComboBox* cboHistorySpan = nullptr;
+    QLabel* lblHistoryNote = nullptr;
+};
+
+} // namespace kx

@@ -1,0 +1,100 @@
+#include "acquisition/PlotFrame.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+#include <algorithm>
+
+namespace kx::plotframe {
+namespace {
+
+const QColor kTraceColours[kChannels] = {QColor(0x1f, 0x77, 0xb4), QColor(0xd6, 0x27, 0x28),
+                                         QColor(0x2c, 0xa0, 0x2c), QColor(0xff, 0x7f, 0x0e)};
+constexpr int kMargin = 4;
+const QColor kGridColour(0xe0, 0xe0, 0xe0);
+const QColor kAxisColour(0x90, 0x90, 0x90);
+const QColor kText(Qt::black);
+
+QString voltLabel(double v) { return QString::number(v, 'f', 1); }
+
+double voltAt(int i) { return kVoltMax - i * (kVoltMax - kVoltMin) / (kVoltTicks - 1); }
+
+} // namespace
+
+QColor traceColour(int c) { return kTraceColours[c]; }
+
+QString traceName(int c) { return QCoreApplication::translate("kx::PlotFrame", "通道%1").arg(c + 1); }
+
+QRect plotArea(const QSize& size, const QFontMetrics& fm, int rightReserve)
+{
+    const int lineH = fm.height();
+    int voltLabelW = 0;
+    for (int i = 0; i < kVoltTicks; ++i) voltLabelW = std::max(voltLabelW, fm.horizontalAdvance(voltLabel(voltAt(i))));
+    const int left = kMargin + lineH + 4 + voltLabelW + 4;
+    const int top = kMargin + lineH + 6 + lineH / 2;
+    const int right = size.width() - kMargin - rightReserve - 1;
+    const int bottom = size.height() - kMargin - lineH - 2 - lineH - 4;
+    return QRect(QPoint(left, top), QPoint(std::max(left + 1, right), std::max(top + 1, bottom)));
+}
+
+double voltY(const QRect& plot, double v) { return plot.top() + (kVoltMax - v) / (kVoltMax - kVoltMin) * plot.height(); }
+
+void drawFrame(QPainter& p, int width, const QRect& plot, const QFontMetrics& fm, const QString& timeTitle)
+{
+    p.fillRect(QRect(0, 0, width, plot.bottom() + 4 * fm.height()), Qt::white);
+    const int lineH = fm.height();
+
+    // Legend, centred along the top: a swatch and the channel's name each.
+    const int swatch = fm.ascent() * 2 / 3;
+    int legendW = -12;
+    for (int c = 0; c < kChannels; ++c) legendW += swatch + 4 + fm.horizontalAdvance(traceName(c)) + 12;
+    int x = (width - legendW) / 2;
+    const int legendMid = kMargin + lineH / 2;
+    p.setPen(kText);
+    for (int c = 0; c < kChannels; ++c) {
+        p.fillRect(x, legendMid - swatch / 2, swatch, swatch, kTraceColours[c]);
+        x += swatch + 4;
+        p.drawText(QRect(x, kMargin, width, lineH), Qt::AlignLeft | Qt::AlignVCenter, traceName(c));
+        x += fm.horizontalAdvance(traceName(c)) + 12;
+    }
+
+    // Volts: a grid line and a label at each tick; the outer lines frame the area.
+    int voltLabelW = 0;
+    for (int i = 0; i < kVoltTicks; ++i) voltLabelW = std::max(voltLabelW, fm.horizontalAdvance(voltLabel(voltAt(i))));
+    for (int i = 0; i < kVoltTicks; ++i) {
+        const double f = static_cast<double>(i) / (kVoltTicks - 1);
+        const int gy = plot.top() + static_cast<int>(f * plot.height() + 0.5);
+        p.setPen(i == 0 || i == kVoltTicks - 1 ? kAxisColour : kGridColour);
+        p.drawLine(plot.left(), gy, plot.right() + 1, gy);
+        p.setPen(kText);
+        p.drawText(QRect(kMargin + lineH + 4, gy - lineH / 2, voltLabelW, lineH), Qt::AlignRight | Qt::AlignVCenter,
+                   voltLabel(voltAt(i)));
+    }
+
+    p.drawText(QRect(plot.left(), plot.bottom() + 4 + lineH + 2, plot.width(), lineH), Qt::AlignCenter, timeTitle);
+    p.save();
+    p.translate(kMargin, plot.center().y());
+    p.rotate(-90);
+    p.drawText(QRect(-plot.height() / 2, 0, plot.height(), lineH), Qt::AlignCenter,
+               QCoreApplication::translate("kx::PlotFrame", "电压 (V)"));
+    p.restore();
+}
+
+void drawTimeGrid(QPainter& p, const QRect& plot, const QFontMetrics& fm, const std::vector<TimeTick>& ticks)
+{
+    const int lineH = fm.height();
+    for (const TimeTick& t : ticks) {
+        const int gx = plot.left() + static_cast<int>(t.fraction * plot.width() + 0.5);
+        const bool edge = gx <= plot.left() || gx >= plot.left() + plot.width();
+        p.setPen(edge ? kAxisColour : kGridColour);
+        p.drawLine(gx, plot.top(), gx, plot.bottom() + 1);
+        p.setPen(kText);
+        const int tw = fm.horizontalAdvance(t.label);
+        p.drawText(QRect(gx - tw / 2 - 1, plot.bottom() + 4, tw + 2, lineH), Qt::AlignCenter, t.label);
+    }
+    // The sides of the area, where no tick falls on them.
+    p.setPen(kAxisColour);
+    p.drawLine(plot.left(), plot.top(), plot.left(), plot.bottom() + 1);
+    p.drawLine(plot.left() + plot.width(), plot.top(), plot.left() + plot.width(), plot.bottom() + 1);
+}
+
+} // namespace kx::plotframe
