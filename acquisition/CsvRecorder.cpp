@@ -102,6 +102,26 @@ void CsvRecorder::addGap(int64_t count)
     pending_ += '\n';
 }
 
+std::string CsvRecorder::runRecordLine(const RunRecord& r)
+{
+    std::string line = "# run record,expected ";
+    appendInt(line, r.expected());
+    line += ",received ";
+    appendInt(line, r.received());
+    line += ",lost ";
+    appendInt(line, r.lost());
+    line += ",largest waiting ";
+    appendInt(line, r.largestWaiting());
+    line += ",longest interval (s) ";
+    appendFixed(line, r.longestInterval(), 3);
+    return line + "\n";
+}
+
+void CsvRecorder::addRunRecord(const RunRecord& record)
+{
+    if (file_) pending_ += runRecordLine(record);
+}
+
 bool CsvRecorder::flush()
 {
     if (!file_) return false;

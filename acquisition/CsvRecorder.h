@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <string>
 
+#include "common/RunRecord.h"
+
 namespace kx {
 
 // What the header tells about the run.
@@ -41,6 +43,9 @@ public:
     // blocks" line marks the gap, and the block numbers skip them.
     void addGap(int64_t count);
 
+    // Adds the closing `#` line with the run's figures (see runRecordLine).
+    void addRunRecord(const RunRecord& record);
+
     // Writes the rows added since the last flush and flushes the file. False
     // on a write error, after which the file is closed.
     bool flush();
@@ -50,6 +55,10 @@ public:
 
     // The header lines and the column names that open the file.
     static std::string headerText(const CsvRunInfo& info);
+
+    // "# run record,expected 25,received 25,lost 0,largest waiting 3,longest
+    // interval (s) 0.512": the run since Start when the file ends.
+    static std::string runRecordLine(const RunRecord& record);
 
 private:
     std::FILE* file_ = nullptr;

@@ -56,6 +56,7 @@ FrmMultiBuf::FrmMultiBuf(DllDef& acq, AcquisitionState& state, QWidget* parent)
     const int recordRight = signal_->runFiguresRight();
     recording_ = std::make_unique<RecordingControl>(this, state_, recordRight - kRecordWidth, kRecordTop,
                                                     kRecordWidth, kRecordHeight);
+    recording_->setRunRecord(&signal_->runRecord());
     const int historyLeft = kBaseWidth + SignalArea::kWidth;
     auto* rule = new QFrame(this);
     rule->setFrameShape(QFrame::VLine);
@@ -83,6 +84,7 @@ bool FrmMultiBuf::isRecording() const { return recording_->isRecording(); }
 
 const RunStats& FrmMultiBuf::runStats() const { return signal_->runStats(); }
 
+const RunRecord& FrmMultiBuf::runRecord() const { return signal_->runRecord(); }
 
 void FrmMultiBuf::createControls()
 {
@@ -194,7 +196,7 @@ void FrmMultiBuf::onCmdStartClicked()
     TimerAD->start();
 
     runState_ = RunState::Acquiring;
-    signal_->startRun(clock_->now(), state_.ScanCount, state_.StartArg5);
+    signal_->startRun(clock_->now(), state_.ScanCount, state_.StartArg5, state_.DrvBufCount);
     history_->start(state_.StartArg5 > 0 ? static_cast<double>(state_.ScanCount) / state_.StartArg5 : 0.0,
                     state_.ChanCount);
     recording_->runStarted();

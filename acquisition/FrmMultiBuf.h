@@ -17,6 +17,7 @@
 #include "acquisition/AcquisitionState.h"
 #include "acquisition/BlockStats.h"
 #include "acquisition/TickDrain.h"
+#include "common/RunRecord.h"
 #include "driver/Clock.h"
 #include "driver/DllDef.h"
 
@@ -78,6 +79,8 @@ public:
 
     bool isRecording() const;
     const RunStats& runStats() const;
+    // The run since Start as its record: expected, received, lost, most waiting, longest interval.
+    const RunRecord& runRecord() const;
     const HistoryView& history() const { return *history_; }
 
 protected:

@@ -127,6 +127,7 @@ void RecordingControl::stop(bool tell)
 {
     if (recorder_.isOpen()) {
         const QString path = nativePath(recorder_.path());
+        if (runRecord_) recorder_.addRunRecord(*runRecord_);
         if (!recorder_.close() && tell)
             failed(tr("记录文件“%1”未能正常结束，其最后部分可能缺失。").arg(path));
     }

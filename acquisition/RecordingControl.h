@@ -11,6 +11,7 @@
 
 #include "acquisition/AcquisitionState.h"
 #include "acquisition/CsvRecorder.h"
+#include "common/RunRecord.h"
 
 class QDateTime;
 class QMessageBox;
@@ -35,6 +36,8 @@ public:
     void setWallClock(std::function<QDateTime()> now);
     // Asks for the file, given a suggested path; an empty answer cancels.
     void setFileChooser(std::function<QString(const QString& suggested)> choose);
+    // The run's record, whose figures close every recording of the run.
+    void setRunRecord(const RunRecord* record) { runRecord_ = record; }
 
     // Start ran: there is a run to record, begun now.
     void runStarted();
@@ -49,7 +52,8 @@ public:
     // The end of a tick: its rows go to the disk; a failure stops the recording.
     void endTick();
 
-    // Ends the file; a failure to finish it is told when `tell`.
+    // Ends the file with the run record's summary line; a failure to finish
+    // it is told when `tell`.
     void stop(bool tell);
 
 private:
@@ -67,6 +71,7 @@ private:
     std::function<QString(const QString&)> chooseFile_;
     QString lastFolder_;
     QString runStartText_; // the wall time of Start, for the header
+    const RunRecord* runRecord_ = nullptr;
     bool runActive_ = false;
     int cardNo_ = 0;
     int32_t base_ = 0;

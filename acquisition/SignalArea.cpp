@@ -17,9 +17,10 @@ namespace {
 
 const QString kStatDesign = QStringLiteral("-");
 
-// The statistics table's layout, in twips from the area's left edge.
-constexpr int kChartLeft = 90;
-constexpr int kRowTop = 3120, kRowStep = 240, kRowHeight = 228;
+// The statistics table's layout, in twips from the area's left edge; the
+// chart leaves room beneath it for the five rows of the run figures.
+constexpr int kChartLeft = 90, kChartTop = 60, kChartHeight = 2520;
+constexpr int kRowTop = kChartTop + kChartHeight + 60, kRowStep = 240, kRowHeight = 228;
 constexpr int kNameLeft = kChartLeft + 120, kNameWidth = 600;
 constexpr int kColLeft = kNameLeft + kNameWidth, kColWidth = 900;
 constexpr int kRunLeft = kColLeft + 4 * kColWidth + 360, kRunCaption = 1380, kRunValue = 900;
@@ -46,7 +47,7 @@ SignalArea::SignalArea(QWidget* window, int left, int height) : left_(left)
     rule->setGeometry(twipsRect(window, left, 120, 60, height - 240));
 
     wave_ = new WaveformView(window);
-    wave_->setGeometry(twipsRect(window, left + kChartLeft, 60, kWidth - 150, 3000));
+    wave_->setGeometry(twipsRect(window, left + kChartLeft, kChartTop, kWidth - 150, kChartHeight));
 
     // The newest block's table: a row per channel in its trace's colour.
     const int nameLeft = left + kNameLeft, colLeft = left + kColLeft;
@@ -73,11 +74,12 @@ SignalArea::SignalArea(QWidget* window, int left, int height) : left_(left)
 
     // The run since Start.
     const int runLeft = left + kRunLeft;
-    const QString captions[] = {tr("本次接收块数:"), tr("本次丢失块数:"),
-                                tr("块/秒:")};
-    const char* const runNames[] = {"lblRunBlocks", "lblRunLost", "lblRunRate"};
-    QLabel** const runValues[] = {&lblRunBlocks, &lblRunLost, &lblRunRate};
-    for (int i = 0; i < 3; ++i) {
+    const QString captions[] = {tr("本次接收块数:"), tr("本次丢失块数:"), tr("块/秒:"), tr("最多等待块数:"),
+                                tr("最长间隔(秒):")};
+    const char* const runNames[] = {"lblRunBlocks", "lblRunLost", "lblRunRate", "lblRunMaxWaiting",
+                                    "lblRunMaxInterval"};
+    QLabel** const runValues[] = {&lblRunBlocks, &lblRunLost, &lblRunRate, &lblRunMaxWaiting, &lblRunMaxInterval};
+    for (int i = 0; i < 5; ++i) {
         const int top = kRowTop + i * kRowStep;
         alignedLabel(window, QStringLiteral("lblRunCaption_%1").arg(i), captions[i], runLeft, top, kRunCaption,
                      kRowHeight);
@@ -95,12 +97,14 @@ void SignalArea::restoreDesignTexts()
     wave_->clear();
     for (auto& row : lblStat)
         for (QLabel* cell : row) cell->setText(kStatDesign);
-    for (QLabel* value : {lblRunBlocks, lblRunLost, lblRunRate}) value->setText(kStatDesign);
+    for (QLabel* value : {lblRunBlocks, lblRunLost, lblRunRate, lblRunMaxWaiting, lblRunMaxInterval})
+        value->setText(kStatDesign);
 }
 
-void SignalArea::startRun(double now, int32_t scans, int32_t scanRate)
+void SignalArea::startRun(double now, int32_t scans, int32_t scanRate, int16_t drvBufCount)
 {
     run_.start(now);
+    record_.start(now, scanRate, scans, drvBufCount);
     wave_->setBlockShape(scans, scanRate);
     showRunStats(now);
 }
@@ -108,6 +112,7 @@ void SignalArea::startRun(double now, int32_t scans, int32_t scanRate)
 void SignalArea::countTick(int16_t n, int16_t drvBufCount, double now)
 {
     run_.tick(n, drvBufCount);
+    record_.tick(now, n);
     showRunStats(now);
 }
 
@@ -129,6 +134,8 @@ void SignalArea::showRunStats(double now)
     lblRunBlocks->setText(QString::number(run_.received()));
     lblRunLost->setText(QString::number(run_.lost()));
     lblRunRate->setText(QString::number(run_.blockRate(now), 'f', 2));
+    lblRunMaxWaiting->setText(QString::number(record_.largestWaiting()));
+    lblRunMaxInterval->setText(QString::number(record_.longestInterval(), 'f', 3));
 }
 
 } // namespace kx

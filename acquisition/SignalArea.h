@@ -1,7 +1,8 @@
 #pragma once
 // The acquisition window's signal area, right of its own controls: the newest
 // block as a waveform, a row of statistics per channel beneath it, and the
-// run since Start (blocks received and lost, and their rate). Its controls
+// run since Start (blocks received and lost, their rate, the most blocks
+// waiting at one tick and the longest time between two ticks). Its controls
 // are children of the window.
 #include <QCoreApplication>
 #include <array>
@@ -11,6 +12,7 @@
 #include "acquisition/AcquisitionState.h"
 #include "acquisition/BlockStats.h"
 #include "acquisition/TickDrain.h"
+#include "common/RunRecord.h"
 
 class QLabel;
 class QWidget;
@@ -37,8 +39,9 @@ public:
     void restoreDesignTexts();
 
     // A new run begins at `now`, seconds of the window's clock, with blocks
-    // of `scans` scans at `scanRate` scans per second.
-    void startRun(double now, int32_t scans, int32_t scanRate);
+    // of `scans` scans at `scanRate` scans per second into `drvBufCount`
+    // driver buffers.
+    void startRun(double now, int32_t scans, int32_t scanRate, int16_t drvBufCount);
 
     // One tick in which the driver reported n waiting blocks.
     void countTick(int16_t n, int16_t drvBufCount, double now);
@@ -47,18 +50,22 @@ public:
     void showBlock(const ChannelTables& tables, const AcquisitionState& state);
 
     const RunStats& runStats() const { return run_; }
+    const RunRecord& runRecord() const { return record_; }
 
 private:
     void showRunStats(double now);
 
     int left_;
     RunStats run_;
+    RunRecord record_;
     WaveformView* wave_ = nullptr; // a child of the window, as the labels are
     // Per channel: minimum, maximum, mean and peak-to-peak of the newest block.
     std::array<std::array<QLabel*, 4>, 4> lblStat{};
     QLabel* lblRunBlocks = nullptr;
     QLabel* lblRunLost = nullptr;
     QLabel* lblRunRate = nullptr;
+    QLabel* lblRunMaxWaiting = nullptr;
+    QLabel* lblRunMaxInterval = nullptr;
 };
 
 } // namespace kx

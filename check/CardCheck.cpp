@@ -11,6 +11,7 @@
 #include "common/HexDisplay.h"
 #include "common/PortAddress.h"
 #include "common/Registers.h"
+#include "common/RunRecord.h"
 #include "common/Volts.h"
 
 namespace kx::check {
@@ -248,7 +249,7 @@ StepResult CardChecker::digitalLoopback()
         mismatches += r != p ? 1 : 0;
     }
     s.figures.push_back({"patterns", static_cast<double>(patterns.size())});
-    s.figures.push_back({"mismatches", static_cast<double>(mismatches)});
+    s.figures.push_back({"mismatches", static_cast<double>(mismatches), {}, 0.0});
     if (constant) {
         // One cause, one line: nothing comes back from the output.
         s.outcome = Outcome::Fail;
@@ -377,6 +378,8 @@ void CardChecker::acquisition(std::vector<StepResult>& steps)
     long outOfRange = 0;
     const double t0 = pacer_.now();
     start(kScanRate);
+    RunRecord record;
+    record.start(t0, kScanRate, kScans, kBufs);
     double last = t0;
     double previous = t0; // the poll before: the newest block arrived between it and this one
     auto closeRun = [&] {
@@ -388,6 +391,7 @@ void CardChecker::acquisition(std::vector<StepResult>& steps)
         previous = last;
         const int n = waiting();
         last = pacer_.now();
+        record.tick(last, static_cast<int16_t>(std::clamp(n, -32768, 32767)));
         if (n <= 0) continue;
         // After a lap the driver hands over the survivors, then the newest again for each overwritten block.
         const int overwritten = std::max(0, n - kBufs);
@@ -422,8 +426,7 @@ void CardChecker::acquisition(std::vector<StepResult>& steps)
     StepResult a{"acquisition", Outcome::Pass, {}, {}, {}, "acquisition"};
     const double elapsed = last - t0;
     const double expectedRate = static_cast<double>(kScanRate) / kScans;
-    const double tolPct = s_.rateToleranceBlocks ? *s_.rateToleranceBlocks / (expectedRate * s_.durationSeconds) * 100
-                                                 : lim_.blockRateTolPct;
+    const double tolPct = lim_.blockRateTolPct;
     const std::optional<double> rate = arrivals.rate();
     std::optional<double> scanRateByPc;
     if (!rate) {
@@ -433,7 +436,7 @@ void CardChecker::acquisition(std::vector<StepResult>& steps)
         const double ratio = *rate / expectedRate;
         scanRateByPc = *rate * kScans;
         a.figures.push_back({"blocks_per_second", *rate});
-        a.figures.push_back({"rate_ratio", ratio});
+        a.figures.push_back({"rate_ratio", ratio, 1 - tolPct / 100, 1 + tolPct / 100});
         a.summary = format("%ld blocks in %.3f s: %.4f blocks/s, expected %.4f (%.4fx, tolerance +/-%.3f %%), %ld lost",
                            received, elapsed, *rate, expectedRate, ratio, tolPct, lost);
         if (std::fabs(ratio - 1) * 100 > tolPct) {
@@ -456,8 +459,16 @@ void CardChecker::acquisition(std::vector<StepResult>& steps)
         a.details.push_back(format("%ld blocks without DA0=%s on channel 1 and DA1=%s on channel 2", badLayout,
                                    hex3(da0).c_str(), hex3(da1).c_str()));
     }
-    a.figures.push_back({"blocks", static_cast<double>(received)});
-    a.figures.push_back({"lost", static_cast<double>(lost)});
+    // The run record: what the scan clock owed against what came, and the
+    // worst wait, so that a gap shows even where the rate came out right.
+    a.figures.push_back({"expected_blocks", static_cast<double>(record.expected())});
+    a.figures.push_back({"blocks", static_cast<double>(record.received())});
+    a.figures.push_back({"lost", static_cast<double>(record.lost()), {}, 0.0});
+    a.figures.push_back({"largest_waiting_blocks", static_cast<double>(record.largestWaiting()), {}, double(kBufs)});
+    a.figures.push_back({"longest_interval_seconds", record.longestInterval()});
+    a.summary += format("; run record: %lld expected, %lld received, %lld lost, at most %d waiting, longest interval %.3f s",
+                        static_cast<long long>(record.expected()), static_cast<long long>(record.received()),
+                        static_cast<long long>(record.lost()), record.largestWaiting(), record.longestInterval());
 
     if (s_.counter) {
         steps.push_back(counterStep(1, divisor1, divisor2, stream[2], scanRateByPc, arrivals.relativeError()));
@@ -510,12 +521,14 @@ StepResult CardChecker::counterStep(int counter, int divisor, int otherDivisor, 
     const double hiVolts = tidy(codeVolts(w.highMean));
     s.figures.push_back({"hz_by_pc_clock", byPc});
     s.figures.push_back({"hz_by_scan_clock", byScan});
-    s.figures.push_back({"error_pct", error * 100});
+    s.figures.push_back({"error_pct", error * 100, -limitPct, limitPct});
     s.figures.push_back({"resolution_pct", resolution * 100});
-    s.figures.push_back({"high_scans", w.highScans});
-    s.figures.push_back({"low_scans", w.lowScans});
-    s.figures.push_back({"low_volts", loVolts});
-    s.figures.push_back({"high_volts", hiVolts});
+    s.figures.push_back({"high_scans", w.highScans, highExpected - lim_.counterDutyTolScans,
+                         highExpected + lim_.counterDutyTolScans});
+    s.figures.push_back({"low_scans", w.lowScans, lowExpected - lim_.counterDutyTolScans,
+                         lowExpected + lim_.counterDutyTolScans});
+    s.figures.push_back({"low_volts", loVolts, {}, lim_.counterLowMaxVolts});
+    s.figures.push_back({"high_volts", hiVolts, lim_.counterHighMinVolts, {}});
     s.summary = format("counter %d divisor %d: %.4f Hz by the PC clock (%.4f by the scan clock), expected %.4f Hz, "
                        "error %+.3f %% (limit %.3f %%, resolution %.3f %%); high %.2f / low %.2f scans, expected %.2f / "
                        "%.2f; levels %.3f V / %.3f V",
@@ -559,8 +572,8 @@ StepResult CardChecker::noiseStep(const std::vector<std::vector<int>>& channels)
         // Channels 1 and 2 hold a D/A level; 3 and 4 a square wave, measured on each level away from its edges.
         const NoiseFigures n = c < 2 ? steadyNoise(channels[static_cast<size_t>(c)])
                                      : levelNoise(channels[static_cast<size_t>(c)]);
-        s.figures.push_back({format("channel%d_rms_codes", c + 1), n.rms});
-        s.figures.push_back({format("channel%d_pp_codes", c + 1), n.pp});
+        s.figures.push_back({format("channel%d_rms_codes", c + 1), n.rms, {}, lim_.noiseRmsMaxCodes});
+        s.figures.push_back({format("channel%d_pp_codes", c + 1), n.pp, {}, lim_.noisePpMaxCodes});
         summary += format("%schannel %d %.3f rms / %.0f p-p", summary.empty() ? "" : ", ", c + 1, n.rms, n.pp);
         if (n.rms > lim_.noiseRmsMaxCodes || n.pp > lim_.noisePpMaxCodes) {
             s.outcome = Outcome::Fail;

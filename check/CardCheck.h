@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "check/Limits.h"
@@ -25,17 +26,24 @@ struct CheckSettings {
     bool requireAll = false;  // a step not run fails the check
     double counterClockHz = 1e6;    // the counters' input clock
     double durationSeconds = 5.0;   // of the acquisition step
-    // The older block-count tolerance of the acquisition step; when given it
-    // replaces limits.blockRateTolPct as that many blocks of the step.
-    std::optional<double> rateToleranceBlocks;
     CheckLimits limits;
 };
 
 enum class Outcome { Pass, Fail, Skip };
 
+// A measured value; where a limit judged it, the limits it had to lie
+// within (either may be open). Its name ends in its unit.
 struct Figure {
+    Figure() = default;
+    Figure(std::string name_, double value_, std::optional<double> min_ = {}, std::optional<double> max_ = {})
+        : name(std::move(name_)), value(value_), min(min_), max(max_)
+    {
+    }
+
     std::string name;
     double value = 0.0;
+    std::optional<double> min;
+    std::optional<double> max;
 };
 
 struct StepResult {

@@ -28,7 +28,7 @@ std::string checkUsage()
         "  digital      walking ones and zeros, 00, FF, 55, AA through the digital port\n"
         "               wiring: a loopback plug from the digital output to the digital input\n"
         "  da0, da1     each D/A walks its 12 bits from mid-scale, and its ends, read back as block means:\n"
-        "               every level within --tolerance, every bit's step as the measured noise allows\n"
+        "               every level within da_level_error_codes, every bit's step as the measured noise allows\n"
         "               wiring: DA0 (J2 pin 28) to A/D channel 1, DA1 (J2 pin 29) to channel 2\n"
         "  isolation    while the D/As walk, channels 3 and 4 stay put, and while one D/A swings alone the\n"
         "               other's channel does; swapped, shorted or crosstalking channels are named\n"
@@ -40,7 +40,8 @@ std::string checkUsage()
         "               for --duration seconds: block rate from the arrival times, no loss, channel order\n"
         "A step whose wiring is not there is skipped (SKIP, with what to wire) and named in the verdict.\n"
         "Exit code: 0 every step run passed, 1 a step failed (or was skipped, with --require-all),\n"
-        "2 a usage or driver error (a missing library stops the check at once).\n"
+        "2 a usage or driver error (a missing library stops the check at once), or a report or log\n"
+        "line that could not be written.\n"
         "\n"
         "Options:\n"
         "  --card sim|maker       backend: the simulated card or the maker's libraries (default " +
@@ -55,14 +56,18 @@ std::string checkUsage()
         "  --skip-digital         no loopback plug on the digital port\n"
         "  --skip-analog          the D/A outputs are not wired to channels 1 and 2\n"
         "  --skip-counter         the counters are not wired to channels 3 and 4\n"
-        "  --tolerance CODES      D/A -> A/D level tolerance in codes (default 3)\n"
         "  --counter-clock HZ     the counters' input clock, 1000..10000000 (default 1000000)\n"
-        "  --counter-tolerance P  counter frequency tolerance in percent (default 0.5)\n"
-        "  --noise-rms CODES      noise limit, standard deviation in codes (default 3)\n"
-        "  --noise-pp CODES       noise limit, peak-to-peak in codes (default 24)\n"
         "  --duration S           seconds of the acquisition step (default 5)\n"
-        "  --rate-tolerance-pct P block rate tolerance, +/- percent (default 1)\n"
-        "  --rate-tolerance N     the same as a number of blocks of the step\n"
+        "  --limits FILE          every tolerance from FILE (key = value lines; the documented default,\n"
+        "                         kx4160-check-limits.conf, is installed with the program)\n"
+        "Production bench (each report names the board, the bench and the limits):\n"
+        "  --serial TEXT          the board's serial number\n"
+        "  --operator TEXT        who runs the check\n"
+        "  --fixture TEXT         the test fixture or bench\n"
+        "                         (each printable text, at most 64 characters)\n"
+        "  --json-file FILE       write the JSON report to FILE, whole or not at all\n"
+        "  --junit FILE           write a JUnit XML report to FILE, whole or not at all\n"
+        "  --log FILE             append one CSV line per run to FILE (made with a header if new)\n"
         "  --help, --version\n"
         "Options of the simulated card (its A/D inputs default to the bench wiring\n"
         "da0,da1,counter1,counter2):\n";
@@ -77,7 +82,6 @@ std::string checkUsage()
 std::optional<CheckOptions> parseCheckOptions(const std::vector<std::string>& args, int* exitCode)
 {
     CheckOptions o;
-    CheckLimits& limits = o.settings.limits;
     o.backend.program = "kx4160-check";
     o.backend.version = KX_VERSION;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -141,29 +145,28 @@ std::optional<CheckOptions> parseCheckOptions(const std::vector<std::string>& ar
             o.settings.analog = false;
         } else if (name == "skip-counter") {
             o.settings.counter = false;
-        } else if (name == "tolerance") {
-            if (!numberOption(0, 4095, &limits.daLevelErrorCodes)) return usageError(exitCode, "--tolerance takes 0..4095 codes");
         } else if (name == "counter-clock") {
             // Above 10 MHz even a divisor of 65535 gives more than 1000 scans/s can follow.
             if (!numberOption(1000, kMaxCounterClockHz, &o.settings.counterClockHz))
                 return usageError(exitCode, "--counter-clock takes 1000..10000000 Hz");
-        } else if (name == "counter-tolerance") {
-            if (!numberOption(0, 100, &limits.counterFreqTolPct))
-                return usageError(exitCode, "--counter-tolerance takes 0..100 percent");
-        } else if (name == "noise-rms") {
-            if (!numberOption(0, 4095, &limits.noiseRmsMaxCodes)) return usageError(exitCode, "--noise-rms takes 0..4095 codes");
-        } else if (name == "noise-pp") {
-            if (!numberOption(0, 4095, &limits.noisePpMaxCodes)) return usageError(exitCode, "--noise-pp takes 0..4095 codes");
         } else if (name == "duration") {
             if (!numberOption(0.5, 86400, &o.settings.durationSeconds))
                 return usageError(exitCode, "--duration takes 0.5..86400 seconds");
-        } else if (name == "rate-tolerance-pct") {
-            if (!numberOption(0, 100, &limits.blockRateTolPct))
-                return usageError(exitCode, "--rate-tolerance-pct takes 0..100 percent");
-        } else if (name == "rate-tolerance") {
-            double blocks = 0;
-            if (!numberOption(0, 1e6, &blocks)) return usageError(exitCode, "--rate-tolerance takes a number of blocks");
-            o.settings.rateToleranceBlocks = blocks;
+        } else if (name == "limits") {
+            if (!value(&v) || v.empty()) return usageError(exitCode, "--limits takes a file name");
+            std::string error;
+            std::optional<LimitSet> read = readLimitsFile(v, checkLimitsSchema(), &error);
+            if (!read) return usageError(exitCode, "limits file " + error);
+            o.limits = std::move(*read);
+        } else if (name == "serial" || name == "operator" || name == "fixture") {
+            if (!value(&v)) return usageError(exitCode, "--" + name + " takes a text");
+            if (const std::string why = printableTextError(v, kIdentityMaxLength); !why.empty())
+                return usageError(exitCode, "--" + name + " takes printable text of at most " +
+                                                std::to_string(kIdentityMaxLength) + " characters: the text " + why);
+            (name == "serial" ? o.identity.serial : name == "operator" ? o.identity.operatorName : o.identity.fixture) = v;
+        } else if (name == "json-file" || name == "junit" || name == "log") {
+            std::string& file = name == "json-file" ? o.jsonFile : name == "junit" ? o.junitFile : o.logFile;
+            if (!value(&file) || file.empty()) return usageError(exitCode, "--" + name + " takes a file name");
         } else if (name.rfind("sim-", 0) == 0) {
             bool takesValue = false;
             bool known = false;
@@ -182,6 +185,7 @@ std::optional<CheckOptions> parseCheckOptions(const std::vector<std::string>& ar
             return usageError(exitCode, "unknown option --" + name);
         }
     }
+    o.settings.limits = toCheckLimits(o.limits);
     // The simulated card stands on the check's bench unless told otherwise.
     if (!o.backend.sim.wiringGiven) o.backend.sim.wiring = sim::kBenchWiring;
     return o;

@@ -135,7 +135,7 @@ StepResult daStep(int da, const std::vector<WalkLevel>& levels, const CheckLimit
     const int bad = static_cast<int>(offLevels.size());
     for (int i = 0; i < std::min(bad, 6); ++i) s.details.push_back(offLevels[static_cast<size_t>(i)].second);
     if (bad > 6) s.details.push_back(format("... and %d more levels off", bad - 6));
-    s.figures.push_back({"worst_level_error_codes", worst});
+    s.figures.push_back({"worst_level_error_codes", worst, -limits.daLevelErrorCodes, limits.daLevelErrorCodes});
 
     // Bits: each bit's two steps against 2^bit, within what the noise allows.
     double worstStep = 0;
@@ -223,7 +223,7 @@ StepResult isolationStep(const std::vector<WalkLevel>& levels, const CheckLimits
             const double moved = hi->mean() - lo->mean();
             const double allowed =
                 limits.isolationCodes + limits.daStepSigmas * std::sqrt(hi->varianceOfMean() + lo->varianceOfMean());
-            s.figures.push_back({format("channel%d_from_da%d_codes", holder + 1, da), moved});
+            s.figures.push_back({format("channel%d_from_da%d_codes", holder + 1, da), moved, -allowed, allowed});
             if (std::fabs(moved) > allowed)
                 s.details.push_back(format("channel %d moves by %+.3f codes while DA%d swings alone from 000 to FFF "
                                            "(limit %.3f): crosstalk from channel %d?",
@@ -239,7 +239,7 @@ StepResult isolationStep(const std::vector<WalkLevel>& levels, const CheckLimits
             double scatter = 0;
             for (const WalkLevel& l : levels) scatter = std::max(scatter, l.ch[static_cast<size_t>(ch)].varianceOfMean());
             const double allowed = limits.isolationCodes + limits.daStepSigmas * std::sqrt(scatter);
-            s.figures.push_back({format("channel%d_spread_codes", ch + 1), spread});
+            s.figures.push_back({format("channel%d_spread_codes", ch + 1), spread, {}, allowed});
             if (spread <= allowed) continue;
             bool named = false;
             for (int da = 0; da < 2 && !named; ++da) {

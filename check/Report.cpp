@@ -1,42 +1,12 @@
 #include "check/Report.h"
 
-#include <cmath>
 #include <cstdio>
 
+#include "check/Escape.h"
 #include "common/HexDisplay.h"
 
 namespace kx::check {
 namespace {
-
-std::string jsonString(const std::string& s)
-{
-    std::string out = "\"";
-    for (const char c : s) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                out += buf;
-            } else {
-                out += c;
-            }
-        }
-    }
-    return out + "\"";
-}
-
-std::string jsonNumber(double v)
-{
-    if (!std::isfinite(v)) return "null";
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.9g", v);
-    return buf;
-}
 
 const char* outcomeWord(Outcome o) { return o == Outcome::Pass ? "PASS" : o == Outcome::Skip ? "SKIP" : "FAIL"; }
 

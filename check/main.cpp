@@ -1,18 +1,45 @@
 // kx4160-check: runs the card checks the same way every time and gives a verdict.
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <vector>
 
 #include "check/CardCheck.h"
 #include "check/CheckOptions.h"
+#include "check/Files.h"
+#include "check/MachineReport.h"
 #include "check/Report.h"
+#include "check/ResultsLog.h"
 #include "common/Utf8Path.h"
 
-int main(int argc, char* argv[])
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace {
+
+using namespace kx::check;
+
+// Writes the reports a station asked for; false, with the reason on
+// standard error, when one could not be written.
+bool writeReports(const CheckOptions& o, const CardRunRecord& run)
 {
-    using namespace kx::check;
+    bool ok = true;
+    std::string error;
+    const auto failed = [&ok, &error] {
+        std::fprintf(stderr, "kx4160-check: %s\n", error.c_str());
+        ok = false;
+    };
+    if (!o.jsonFile.empty() && !writeFileAtomically(o.jsonFile, jsonFileReport(run), &error)) failed();
+    if (!o.junitFile.empty() && !writeFileAtomically(o.junitFile, junitReport(run), &error)) failed();
+    if (!o.logFile.empty() && !appendResultsLog(o.logFile, run, &error)) failed();
+    return ok;
+}
+
+int runProgram(const std::vector<std::string>& args)
+{
     int exitCode = 0;
-    const auto options = parseCheckOptions(kx::utf8Arguments(argc, argv), &exitCode);
+    const auto options = parseCheckOptions(args, &exitCode);
     if (!options) return exitCode;
 
     // A maker's library or function that is missing, or a trace that can no
@@ -24,10 +51,21 @@ int main(int argc, char* argv[])
     // The user's sentence for it, in the language of --language and with
     // where the file belongs, as the windows tell it.
     backendOptions.notify = [](const std::string& text) { std::fprintf(stderr, "kx4160-check: %s\n", text.c_str()); };
+    ReportHead head;
+    head.program = options->backend.program + " " + options->backend.version;
+    head.backend = options->backend.kind == kx::BackendKind::Sim ? "sim" : "maker";
+    head.host = hostName();
+    head.dateTime = isoDateTime(std::time(nullptr));
+
     std::string error;
     const auto backend = kx::Backend::create(backendOptions, &error);
     if (!backend) {
         std::fprintf(stderr, "kx4160-check: %s\n", error.c_str());
+        // The station still gets its reports, saying why there is no verdict.
+        CheckReport none;
+        none.cardNo = options->settings.cardNo;
+        none.driverError = error;
+        writeReports(*options, cardRunRecord(none, head, options->identity, options->limits));
         return 2;
     }
 
@@ -44,7 +82,26 @@ int main(int argc, char* argv[])
             std::fprintf(stderr, "%s\n", line);
         };
     const CheckReport report = runCheck(backend->driver(), pacer, options->settings, progress, &alarm);
-    const std::string text = options->json ? jsonReport(report) : textReport(report, options->verbose);
+    const CardRunRecord run = cardRunRecord(report, head, options->identity, options->limits);
+    const std::string text =
+        options->json ? jsonReport(report) : reportHeadText(run) + textReport(report, options->verbose);
     std::fputs(text.c_str(), stdout);
+    std::fflush(stdout);
+    // A verdict that did not reach the station's files is not a pass.
+    if (!writeReports(*options, run)) return 2;
     return report.exitCode();
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+#ifdef _WIN32
+    // The driver's messages are Chinese, in UTF-8: a console in the system's
+    // code page would show them garbled.
+    SetConsoleOutputCP(CP_UTF8);
+#endif
+    // In UTF-8 on every system, so that an operator's name or a file name in
+    // Chinese arrives whole.
+    return runProgram(kx::utf8Arguments(argc, argv));
 }

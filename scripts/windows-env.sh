@@ -4,8 +4,11 @@
 # The cross compiler and its binutils, and what fetching and packing Qt and
 # the zip take; the host Qt's tools (moc, rcc, uic, lrelease) serve the cross
 # build, and Qt's own translations of its texts go into the zip.
+# The libraries the Qt-free layer links statically: libgcrypt, for the
+# SHA-256 of kx4160-check's limits file, and its error library.
+KX_WINDOWS_LIB_PACKAGES=(libgcrypt-mingw-w64-dev libgpg-error-mingw-w64-dev)
 KX_WINDOWS_BUILD_PACKAGES=(cmake ninja-build g++-mingw-w64-i686 binutils-mingw-w64-i686
-    dpkg-dev zip unzip qt6-base-dev qt6-l10n-tools qt6-translations-l10n)
+    dpkg-dev zip unzip qt6-base-dev qt6-l10n-tools qt6-translations-l10n "${KX_WINDOWS_LIB_PACKAGES[@]}")
 
 kx_as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 

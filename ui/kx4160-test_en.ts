@@ -184,6 +184,14 @@
         <source>块/秒:</source>
         <translation>Blocks/s:</translation>
     </message>
+    <message>
+        <source>最多等待块数:</source>
+        <translation>Most waiting:</translation>
+    </message>
+    <message>
+        <source>最长间隔(秒):</source>
+        <translation>Longest gap (s):</translation>
+    </message>
 </context>
 <context>
     <name>kx::TestKX4160</name>

@@ -285,6 +285,40 @@ TEST_F(AcqSignals, RunCountsReceivedAndLostBlocksAndTheirRateSinceStart)
     EXPECT_EQ(text("lblBlock"), " 34");
 }
 
+TEST_F(AcqSignals, AStalledTickShowsTheMostWaitingAndTheLongestIntervalAndEndsTheRecording)
+{
+    EXPECT_EQ(text("lblRunMaxWaiting"), "0");
+    EXPECT_EQ(text("lblRunMaxInterval"), "0.000");
+    const QString path = record("stall.csv");
+    // Ticks every 0.5 s at 5 blocks a second, then the window hangs for 3 s:
+    // 15 blocks come due into the driver's 10 buffers.
+    const struct {
+        double after;
+        int16_t n;
+        const char* waiting;
+        const char* interval;
+    } ticks[] = {{0.5, 2, "2", "0.500"}, {0.5, 3, "3", "0.500"}, {3.0, 15, "15", "3.000"}, {0.5, 2, "15", "3.000"}};
+    for (const auto& t : ticks) {
+        clock.advance(t.after);
+        tick(t.n);
+        EXPECT_EQ(text("lblRunMaxWaiting"), t.waiting) << "n = " << t.n;
+        EXPECT_EQ(text("lblRunMaxInterval"), t.interval) << "n = " << t.n;
+    }
+    EXPECT_EQ(w.runRecord().expected(), 22); // 4.5 s at 5 blocks/s
+    EXPECT_EQ(w.runRecord().received(), w.runStats().received());
+    EXPECT_EQ(w.runRecord().lost(), w.runStats().lost());
+    click(w, "cmdRecord");
+    const std::string file = fileText(path);
+    const std::string last = "# run record,expected 22,received 17,lost 5,largest waiting 15,longest interval (s) 3.000\n";
+    ASSERT_GE(file.size(), last.size());
+    EXPECT_EQ(file.substr(file.size() - last.size()), last);
+
+    // A new Start is a new record.
+    start();
+    EXPECT_EQ(text("lblRunMaxWaiting"), "0");
+    EXPECT_EQ(text("lblRunMaxInterval"), "0.000");
+}
+
 TEST_F(AcqSignals, RecordingOfTwoTicksIsTheHeaderAndARowPerScan)
 {
     EXPECT_TRUE(recordButton()->isEnabled());
@@ -312,12 +346,15 @@ TEST_F(AcqSignals, RecordingOfTwoTicksIsTheHeaderAndARowPerScan)
     EXPECT_NE(want.find("\n1,0,0.000000,2048,0.0000,4095,4.9988,4095,4.9988,0,-5.0012\n"), std::string::npos);
     EXPECT_NE(want.find("\n3,199,0.599000,2048,0.0000,4095,4.9988,0,-5.0012,3000,2.3248\n"), std::string::npos);
 
+    // Stopping ends the file with the run's record (the test's clock stands
+    // still: no block is due by it yet).
     click(w, "cmdRecord");
     EXPECT_FALSE(w.isRecording());
     EXPECT_EQ(recordButton()->text(), QStringLiteral("记录"));
     EXPECT_FALSE(recordButton()->isChecked());
     tick(1);
-    EXPECT_EQ(fileText(path), want);
+    EXPECT_EQ(fileText(path),
+              want + "# run record,expected 0,received 3,lost 0,largest waiting 2,longest interval (s) 0.000\n");
     EXPECT_TRUE(openMessageBoxes().empty());
 }
 
@@ -331,7 +368,9 @@ TEST_F(AcqSignals, RecordingGoesIntoAFolderNamedInChinese)
     tick(1);
     click(w, "cmdRecord");
     ASSERT_TRUE(QFileInfo::exists(path)) << path.toStdString();
-    EXPECT_EQ(fileText(path), kHeader + referenceRows(kBlockA, 1));
+    EXPECT_EQ(fileText(path), kHeader + referenceRows(kBlockA, 1) +
+                                  "# run record,expected 0,received 1,lost 0,largest waiting 1,longest interval (s) "
+                                  "0.000\n");
     EXPECT_TRUE(openMessageBoxes().empty());
 }
 
@@ -413,7 +452,10 @@ TEST_F(AcqSignals, ExitCloseAndANewStartEndTheFile)
         EXPECT_FALSE(w.isRecording()) << c.what;
         EXPECT_FALSE(recordButton()->isChecked()) << c.what;
         EXPECT_EQ(recordButton()->text(), QStringLiteral("记录")) << c.what;
-        EXPECT_EQ(fileText(path), kHeader + referenceRows(kBlockB, static_cast<int>(block))) << c.what;
+        EXPECT_EQ(fileText(path), kHeader + referenceRows(kBlockB, static_cast<int>(block)) +
+                                      "# run record,expected 0,received 1,lost 0,largest waiting 1,longest interval "
+                                      "(s) 0.000\n")
+            << c.what;
         EXPECT_TRUE(openMessageBoxes().empty()) << c.what;
         // Only a running window can record.
         EXPECT_EQ(recordButton()->isEnabled(), w.isVisible()) << c.what;
@@ -521,7 +563,8 @@ TEST_F(AcqSignals, ReopeningClearsTheChartAndTheTables)
         EXPECT_TRUE(points(c).isEmpty()) << "channel " << c;
         EXPECT_EQ(cell("Mean", c), "-") << "channel " << c;
     }
-    for (const char* run : {"lblRunBlocks", "lblRunLost", "lblRunRate"}) EXPECT_EQ(text(run), "-") << run;
+    for (const char* run : {"lblRunBlocks", "lblRunLost", "lblRunRate", "lblRunMaxWaiting", "lblRunMaxInterval"})
+        EXPECT_EQ(text(run), "-") << run;
 }
 
 TEST_F(AcqSignals, SignalAreaLiesRightOfTheWindowsOwnControls)

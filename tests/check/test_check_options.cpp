@@ -27,14 +27,14 @@ TEST(CheckOptions, DefaultsRunEveryStepOnCard1OfTheSimulatedCard)
     EXPECT_EQ(o->backend.program, "kx4160-check");
 }
 
-TEST(CheckOptions, ReadsStepsTolerancesAndSimulatedCardOptions)
+TEST(CheckOptions, ReadsStepsBenchAndSimulatedCardOptions)
 {
     int code = -1;
-    const auto o = parseCheckOptions({"--card-no", "3", "--json", "--skip-digital", "--skip-counter", "--tolerance=5",
-                                      "--duration", "2", "--counter-tolerance", "1", "--sim-card", "3=300",
-                                      "--sim-no-loopback", "--trace", "t.txt", "--require-all", "--noise-rms", "2.5",
-                                      "--noise-pp=30", "--rate-tolerance-pct", "0.5", "--counter-clock", "10000000",
-                                      "--sim-wiring", "da0,da1,sine,counter2", "--verbose"},
+    const auto o = parseCheckOptions({"--card-no", "3", "--json", "--skip-digital", "--skip-counter", "--duration", "2",
+                                      "--sim-card", "3=300", "--sim-no-loopback", "--trace", "t.txt", "--require-all",
+                                      "--counter-clock", "10000000", "--sim-wiring", "da0,da1,sine,counter2", "--verbose",
+                                      "--serial", "KX-000123", "--operator=张工", "--fixture", "bench 3, left",
+                                      "--json-file", "r.json", "--junit=r.xml", "--log", "results.csv"},
                                      &code);
     ASSERT_TRUE(o.has_value());
     EXPECT_EQ(o->settings.cardNo, 3);
@@ -42,14 +42,17 @@ TEST(CheckOptions, ReadsStepsTolerancesAndSimulatedCardOptions)
     EXPECT_FALSE(o->settings.digital);
     EXPECT_TRUE(o->settings.analog);
     EXPECT_FALSE(o->settings.counter);
-    EXPECT_EQ(o->settings.limits.daLevelErrorCodes, 5.0);
     EXPECT_EQ(o->settings.durationSeconds, 2.0);
-    EXPECT_EQ(o->settings.limits.counterFreqTolPct, 1.0);
-    EXPECT_EQ(o->settings.limits.noiseRmsMaxCodes, 2.5);
-    EXPECT_EQ(o->settings.limits.noisePpMaxCodes, 30.0);
-    EXPECT_EQ(o->settings.limits.blockRateTolPct, 0.5);
     EXPECT_EQ(o->settings.counterClockHz, 10e6);
-    EXPECT_FALSE(o->settings.rateToleranceBlocks.has_value());
+    EXPECT_EQ(o->identity.serial, "KX-000123");
+    EXPECT_EQ(o->identity.operatorName, "张工");
+    EXPECT_EQ(o->identity.fixture, "bench 3, left");
+    EXPECT_EQ(o->jsonFile, "r.json");
+    EXPECT_EQ(o->junitFile, "r.xml");
+    EXPECT_EQ(o->logFile, "results.csv");
+    // No --limits: the program's own, which are the documented file's.
+    EXPECT_EQ(o->limits.name, "KX4160 default limits");
+    EXPECT_TRUE(o->limits.sha256.empty());
     EXPECT_TRUE(o->settings.requireAll);
     EXPECT_TRUE(o->verbose);
     EXPECT_EQ(o->backend.sim.wiring, sim::kProgramWiring); // as given
@@ -62,7 +65,7 @@ TEST(CheckOptions, ReadsStepsTolerancesAndSimulatedCardOptions)
 TEST(CheckOptions, UsageErrorsExitWith2)
 {
     const std::vector<std::vector<std::string>> bad = {
-        {"--card", "pci"}, {"--card-no", "x"}, {"--card-no", "2.5"}, {"--card-no"}, {"--tolerance", "-1"},
+        {"--card", "pci"}, {"--card-no", "x"}, {"--card-no", "2.5"}, {"--card-no"},
         {"--duration", "0"}, {"--sim-card", "1"}, {"--sim-bogus"}, {"--bogus"}, {"stray"},
         // one whole number, nothing else
         {"--card-no", " 2"}, {"--card-no", "2 3"}, {"--card-no", "2x"}, {"--card-no", "1e1"}, {"--card-no", "40000"},
@@ -73,6 +76,14 @@ TEST(CheckOptions, UsageErrorsExitWith2)
         // the simulated card table and faults
         {"--sim-card", "1=E000", "--sim-card", "1=E100"}, {"--sim-card", "1=E000", "--sim-card", "2=E008"},
         {"--sim-card", "1=FFFA"}, {"--sim-fault", "dead-ad=9"},
+        // every tolerance comes from the limits file
+        {"--tolerance", "5"}, {"--counter-tolerance", "1"}, {"--noise-rms", "2"}, {"--noise-pp", "30"},
+        {"--rate-tolerance-pct", "1"}, {"--rate-tolerance", "2"},
+        {"--limits"}, {"--limits", ""}, {"--limits", "/no/such/limits.conf"},
+        // identity: printable text, not too long
+        {"--serial"}, {"--serial", ""}, {"--serial", "KX\t1"}, {"--operator", std::string(65, 'x')},
+        {"--fixture", " F2"}, {"--serial", "\xB4\xFA"},
+        {"--json-file"}, {"--json-file="}, {"--junit"}, {"--log", ""},
         {"--language", "fr"}, {"--language"},
     };
     for (const auto& args : bad) {
@@ -109,14 +120,6 @@ TEST(CheckOptions, UsageNamesTheWiringOfEachStep)
                              "channel 4", "--sim-card", "Exit code", "--require-all", "SKIP",
                              "--language zh_CN|en"})
         EXPECT_NE(u.find(text), std::string::npos) << text;
-}
-
-TEST(CheckOptions, TheOlderBlockToleranceStillHolds)
-{
-    int code = -1;
-    const auto o = parseCheckOptions({"--rate-tolerance", "2"}, &code);
-    ASSERT_TRUE(o.has_value());
-    EXPECT_EQ(o->settings.rateToleranceBlocks, 2.0);
 }
 
 TEST(CheckLimits, EveryFieldHasOneKeyWithItsDefault)

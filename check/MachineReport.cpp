@@ -1,0 +1,269 @@
+#include "check/MachineReport.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "check/Escape.h"
+#include "common/HexDisplay.h"
+
+namespace kx::check {
+namespace {
+
+const char* verdictText(StepVerdict v)
+{
+    switch (v) {
+    case StepVerdict::Pass: return "PASS";
+    case StepVerdict::Fail: return "FAIL";
+    case StepVerdict::Skipped: return "SKIP";
+    }
+    return "FAIL";
+}
+
+std::string seconds(double s)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.3f", std::isfinite(s) && s > 0 ? s : 0.0);
+    return buf;
+}
+
+std::string optionalNumber(const std::optional<double>& v) { return v ? jsonNumber(*v) : "null"; }
+
+std::string textOrNull(const std::string& s) { return s.empty() ? "null" : jsonString(s); }
+
+// "channel1_rms_codes = 2.4, limit <= 1.5": what a station shows for a failure.
+std::string measurementText(const Measurement& m)
+{
+    std::string t = m.name + " = " + limitText(m.value) + ", limit ";
+    if (m.min && m.max)
+        t += limitText(*m.min) + ".." + limitText(*m.max);
+    else if (m.min)
+        t += ">= " + limitText(*m.min);
+    else if (m.max)
+        t += "<= " + limitText(*m.max);
+    else
+        t += "none";
+    return t;
+}
+
+std::string attribute(const char* name, const std::string& value)
+{
+    return std::string(" ") + name + "=\"" + xmlEscape(value) + "\"";
+}
+
+std::string property(const char* name, const std::string& value)
+{
+    return "      <property" + attribute("name", name) + attribute("value", value) + "/>\n";
+}
+
+} // namespace
+
+std::string CardRunRecord::verdict() const
+{
+    if (!error.empty()) return "ERROR";
+    return failedSteps().empty() ? "PASS" : "FAIL";
+}
+
+std::vector<std::string> CardRunRecord::failedSteps() const
+{
+    std::vector<std::string> failed;
+    for (const StepRecord& s : steps)
+        if (s.verdict == StepVerdict::Fail || (skipsFail && s.verdict == StepVerdict::Skipped))
+            failed.push_back(s.name);
+    return failed;
+}
+
+std::vector<std::string> CardRunRecord::notTested() const
+{
+    std::vector<std::string> names;
+    for (const StepRecord& s : steps)
+        if (s.verdict == StepVerdict::Skipped) names.push_back(functionName(s.name));
+    return names;
+}
+
+CardRunRecord cardRunRecord(const CheckReport& report, ReportHead head, BoardIdentity identity, LimitSet limits)
+{
+    CardRunRecord r;
+    head.cardNo = report.cardNo;
+    head.base = report.base;
+    r.head = std::move(head);
+    r.identity = std::move(identity);
+    r.limits = std::move(limits);
+    r.error = report.driverError;
+    r.phases = report.phases;
+    r.totalSeconds = report.seconds;
+    r.skipsFail = report.requireAll;
+    for (const StepResult& s : report.steps) {
+        StepRecord step;
+        step.name = s.step;
+        step.verdict = s.outcome == Outcome::Pass   ? StepVerdict::Pass
+                       : s.outcome == Outcome::Skip ? StepVerdict::Skipped
+                                                    : StepVerdict::Fail;
+        step.summary = s.summary;
+        step.phase = s.phase;
+        step.failures = s.details;
+        if (step.verdict == StepVerdict::Skipped) step.skipReason = s.summary;
+        for (const Figure& f : s.figures) step.values.push_back({f.name, f.value, f.min, f.max});
+        double phaseSeconds = 0;
+        for (const PhaseTime& p : report.phases)
+            if (p.name == s.phase) phaseSeconds += p.seconds;
+        int sharing = 0;
+        for (const StepResult& other : report.steps) sharing += other.phase == s.phase;
+        step.seconds = sharing > 0 ? phaseSeconds / sharing : 0;
+        step.phaseSeconds = phaseSeconds;
+        r.steps.push_back(std::move(step));
+    }
+    return r;
+}
+
+std::string reportHeadText(const CardRunRecord& r)
+{
+    const ReportHead& h = r.head;
+    std::string out = h.program + ", backend " + h.backend + ", card " + std::to_string(h.cardNo);
+    if (h.base) out += " at base " + hexDisplay(*h.base);
+    out += ", host " + h.host + ", " + h.dateTime + "\n";
+    const BoardIdentity& id = r.identity;
+    if (!id.serial.empty() || !id.operatorName.empty() || !id.fixture.empty()) {
+        std::string board;
+        const auto add = [&board](const char* what, const std::string& v) {
+            if (!v.empty()) board += std::string(board.empty() ? "" : ", ") + std::string(what) + " " + v;
+        };
+        add("serial", id.serial);
+        add("operator", id.operatorName);
+        add("fixture", id.fixture);
+        out += "board: " + board + "\n";
+    }
+    out += "limits: \"" + r.limits.name + "\" version " + r.limits.version;
+    out += r.limits.sha256.empty() ? std::string(" (built-in)") : ", " + r.limits.file + ", sha256 " + r.limits.sha256;
+    return out + "\n";
+}
+
+std::string jsonFileReport(const CardRunRecord& r)
+{
+    // What --json prints, member for member, and then what a station's file
+    // needs besides: the head, the identity, the limits, each figure against
+    // its limits and each step's time.
+    const ReportHead& h = r.head;
+    std::string out = "{\"card\":" + std::to_string(h.cardNo);
+    out += ",\"base\":" + (h.base ? jsonString(hexDisplay(*h.base)) : std::string("null"));
+    out += ",\"steps\":[";
+    for (size_t i = 0; i < r.steps.size(); ++i) {
+        const StepRecord& s = r.steps[i];
+        out += i ? "," : "";
+        out += "{\"step\":" + jsonString(s.name) + ",\"result\":" + jsonString(verdictText(s.verdict));
+        out += ",\"phase\":" + jsonString(s.phase) + ",\"summary\":" + jsonString(s.summary) + ",\"details\":[";
+        for (size_t k = 0; k < s.failures.size(); ++k) {
+            out += k ? "," : "";
+            out += jsonString(s.failures[k]);
+        }
+        out += "],\"figures\":{";
+        for (size_t k = 0; k < s.values.size(); ++k) {
+            out += k ? "," : "";
+            out += jsonString(s.values[k].name) + ":" + jsonNumber(s.values[k].value);
+        }
+        out += "},\"seconds\":" + jsonNumber(s.phaseSeconds);
+        if (s.verdict == StepVerdict::Skipped) out += ",\"skip_reason\":" + jsonString(s.skipReason);
+        out += ",\"values\":[";
+        for (size_t k = 0; k < s.values.size(); ++k) {
+            const Measurement& m = s.values[k];
+            out += std::string(k ? ",{" : "{") + std::string("\"name\":") + jsonString(m.name) +
+                   ",\"value\":" + jsonNumber(m.value) + ",\"min\":" + optionalNumber(m.min) +
+                   ",\"max\":" + optionalNumber(m.max) + ",\"pass\":" + std::string(m.within() ? "true" : "false") + "}";
+        }
+        out += "]}";
+    }
+    out += "],\"seconds\":{";
+    for (const PhaseTime& p : r.phases) out += jsonString(p.name) + ":" + jsonNumber(p.seconds) + ",";
+    out += "\"total\":" + jsonNumber(r.totalSeconds) + "},\"not_tested\":[";
+    const std::vector<std::string> notTested = r.notTested();
+    for (size_t i = 0; i < notTested.size(); ++i) out += std::string(i ? "," : "") + jsonString(notTested[i]);
+    out += "],\"verdict\":" + jsonString(r.verdict());
+    if (!r.error.empty()) out += ",\"error\":" + jsonString(r.error);
+
+    out += ",\"program\":" + jsonString(h.program) + ",\"backend\":" + jsonString(h.backend);
+    out += ",\"host\":" + jsonString(h.host) + ",\"time\":" + jsonString(h.dateTime);
+    out += ",\"identity\":{\"serial\":" + textOrNull(r.identity.serial) +
+           ",\"operator\":" + textOrNull(r.identity.operatorName) + ",\"fixture\":" + textOrNull(r.identity.fixture) +
+           "}";
+    out += ",\"limits\":{\"name\":" + jsonString(r.limits.name) + ",\"version\":" + jsonString(r.limits.version) +
+           ",\"sha256\":" + textOrNull(r.limits.sha256) + ",\"file\":" + textOrNull(r.limits.file) + ",\"values\":{";
+    bool first = true;
+    for (const auto& [key, value] : r.limits.values) {
+        out += std::string(first ? "" : ",") + jsonString(key) + ":" + jsonNumber(value);
+        first = false;
+    }
+    return out + "}}}\n";
+}
+
+std::string junitReport(const CardRunRecord& r)
+{
+    int failures = 0;
+    int skipped = 0;
+    // Under --require-all a step not run fails the run, and so its case.
+    const auto failsForSkip = [&r](const StepRecord& s) { return r.skipsFail && s.verdict == StepVerdict::Skipped; };
+    for (const StepRecord& s : r.steps) {
+        failures += s.verdict == StepVerdict::Fail || failsForSkip(s);
+        skipped += s.verdict == StepVerdict::Skipped && !failsForSkip(s);
+    }
+    const int errors = r.error.empty() ? 0 : 1;
+    const std::string tests = std::to_string(r.steps.size() + static_cast<size_t>(errors));
+    const std::string counts = attribute("tests", tests) + attribute("failures", std::to_string(failures)) +
+                               attribute("errors", std::to_string(errors)) +
+                               attribute("skipped", std::to_string(skipped)) +
+                               attribute("time", seconds(r.totalSeconds));
+    // A station collects many cards' runs: the suite says which board it was.
+    const std::string board = r.identity.serial.empty() ? "card " + std::to_string(r.head.cardNo) : r.identity.serial;
+    const std::string className = "kx4160-check." + board;
+
+    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    out += "<testsuites" + attribute("name", "kx4160-check") + counts + ">\n";
+    out += "  <testsuite" + attribute("name", "kx4160-check " + board) + counts +
+           attribute("timestamp", r.head.dateTime) + attribute("hostname", r.head.host) + ">\n";
+    out += "    <properties>\n";
+    out += property("program", r.head.program);
+    out += property("backend", r.head.backend);
+    out += property("card", std::to_string(r.head.cardNo));
+    if (r.head.base) out += property("base", hexDisplay(*r.head.base));
+    if (!r.identity.serial.empty()) out += property("serial", r.identity.serial);
+    if (!r.identity.operatorName.empty()) out += property("operator", r.identity.operatorName);
+    if (!r.identity.fixture.empty()) out += property("fixture", r.identity.fixture);
+    out += property("limits.name", r.limits.name);
+    out += property("limits.version", r.limits.version);
+    if (!r.limits.sha256.empty()) out += property("limits.sha256", r.limits.sha256);
+    out += "    </properties>\n";
+    for (const StepRecord& s : r.steps) {
+        out += "    <testcase" + attribute("name", s.name) + attribute("classname", className) +
+               attribute("time", seconds(s.seconds));
+        if (s.verdict == StepVerdict::Pass) {
+            out += "/>\n";
+            continue;
+        }
+        out += ">\n";
+        if (failsForSkip(s)) {
+            out += "      <failure" + attribute("message", "--require-all: " + s.skipReason) +
+                   attribute("type", "not tested") + "/>\n";
+        } else if (s.verdict == StepVerdict::Skipped) {
+            out += "      <skipped" + attribute("message", s.skipReason) + "/>\n";
+        } else {
+            // The message names each value outside its limits; the body has
+            // every failure line.
+            std::string message;
+            for (const Measurement& m : s.values)
+                if (!m.within()) message += std::string(message.empty() ? "" : "; ") + measurementText(m);
+            if (message.empty()) message = s.failures.empty() ? s.summary : s.failures.front();
+            std::string body = s.summary;
+            for (const std::string& f : s.failures)
+                if (f != s.summary) body += "\n" + f;
+            out += "      <failure" + attribute("message", message) + attribute("type", "limit") + ">" +
+                   xmlEscape(body) + "</failure>\n";
+        }
+        out += "    </testcase>\n";
+    }
+    if (errors)
+        out += "    <testcase" + attribute("name", "run") + attribute("classname", className) +
+               attribute("time", "0.000") + ">\n      <error" + attribute("message", r.error) +
+               attribute("type", "driver") + "/>\n    </testcase>\n";
+    out += "  </testsuite>\n</testsuites>\n";
+    return out;
+}
+
+} // namespace kx::check

@@ -1,0 +1,170 @@
+// kx4160-check on a production bench: the reports of real runs against the
+// simulated card, and the run record of the acquisition after a stall.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <stdexcept>
+#include <string>
+
+#include "check/CardCheck.h"
+#include "check/CheckLimitsFile.h"
+#include "check/MachineReport.h"
+#include "check/Report.h"
+#include "driver/sim/SimDriver.h"
+
+using namespace kx;
+using namespace kx::check;
+
+namespace {
+
+// Sleeps on a hand-advanced clock; once armed, one sleep lasts `stall`
+// seconds, as when the PC stops the check for a while.
+class StallingPacer final : public Pacer {
+public:
+    explicit StallingPacer(ManualClock& clock) : clock_(clock) {}
+    double now() const override { return clock_.now(); }
+    void sleep(double seconds) override
+    {
+        clock_.advance(armed_ ? stall_ : seconds);
+        armed_ = false;
+    }
+    void arm(double stall)
+    {
+        armed_ = true;
+        stall_ = stall;
+    }
+
+private:
+    ManualClock& clock_;
+    bool armed_ = false;
+    double stall_ = 0;
+};
+
+struct BenchRun {
+    explicit BenchRun(const char* fault = "", double stallAfterOneSecond = 0) : pc(config(fault), clock), pacer(clock)
+    {
+        bool stalled = false;
+        const Progress progress = [&](const std::string& step, double done, double) {
+            if (step == "acquisition" && done >= 1.0 && !stalled && stallAfterOneSecond > 0) {
+                pacer.arm(stallAfterOneSecond);
+                stalled = true;
+            }
+        };
+        report = runCheck(pc.driver(), pacer, CheckSettings{}, progress);
+        ReportHead head{"kx4160-check 0.1.0", "sim", 0, {}, "bench-3", "2026-12-22T18:05:09+01:00"};
+        run = cardRunRecord(report, head, {"KX-1", "Lee", "F2"}, builtInLimits());
+    }
+    static sim::SimConfig config(const char* fault)
+    {
+        sim::SimConfig c;
+        c.wiring = sim::kBenchWiring;
+        if (*fault) {
+            EXPECT_EQ(sim::parseFault(fault, &c.faults), sim::FaultError::None) << fault;
+        }
+        return c;
+    }
+    const StepResult& step(const std::string& name) const
+    {
+        for (const StepResult& s : report.steps)
+            if (s.step == name) return s;
+        throw std::runtime_error("no step " + name);
+    }
+    double figure(const std::string& stepName, const std::string& name) const
+    {
+        for (const Figure& f : step(stepName).figures)
+            if (f.name == name) return f.value;
+        ADD_FAILURE() << stepName << " has no figure " << name;
+        return 0;
+    }
+
+    ManualClock clock;
+    sim::SimBackend pc;
+    StallingPacer pacer;
+    CheckReport report;
+    CardRunRecord run;
+};
+
+} // namespace
+
+TEST(BenchReports, TheJsonFileHoldsEveryMemberOfTheJsonOutputAndTheBenchsOwn)
+{
+    for (const char* fault : {"", "da-offset=0:10"}) {
+        const BenchRun b(fault);
+        const nlohmann::json out = nlohmann::json::parse(jsonReport(b.report));
+        const nlohmann::json file = nlohmann::json::parse(jsonFileReport(b.run));
+        for (const auto& [key, value] : out.items()) {
+            ASSERT_TRUE(file.contains(key)) << key;
+            if (key != "steps") {
+                EXPECT_EQ(file[key], value) << key;
+                continue;
+            }
+            ASSERT_EQ(file["steps"].size(), value.size());
+            for (size_t i = 0; i < value.size(); ++i)
+                for (const auto& [member, v] : value[i].items()) EXPECT_EQ(file["steps"][i][member], v) << member;
+        }
+        EXPECT_EQ(file["verdict"], *fault ? "FAIL" : "PASS") << fault;
+        EXPECT_EQ(file["identity"]["serial"], "KX-1");
+        EXPECT_EQ(file["limits"]["name"], "KX4160 default limits");
+        EXPECT_EQ(file["card"], 1);
+        EXPECT_EQ(file["base"], "E000");
+        // In JUnit the steps that share a part of the run share its time.
+        double walk = 0;
+        for (const StepRecord& s : b.run.steps)
+            if (s.phase == "walk") walk += s.seconds;
+        EXPECT_NEAR(walk, file["seconds"]["walk"].get<double>(), 1e-9);
+    }
+}
+
+TEST(BenchReports, AFailingFigureCarriesItsLimitsIntoTheReports)
+{
+    const BenchRun b("da-offset=0:10");
+    const StepRecord* da0 = nullptr;
+    for (const StepRecord& s : b.run.steps)
+        if (s.name == "da0") da0 = &s;
+    ASSERT_TRUE(da0);
+    EXPECT_EQ(da0->verdict, StepVerdict::Fail);
+    bool found = false;
+    for (const Measurement& m : da0->values) {
+        if (m.name != "worst_level_error_codes") continue;
+        found = true;
+        EXPECT_EQ(m.min, -3.0);
+        EXPECT_EQ(m.max, 3.0);
+        EXPECT_FALSE(m.within()) << m.value;
+    }
+    EXPECT_TRUE(found);
+    EXPECT_NE(junitReport(b.run).find("message=\"worst_level_error_codes = 10."), std::string::npos)
+        << junitReport(b.run);
+    EXPECT_EQ(b.run.failedSteps(), (std::vector<std::string>{"da0", "acquisition"}));
+}
+
+TEST(RunRecordOfTheCheck, AHealthyRunReceivesWhatTheScanClockOwes)
+{
+    const BenchRun b;
+    EXPECT_EQ(b.step("acquisition").outcome, Outcome::Pass) << b.step("acquisition").summary;
+    EXPECT_NEAR(b.figure("acquisition", "expected_blocks"), 25, 1);
+    EXPECT_NEAR(b.figure("acquisition", "blocks"), b.figure("acquisition", "expected_blocks"), 1);
+    EXPECT_EQ(b.figure("acquisition", "lost"), 0);
+    EXPECT_LE(b.figure("acquisition", "largest_waiting_blocks"), 1);
+    EXPECT_LT(b.figure("acquisition", "longest_interval_seconds"), 0.01);
+    EXPECT_NE(b.step("acquisition").summary.find("run record: "), std::string::npos);
+}
+
+TEST(RunRecordOfTheCheck, AStallShowsItsIntervalItsBacklogAndTheLostBlocks)
+{
+    // Three seconds without a poll: 15 blocks come due into 10 buffers.
+    const BenchRun b("", 3.0);
+    const StepResult& a = b.step("acquisition");
+    EXPECT_EQ(a.outcome, Outcome::Fail);
+    EXPECT_NEAR(b.figure("acquisition", "longest_interval_seconds"), 3.0, 1e-9);
+    EXPECT_GE(b.figure("acquisition", "largest_waiting_blocks"), 15);
+    EXPECT_LE(b.figure("acquisition", "largest_waiting_blocks"), 16);
+    EXPECT_GE(b.figure("acquisition", "lost"), 5);
+    // Every block the clock owed was either received or lost.
+    EXPECT_NEAR(b.figure("acquisition", "blocks") + b.figure("acquisition", "lost"),
+                b.figure("acquisition", "expected_blocks"), 1);
+    bool named = false;
+    for (const std::string& d : a.details)
+        named = named || d.find("blocks lost: the driver overflowed") != std::string::npos;
+    EXPECT_TRUE(named) << textReport(b.report);
+}
