@@ -401,7 +401,7 @@ TEST_F(AcqSignals, ALappedTickRecordsTheSurvivorsOnceAfterAMarkForTheLostOnes)
     std::string want = kHeader + referenceRows(kBlockA, 1) + "# lost blocks,2\n";
     for (int k = 0; k < 10; ++k) want += referenceRows(survivors[static_cast<size_t>(k)], 4 + k);
     EXPECT_EQ(fileText(path), want);
-    // Part 2.2 as ever: all twelve drained into the ring and counted.
+    // As ever: all twelve drained into the ring and counted.
     EXPECT_EQ(text("lblBlock"), " 13");
     EXPECT_EQ(text("lblRunBlocks"), "11");
     EXPECT_EQ(text("lblRunLost"), "2");
