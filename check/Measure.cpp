@@ -39,47 +39,42 @@ double SampleStats::varianceOfMean() const { return n_ ? sd() * sd() / static_ca
 
 void ArrivalLog::add(double blocksSoFar, double seconds) { points_.emplace_back(blocksSoFar, seconds); }
 
+ArrivalLog::Fit ArrivalLog::fit() const
+{
+    Fit f;
+    const auto n = static_cast<double>(points_.size());
+    for (const auto& [b, t] : points_) {
+        f.meanBlocks += b;
+        f.meanSeconds += t;
+    }
+    f.meanBlocks /= n;
+    f.meanSeconds /= n;
+    for (const auto& [b, t] : points_) {
+        f.sbt += (b - f.meanBlocks) * (t - f.meanSeconds);
+        f.stt += (t - f.meanSeconds) * (t - f.meanSeconds);
+    }
+    return f;
+}
+
 std::optional<double> ArrivalLog::rate() const
 {
     if (points_.size() < 3) return std::nullopt;
-    double mb = 0;
-    double mt = 0;
-    for (const auto& [b, t] : points_) {
-        mb += b;
-        mt += t;
-    }
-    mb /= static_cast<double>(points_.size());
-    mt /= static_cast<double>(points_.size());
-    double sbt = 0;
-    double stt = 0;
-    for (const auto& [b, t] : points_) {
-        sbt += (b - mb) * (t - mt);
-        stt += (t - mt) * (t - mt);
-    }
-    if (!(stt > 0) || !(sbt > 0)) return std::nullopt;
-    return sbt / stt; // blocks per second
+    const Fit f = fit();
+    if (!(f.stt > 0) || !(f.sbt > 0)) return std::nullopt;
+    return f.sbt / f.stt; // blocks per second
 }
 
 double ArrivalLog::relativeError() const
 {
     const std::optional<double> r = rate();
-    if (!r || points_.size() < 3) return 0.0;
-    double mb = 0;
-    double mt = 0;
-    for (const auto& [b, t] : points_) {
-        mb += b;
-        mt += t;
-    }
-    mb /= static_cast<double>(points_.size());
-    mt /= static_cast<double>(points_.size());
+    if (!r) return 0.0;
+    const Fit f = fit();
     double residuals = 0;
-    double stt = 0;
     for (const auto& [b, t] : points_) {
-        const double e = b - (mb + *r * (t - mt));
+        const double e = b - (f.meanBlocks + *r * (t - f.meanSeconds));
         residuals += e * e;
-        stt += (t - mt) * (t - mt);
     }
-    const double se = std::sqrt(residuals / static_cast<double>(points_.size() - 2) / stt);
+    const double se = std::sqrt(residuals / static_cast<double>(points_.size() - 2) / f.stt);
     return se / *r;
 }
 

@@ -48,6 +48,16 @@ public:
     double relativeError() const;
 
 private:
+    // The least-squares line of blocks over seconds: the means and the sums of
+    // the products about them.
+    struct Fit {
+        double meanBlocks = 0;
+        double meanSeconds = 0;
+        double sbt = 0;
+        double stt = 0;
+    };
+    Fit fit() const;
+
     std::vector<std::pair<double, double>> points_; // (blocks, seconds)
 };
 

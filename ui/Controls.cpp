@@ -9,30 +9,36 @@
 
 namespace kx {
 
+namespace {
+
+// A control of kind T with its design text, named and placed in twips.
+template <class T>
+T* placed(QWidget* parent, const QString& name, const QString& text, int left, int top, int width, int height)
+{
+    auto* control = new T(text, parent);
+    control->setObjectName(name);
+    control->setGeometry(twipsRect(parent, left, top, width, height));
+    return control;
+}
+
+} // namespace
+
 QGroupBox* makeFrame(QWidget* parent, const QString& name, const QString& text, int left, int top, int width,
                      int height)
 {
-    auto* f = new QGroupBox(text, parent);
-    f->setObjectName(name);
-    f->setGeometry(twipsRect(parent, left, top, width, height));
-    return f;
+    return placed<QGroupBox>(parent, name, text, left, top, width, height);
 }
 
 QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, int left, int top, int width,
                   int height)
 {
-    auto* lbl = new QLabel(text, parent);
-    lbl->setObjectName(name);
-    lbl->setGeometry(twipsRect(parent, left, top, width, height));
-    return lbl;
+    return placed<QLabel>(parent, name, text, left, top, width, height);
 }
 
 QLineEdit* makeTextBox(QWidget* parent, const QString& name, const QString& text, int left, int top, int width,
                        int height)
 {
-    auto* box = new QLineEdit(text, parent);
-    box->setObjectName(name);
-    box->setGeometry(twipsRect(parent, left, top, width, height));
+    auto* box = placed<QLineEdit>(parent, name, text, left, top, width, height);
     box->setTextMargins(0, 0, 0, 0);
     return box;
 }
@@ -40,9 +46,7 @@ QLineEdit* makeTextBox(QWidget* parent, const QString& name, const QString& text
 QPushButton* makeButton(QWidget* parent, const QString& name, const QString& text, int left, int top, int width,
                         int height)
 {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setGeometry(twipsRect(parent, left, top, width, height));
+    auto* b = placed<QPushButton>(parent, name, text, left, top, width, height);
     b->setAutoDefault(true);
     return b;
 }
