@@ -4,7 +4,9 @@
 #include <QLabel>
 #include <QTimer>
 #include <ostream>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "acquisition/FrmMultiBuf.h"
 #include "tests/acquisition/ScriptedAcq.h"
@@ -50,5 +52,13 @@ protected:
     AcquisitionState state;
     FrmMultiBuf w{acq, state};
 };
+
+// The driver calls of one tick that drains n blocks.
+inline std::vector<std::string> queryThenBlocks(int n)
+{
+    std::vector<std::string> c{"QueryBuf"};
+    c.insert(c.end(), static_cast<size_t>(n), "ADResult");
+    return c;
+}
 
 } // namespace kx::test

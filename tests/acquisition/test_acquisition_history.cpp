@@ -17,13 +17,6 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
-Calls queryThenBlocks(int n)
-{
-    Calls c{"QueryBuf"};
-    c.insert(c.end(), static_cast<size_t>(n), "ADResult");
-    return c;
-}
-
 // Block k of a run: every channel at its own level, rising with k.
 std::vector<int16_t> levelBlock(int k)
 {

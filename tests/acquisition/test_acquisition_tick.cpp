@@ -16,13 +16,6 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
-Calls queryThenBlocks(int n)
-{
-    Calls c{"QueryBuf"};
-    c.insert(c.end(), static_cast<size_t>(n), "ADResult");
-    return c;
-}
-
 // The displayed voltage of a channel, straight from its definition: the mean
 // code rounded to the nearest integer (halves to even), (code - 2048) / 4095
 // x 10 V, kept in single precision.
