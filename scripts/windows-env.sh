@@ -7,8 +7,12 @@
 # The libraries the Qt-free layer links statically: libgcrypt, for the
 # SHA-256 of kx4160-check's limits file, and its error library.
 KX_WINDOWS_LIB_PACKAGES=(libgcrypt-mingw-w64-dev libgpg-error-mingw-w64-dev)
+# The programs' icon is rendered from the SVG and packed into an .ico at
+# build time; wrestool (icoutils) reads the resources back.
+KX_WINDOWS_RESOURCE_PACKAGES=(librsvg2-bin icoutils)
 KX_WINDOWS_BUILD_PACKAGES=(cmake ninja-build g++-mingw-w64-i686 binutils-mingw-w64-i686
-    dpkg-dev zip unzip qt6-base-dev qt6-l10n-tools qt6-translations-l10n "${KX_WINDOWS_LIB_PACKAGES[@]}")
+    dpkg-dev zip unzip qt6-base-dev qt6-l10n-tools qt6-translations-l10n "${KX_WINDOWS_LIB_PACKAGES[@]}"
+    "${KX_WINDOWS_RESOURCE_PACKAGES[@]}")
 
 kx_as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 
