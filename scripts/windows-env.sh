@@ -36,3 +36,29 @@ kx_wine_prefix() {
     export WINEPREFIX="$1" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
     rm -rf "$WINEPREFIX"
 }
+
+# The resources of every exe and DLL under the folder $1, read back with
+# wrestool: each has a version resource; each exe (version $2) the program's
+# icon at 16, 32, 48 and 256 px as Qt's windows take it (IDI_ICON1), its
+# file version and a manifest that asks for the user's own rights. Prints
+# each fault and fails if there is one.
+kx_check_resources() {
+    local dir=$1 version=$2 f name list sizes faults=0 ico
+    ico=$(mktemp --suffix=.ico)
+    while IFS= read -r f; do
+        name=${f#"$dir"/}
+        list=$(wrestool -l "$f" 2>/dev/null || true)
+        grep -q 'type=version' <<<"$list" || { echo "$name: no version resource"; faults=1; }
+        case $f in *.exe) ;; *) continue ;; esac
+        # icotool reads the 256 px PNG only from a file, not from a pipe.
+        wrestool -x -t group_icon -n IDI_ICON1 -o "$ico" "$f" 2>/dev/null || true
+        sizes=$(icotool -l "$ico" 2>/dev/null | sed -n 's/.*--width=\([0-9]*\).*/\1/p' | tr '\n' ' ')
+        [ "$sizes" = "16 32 48 256 " ] || { echo "$name: icon IDI_ICON1 sizes \"$sizes\", not 16 32 48 256"; faults=1; }
+        [ "$(wrestool -x --raw -t 16 "$f" | strings -el | grep -A1 -x FileVersion | sed -n 2p)" = "$version" ] ||
+            { echo "$name: file version is not $version"; faults=1; }
+        wrestool -x --raw -t 24 "$f" 2>/dev/null | grep -q 'requestedExecutionLevel level="asInvoker"' ||
+            { echo "$name: no manifest asking for asInvoker"; faults=1; }
+    done < <(find "$dir" -iname '*.exe' -o -iname '*.dll')
+    rm -f "$ico"
+    return "$faults"
+}
