@@ -10,9 +10,11 @@ KX_WINDOWS_LIB_PACKAGES=(libgcrypt-mingw-w64-dev libgpg-error-mingw-w64-dev)
 # The programs' icon is rendered from the SVG and packed into an .ico at
 # build time; wrestool (icoutils) reads the resources back.
 KX_WINDOWS_RESOURCE_PACKAGES=(librsvg2-bin icoutils)
+# The installer is made with wixl (and read back with msiinfo, msitools).
+KX_WINDOWS_MSI_PACKAGES=(wixl msitools)
 KX_WINDOWS_BUILD_PACKAGES=(cmake ninja-build g++-mingw-w64-i686 binutils-mingw-w64-i686
     dpkg-dev zip unzip qt6-base-dev qt6-l10n-tools qt6-translations-l10n "${KX_WINDOWS_LIB_PACKAGES[@]}"
-    "${KX_WINDOWS_RESOURCE_PACKAGES[@]}")
+    "${KX_WINDOWS_RESOURCE_PACKAGES[@]}" "${KX_WINDOWS_MSI_PACKAGES[@]}")
 
 kx_as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 
@@ -61,4 +63,30 @@ kx_check_resources() {
     done < <(find "$dir" -iname '*.exe' -o -iname '*.dll')
     rm -f "$ico"
     return "$faults"
+}
+
+# The installer of the folder $1 (the zip's files), at version $2 with the
+# icon $3, into the file $4; all three paths relative to the current
+# folder, as wixl takes them. The files' components come from wixl-heat;
+# each folder gets a component that removes it on uninstall (Windows
+# removes empty folders of its own accord, Wine does not), its GUID made
+# from the folder's id, which wixl-heat derives from the folder's path.
+kx_make_msi() {
+    local stage=$1 version=$2 icon=$3 out=$4 files folders
+    files=$(mktemp --suffix=.wxs) folders=$(mktemp --suffix=.wxs)
+    (cd "$stage" && find . -type f | sed 's|^\./||' | LC_ALL=C sort) |
+        wixl-heat --prefix '' --directory-ref INSTALLDIR --component-group Files --var var.SourceDir >"$files"
+    local hex='\([0-9A-F]\{8\}\)\([0-9A-F]\{4\}\)\([0-9A-F]\{4\}\)\([0-9A-F]\{4\}\)\([0-9A-F]\{12\}\)'
+    sed -i "s|^\( *\)<Directory Id=\"dir$hex\" Name=\"[^\"]*\">\$|&\n\1  <Component Id=\"folder\2\3\4\5\6\" Guid=\"\2-\3-\4-\5-\6\"><RemoveFolder Id=\"remove\2\3\4\5\6\" On=\"uninstall\"/><RegistryValue Root=\"HKLM\" Key=\"Software\\\\kx4160-test\\\\KX4160 Test\\\\Folders\" Name=\"\2\3\4\5\6\" Type=\"integer\" Value=\"1\" KeyPath=\"yes\"/></Component>|" "$files"
+    {
+        echo '<?xml version="1.0" encoding="utf-8"?>'
+        echo '<Wix xmlns="http://schemas.microsoft.com/wix/2006/wi"><Fragment><ComponentGroup Id="Folders">'
+        grep -o 'Component Id="folder[0-9A-F]*"' "$files" | sed 's|Component Id=\(.*\)|<ComponentRef Id=\1/>|'
+        echo '</ComponentGroup></Fragment></Wix>'
+    } >"$folders"
+    wixl -a x86 -D "Version=$version" -D "SourceDir=$stage" -D "Icon=$icon" -o "$out" \
+        packaging/windows/kx4160-test.wxs "$files" "$folders"
+    local rc=$?
+    rm -f "$files" "$folders"
+    return "$rc"
 }
