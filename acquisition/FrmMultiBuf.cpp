@@ -14,6 +14,7 @@
 #include "acquisition/RecordingControl.h"
 #include "acquisition/SignalArea.h"
 #include "common/Volts.h"
+#include "common/WaitingBlocks.h"
 #include "ui/Controls.h"
 #include "ui/ProgramFont.h"
 #include "ui/Text.h"
@@ -81,8 +82,6 @@ void FrmMultiBuf::setRecordFileChooser(std::function<QString(const QString&)> ch
 }
 
 bool FrmMultiBuf::isRecording() const { return recording_->isRecording(); }
-
-const RunStats& FrmMultiBuf::runStats() const { return signal_->runStats(); }
 
 const RunRecord& FrmMultiBuf::runRecord() const { return signal_->runRecord(); }
 
@@ -196,8 +195,8 @@ void FrmMultiBuf::onCmdStartClicked()
     TimerAD->start();
 
     runState_ = RunState::Acquiring;
-    signal_->startRun(clock_->now(), state_.ScanCount, state_.StartArg5, state_.DrvBufCount);
-    history_->start(state_.StartArg5 > 0 ? static_cast<double>(state_.ScanCount) / state_.StartArg5 : 0.0,
+    signal_->startRun(clock_->now(), state_.ScanCount, state_.ScanRate, state_.DrvBufCount);
+    history_->start(state_.ScanRate > 0 ? static_cast<double>(state_.ScanCount) / state_.ScanRate : 0.0,
                     state_.ChanCount);
     recording_->runStarted();
 }
@@ -250,21 +249,21 @@ void FrmMultiBuf::tick()
         // All n go into the ring; the file and the history get each distinct
         // block once, after a mark (a gap) for the lost ones, and the file
         // numbers them as the card counted them.
-        const TickCount count = tickCount(n, state_.DrvBufCount);
+        const WaitingBlocks count = countWaiting(n, state_.DrvBufCount);
         const bool recording = recording_->isRecording();
-        int64_t blockNo = signal_->runStats().sequence() + count.overwritten;
-        if (recording) recording_->addGap(count.overwritten);
-        history_->addLost(count.overwritten);
+        int64_t blockNo = signal_->runRecord().sequence() + count.lost;
+        if (recording) recording_->addGap(count.lost);
+        history_->addLost(count.lost);
         int taken = 0;
         drainBlocks(acq_, state_, n, [&](const int16_t* block) {
-            if (taken++ >= count.distinct) return; // a repeat of the newest
+            if (taken++ >= count.received) return; // a repeat of the newest
             if (recording) recording_->addBlock(++blockNo, block);
             history_->addBlock(block, state_.ScanCount);
         });
         history_->refresh();
         BlockCount += n;
     }
-    signal_->countTick(n, state_.DrvBufCount, clock_->now());
+    signal_->countTick(n, clock_->now());
     setAutoSizedText(lblBlock, qs(counterText(BlockCount)));
     setAutoSizedText(lblptr, qs(counterText(state_.RingPtr)));
 

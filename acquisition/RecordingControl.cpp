@@ -108,7 +108,7 @@ void RecordingControl::start()
     CsvRunInfo info;
     info.cardNo = cardNo_;
     info.base = base_;
-    info.scanRate = state_.StartArg5;
+    info.scanRate = state_.ScanRate;
     info.chans = state_.ChanCount;
     info.scans = state_.ScanCount;
     info.startTime = runStartText_.toStdString();

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "acquisition/BlockStats.h"
 #include "acquisition/WaveformView.h"
 #include "common/Volts.h"
 #include "ui/Controls.h"
@@ -103,22 +104,20 @@ void SignalArea::restoreDesignTexts()
 
 void SignalArea::startRun(double now, int32_t scans, int32_t scanRate, int16_t drvBufCount)
 {
-    run_.start(now);
     record_.start(now, scanRate, scans, drvBufCount);
     wave_->setBlockShape(scans, scanRate);
-    showRunStats(now);
+    showRunFigures();
 }
 
-void SignalArea::countTick(int16_t n, int16_t drvBufCount, double now)
+void SignalArea::countTick(int16_t n, double now)
 {
-    run_.tick(n, drvBufCount);
     record_.tick(now, n);
-    showRunStats(now);
+    showRunFigures();
 }
 
 void SignalArea::showBlock(const ChannelTables& tables, const AcquisitionState& state)
 {
-    wave_->showBlock(tables, state.ChanCount, state.ScanCount, state.StartArg5);
+    wave_->showBlock(tables, state.ChanCount, state.ScanCount, state.ScanRate);
     const int chans = std::min<int>(state.ChanCount, static_cast<int>(lblStat.size()));
     for (int c = 0; c < chans; ++c) {
         const ChannelStats st =
@@ -129,11 +128,11 @@ void SignalArea::showBlock(const ChannelTables& tables, const AcquisitionState& 
     }
 }
 
-void SignalArea::showRunStats(double now)
+void SignalArea::showRunFigures()
 {
-    lblRunBlocks->setText(QString::number(run_.received()));
-    lblRunLost->setText(QString::number(run_.lost()));
-    lblRunRate->setText(QString::number(run_.blockRate(now), 'f', 2));
+    lblRunBlocks->setText(QString::number(record_.received()));
+    lblRunLost->setText(QString::number(record_.lost()));
+    lblRunRate->setText(QString::number(record_.blockRate(), 'f', 2));
     lblRunMaxWaiting->setText(QString::number(record_.largestWaiting()));
     lblRunMaxInterval->setText(QString::number(record_.longestInterval(), 'f', 3));
 }

@@ -10,7 +10,6 @@
 #include <memory>
 
 #include "acquisition/AcquisitionState.h"
-#include "acquisition/BlockStats.h"
 #include "acquisition/TickDrain.h"
 #include "common/RunRecord.h"
 
@@ -43,20 +42,18 @@ public:
     // driver buffers.
     void startRun(double now, int32_t scans, int32_t scanRate, int16_t drvBufCount);
 
-    // One tick in which the driver reported n waiting blocks.
-    void countTick(int16_t n, int16_t drvBufCount, double now);
+    // One tick at `now` in which the driver reported n waiting blocks.
+    void countTick(int16_t n, double now);
 
     // Draws the tables' newest block and its statistics.
     void showBlock(const ChannelTables& tables, const AcquisitionState& state);
 
-    const RunStats& runStats() const { return run_; }
     const RunRecord& runRecord() const { return record_; }
 
 private:
-    void showRunStats(double now);
+    void showRunFigures();
 
     int left_;
-    RunStats run_;
     RunRecord record_;
     WaveformView* wave_ = nullptr; // a child of the window, as the labels are
     // Per channel: minimum, maximum, mean and peak-to-peak of the newest block.

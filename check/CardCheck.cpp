@@ -13,6 +13,7 @@
 #include "common/Registers.h"
 #include "common/RunRecord.h"
 #include "common/Volts.h"
+#include "common/WaitingBlocks.h"
 
 namespace kx::check {
 namespace {
@@ -394,15 +395,15 @@ void CardChecker::acquisition(std::vector<StepResult>& steps)
         record.tick(last, static_cast<int16_t>(std::clamp(n, -32768, 32767)));
         if (n <= 0) continue;
         // After a lap the driver hands over the survivors, then the newest again for each overwritten block.
-        const int overwritten = std::max(0, n - kBufs);
-        if (overwritten > 0) {
-            lost += overwritten;
+        const WaitingBlocks count = countWaiting(n, kBufs);
+        if (count.lost > 0) {
+            lost += count.lost;
             closeRun();
         }
+        received += count.received;
         for (int i = 0; i < n; ++i) {
             const Block b = take();
-            if (i >= n - overwritten) continue; // a repeat
-            ++received;
+            if (i >= count.received) continue; // a repeat
             for (int k = 1; k <= kChans * kScans; ++k)
                 if (b[static_cast<size_t>(k)] < 0 || b[static_cast<size_t>(k)] > 4095) ++outOfRange;
             if (s_.analog && (std::fabs(channelMean(b, 0, kChans, kScans) - da0) > lim_.daLevelErrorCodes ||

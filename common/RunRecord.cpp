@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/WaitingBlocks.h"
+
 namespace kx {
 
 void RunRecord::start(double now, double scanRate, int32_t scansPerBlock, int16_t driverBuffers)
@@ -20,9 +22,9 @@ void RunRecord::tick(double now, int16_t waiting)
     last_ = now;
     ++ticks_;
     largestWaiting_ = std::max<int>(largestWaiting_, waiting);
-    if (waiting <= 0) return;
-    received_ += std::min(waiting, driverBuffers_);
-    lost_ += std::max(waiting - driverBuffers_, 0);
+    const WaitingBlocks count = countWaiting(waiting, driverBuffers_);
+    received_ += count.received;
+    lost_ += count.lost;
 }
 
 int64_t RunRecord::expected() const
@@ -31,6 +33,12 @@ int64_t RunRecord::expected() const
     // keeps one due exactly at the tick from being lost to rounding.
     const double blocks = elapsed() * scanRate_ / scansPerBlock_;
     return blocks > 0 ? static_cast<int64_t>(std::floor(blocks + 1e-9)) : 0;
+}
+
+double RunRecord::blockRate() const
+{
+    const double seconds = elapsed();
+    return seconds > 0 ? static_cast<double>(received_) / seconds : 0.0;
 }
 
 } // namespace kx

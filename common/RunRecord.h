@@ -1,7 +1,7 @@
 #pragma once
 // What one acquisition run delivered, tick by tick: the figures that show
-// whether it had gaps. Kept by the check's acquisition step and by the
-// acquisition window alike.
+// whether it had gaps, and the block rate. Kept by the check's acquisition
+// step and by the acquisition window alike.
 #include <cstdint>
 
 namespace kx {
@@ -13,10 +13,11 @@ public:
     void start(double now, double scanRate, int32_t scansPerBlock, int16_t driverBuffers);
 
     // A tick at `now` at which the driver reported `waiting` blocks, all of
-    // which are then taken. Of more than the driver's buffers only as many
-    // as it has are distinct: the driver overwrote the rest before they were
-    // taken. A negative count is a driver fault and counts no blocks, but
-    // the tick still counts for the intervals.
+    // which are then taken, counted by countWaiting: of more than the
+    // driver's buffers only as many as it has are distinct, the driver
+    // overwrote the rest before they were taken. A negative count is a
+    // driver fault and counts no blocks, but the tick still counts for the
+    // intervals.
     void tick(double now, int16_t waiting);
 
     // Blocks the scan clock completed between the start and the last tick.
@@ -25,6 +26,12 @@ public:
     int64_t received() const { return received_; }
     // Blocks overwritten in the driver before they were taken.
     int64_t lost() const { return lost_; }
+    // The card's blocks since the start, lost ones included: the number of
+    // the last block the run has seen, counted from 1.
+    int64_t sequence() const { return received_ + lost_; }
+    // Blocks received per second from the start to the last tick; 0 before
+    // any time has passed.
+    double blockRate() const;
     // The most blocks waiting at one tick.
     int largestWaiting() const { return largestWaiting_; }
     // The longest time between two ticks, in seconds; the start counts as

@@ -1,5 +1,6 @@
 // The run record of an acquisition: what the scan clock owed, what came,
-// what the driver overwrote, and the worst tick.
+// what the driver overwrote, the card's block sequence, the block rate and
+// the worst tick.
 #include <gtest/gtest.h>
 
 #include "common/RunRecord.h"
@@ -28,6 +29,8 @@ TEST(RunRecord, SteadyTicksReceiveWhatTheClockOwes)
     EXPECT_EQ(r.expected(), 25);
     EXPECT_EQ(r.received(), 25);
     EXPECT_EQ(r.lost(), 0);
+    EXPECT_EQ(r.sequence(), 25);
+    EXPECT_DOUBLE_EQ(r.blockRate(), 5.0);
     EXPECT_EQ(r.largestWaiting(), 3);
     EXPECT_DOUBLE_EQ(r.longestInterval(), 0.5);
 }
@@ -43,6 +46,8 @@ TEST(RunRecord, AStalledTickShowsItsIntervalItsBacklogAndTheOverwrittenBlocks)
     EXPECT_EQ(r.expected(), 22); // 4.5 s x 5 blocks/s, whole blocks
     EXPECT_EQ(r.received(), 17); // of the 15, only the 10 in the buffers are distinct
     EXPECT_EQ(r.lost(), 5);
+    EXPECT_EQ(r.sequence(), 22); // the repeats that stand in for the lost count as neither
+    EXPECT_DOUBLE_EQ(r.blockRate(), 17 / 4.5);
     EXPECT_EQ(r.largestWaiting(), 15);
     EXPECT_DOUBLE_EQ(r.longestInterval(), 3.0);
 }
@@ -79,6 +84,8 @@ TEST(RunRecord, ANewStartForgetsTheLastRun)
     EXPECT_EQ(r.ticks(), 0);
     EXPECT_EQ(r.received(), 0);
     EXPECT_EQ(r.lost(), 0);
+    EXPECT_EQ(r.sequence(), 0);
+    EXPECT_EQ(r.blockRate(), 0.0); // no time yet: no rate rather than infinity
     EXPECT_EQ(r.largestWaiting(), 0);
     EXPECT_EQ(r.longestInterval(), 0.0);
     EXPECT_EQ(r.expected(), 0);
