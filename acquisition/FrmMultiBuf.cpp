@@ -14,7 +14,6 @@
 #include "acquisition/RecordingControl.h"
 #include "acquisition/SignalArea.h"
 #include "common/Volts.h"
-#include "common/WaitingBlocks.h"
 #include "ui/Controls.h"
 #include "ui/ProgramFont.h"
 #include "ui/Text.h"
@@ -242,28 +241,34 @@ void FrmMultiBuf::warnDataLost()
 void FrmMultiBuf::tick()
 {
     const int16_t n = acq_.QueryBuf();
-    if (n > state_.DrvBufCount) warnDataLost();
+    if (n > state_.DrvBufCount) warnDataLost(); // a lap, as the driver tells it
 
-    // A negative count is a driver fault, not blocks: nothing is drained or counted.
-    if (n > 0) {
+    // The run record counts the tick first: the blocks lost before this
+    // tick's distinct ones are those the driver overwrote and those the scan
+    // clock says were due and never came. A negative count is a driver
+    // fault, not blocks: nothing is drained or counted.
+    const RunRecord& run = signal_->runRecord();
+    int64_t blockNo = run.sequence();
+    const RunRecord::TickBlocks count = signal_->countTick(n, clock_->now());
+    if (count.lost > 0 || n > 0) {
         // All n go into the ring; the file and the history get each distinct
         // block once, after a mark (a gap) for the lost ones, and the file
         // numbers them as the card counted them.
-        const WaitingBlocks count = countWaiting(n, state_.DrvBufCount);
         const bool recording = recording_->isRecording();
-        int64_t blockNo = signal_->runRecord().sequence() + count.lost;
+        blockNo += count.lost;
         if (recording) recording_->addGap(count.lost);
+        history_->pace(run.arrivalBlockSeconds());
         history_->addLost(count.lost);
-        int taken = 0;
-        drainBlocks(acq_, state_, n, [&](const int16_t* block) {
-            if (taken++ >= count.received) return; // a repeat of the newest
-            if (recording) recording_->addBlock(++blockNo, block);
-            history_->addBlock(block, state_.ScanCount);
-        });
+        int64_t taken = 0;
+        if (n > 0)
+            drainBlocks(acq_, state_, n, [&](const int16_t* block) {
+                if (taken++ >= count.received) return; // a repeat of the newest
+                if (recording) recording_->addBlock(++blockNo, block);
+                history_->addBlock(block, state_.ScanCount);
+            });
         history_->refresh();
-        BlockCount += n;
+        if (n > 0) BlockCount += n;
     }
-    signal_->countTick(n, clock_->now());
     setAutoSizedText(lblBlock, qs(counterText(BlockCount)));
     setAutoSizedText(lblptr, qs(counterText(state_.RingPtr)));
 

@@ -90,12 +90,12 @@ void RecordingControl::onClicked(bool on)
 
 void RecordingControl::start()
 {
-    const QDateTime now = wallClock_();
+    const QDateTime clicked = wallClock_();
     QString folder = lastFolder_;
     if (folder.isEmpty()) folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty()) folder = QDir::homePath();
     const QString suggested =
-        QDir(folder).filePath(QStringLiteral("kx4160-%1.csv").arg(now.toString(QStringLiteral("yyyyMMdd-HHmmss"))));
+        QDir(folder).filePath(QStringLiteral("kx4160-%1.csv").arg(clicked.toString(QStringLiteral("yyyyMMdd-HHmmss"))));
     const QString path = chooseFile_(suggested);
 
     // The acquisition may have ended while the dialog was open.
@@ -112,7 +112,10 @@ void RecordingControl::start()
     info.chans = state_.ChanCount;
     info.scans = state_.ScanCount;
     info.startTime = runStartText_.toStdString();
-    info.recordingStartTime = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
+    // The recording starts when its file opens, not when 记录 was clicked:
+    // the file dialog may have been open a while. Its rows begin with the
+    // blocks of the next tick.
+    info.recordingStartTime = wallClock_().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
     if (!recorder_.open(path.toStdString(), info)) {
         cmdRecord->setChecked(false);
         failed(tr("无法创建记录文件“%1”，记录没有开始；采集继续进行。").arg(QDir::toNativeSeparators(path)));

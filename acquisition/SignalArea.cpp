@@ -87,6 +87,12 @@ SignalArea::SignalArea(QWidget* window, int left, int height) : left_(left)
         *runValues[i] = alignedLabel(window, QString::fromLatin1(runNames[i]), kStatDesign, runLeft + kRunCaption,
                                      top, kRunValue, kRowHeight, right);
     }
+    const int clockLeft = kRunLeft + kRunCaption + kRunValue + 60;
+    lblRunClock = alignedLabel(window, QStringLiteral("lblRunClock"), QString(), left + clockLeft, kRowTop + 2 * kRowStep,
+                               kWidth - clockLeft - 60, kRowHeight);
+    QPalette warn = lblRunClock->palette();
+    warn.setColor(QPalette::WindowText, Qt::red);
+    lblRunClock->setPalette(warn);
 }
 
 SignalArea::~SignalArea() = default;
@@ -100,6 +106,8 @@ void SignalArea::restoreDesignTexts()
         for (QLabel* cell : row) cell->setText(kStatDesign);
     for (QLabel* value : {lblRunBlocks, lblRunLost, lblRunRate, lblRunMaxWaiting, lblRunMaxInterval})
         value->setText(kStatDesign);
+    lblRunClock->clear();
+    lblRunClock->setToolTip(QString());
 }
 
 void SignalArea::startRun(double now, int32_t scans, int32_t scanRate, int16_t drvBufCount)
@@ -109,10 +117,11 @@ void SignalArea::startRun(double now, int32_t scans, int32_t scanRate, int16_t d
     showRunFigures();
 }
 
-void SignalArea::countTick(int16_t n, double now)
+RunRecord::TickBlocks SignalArea::countTick(int16_t n, double now)
 {
-    record_.tick(now, n);
+    const RunRecord::TickBlocks count = record_.tick(now, n);
     showRunFigures();
+    return count;
 }
 
 void SignalArea::showBlock(const ChannelTables& tables, const AcquisitionState& state)
@@ -131,8 +140,17 @@ void SignalArea::showBlock(const ChannelTables& tables, const AcquisitionState& 
 void SignalArea::showRunFigures()
 {
     lblRunBlocks->setText(QString::number(record_.received()));
-    lblRunLost->setText(QString::number(record_.lost()));
+    lblRunLost->setText(QString::number(record_.totalLost()));
     lblRunRate->setText(QString::number(record_.blockRate(), 'f', 2));
+    const ClockVerdict clock = record_.clock();
+    if (clock.offClock && clock.ratio > 0) {
+        const QString ratio = QString::number(clock.ratio, 'f', 2);
+        lblRunClock->setText(ratio + QChar(0x00D7));
+        lblRunClock->setToolTip(tr("数据块到达速率为设定扫描速率的 %1 倍").arg(ratio));
+    } else {
+        lblRunClock->clear();
+        lblRunClock->setToolTip(QString());
+    }
     lblRunMaxWaiting->setText(QString::number(record_.largestWaiting()));
     lblRunMaxInterval->setText(QString::number(record_.longestInterval(), 'f', 3));
 }

@@ -7,6 +7,19 @@
 
 namespace kx {
 
+ClockVerdict clockVerdict(int64_t due, int64_t seen, double rateTolerance)
+{
+    ClockVerdict v;
+    const double allowance = 1.0 + std::max(rateTolerance, 0.0) * static_cast<double>(std::max<int64_t>(due, 0));
+    const auto wholeAllowance = static_cast<int64_t>(std::floor(allowance));
+    const int64_t shortfall = due - seen;
+    v.offClock = std::fabs(static_cast<double>(shortfall)) > allowance;
+    if (v.offClock && shortfall > 0) v.missing = shortfall - wholeAllowance;
+    if (v.offClock && shortfall < 0) v.extra = -shortfall - wholeAllowance;
+    v.ratio = due > 0 ? static_cast<double>(seen) / static_cast<double>(due) : 0.0;
+    return v;
+}
+
 void RunRecord::start(double now, double scanRate, int32_t scansPerBlock, int16_t driverBuffers)
 {
     *this = RunRecord{};
@@ -16,7 +29,7 @@ void RunRecord::start(double now, double scanRate, int32_t scansPerBlock, int16_
     driverBuffers_ = std::max<int16_t>(driverBuffers, 1);
 }
 
-void RunRecord::tick(double now, int16_t waiting)
+RunRecord::TickBlocks RunRecord::tick(double now, int16_t waiting)
 {
     longestInterval_ = std::max(longestInterval_, now - last_);
     last_ = now;
@@ -25,6 +38,9 @@ void RunRecord::tick(double now, int16_t waiting)
     const WaitingBlocks count = countWaiting(waiting, driverBuffers_);
     received_ += count.received;
     lost_ += count.lost;
+    const int64_t missingBefore = missing_;
+    missing_ = std::max(missing_, clock().missing);
+    return {count.received, count.lost + missing_ - missingBefore};
 }
 
 int64_t RunRecord::expected() const
@@ -33,6 +49,12 @@ int64_t RunRecord::expected() const
     // keeps one due exactly at the tick from being lost to rounding.
     const double blocks = elapsed() * scanRate_ / scansPerBlock_;
     return blocks > 0 ? static_cast<int64_t>(std::floor(blocks + 1e-9)) : 0;
+}
+
+double RunRecord::arrivalBlockSeconds() const
+{
+    if (clock().extra > 0) return elapsed() / static_cast<double>(sequence());
+    return scanRate_ > 0 ? scansPerBlock_ / scanRate_ : 0.0;
 }
 
 double RunRecord::blockRate() const

@@ -192,6 +192,10 @@
         <source>最长间隔(秒):</source>
         <translation>Longest gap (s):</translation>
     </message>
+    <message>
+        <source>数据块到达速率为设定扫描速率的 %1 倍</source>
+        <translation>Blocks arrive %1× the programmed rate</translation>
+    </message>
 </context>
 <context>
     <name>kx::TestKX4160</name>

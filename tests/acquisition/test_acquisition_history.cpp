@@ -39,16 +39,26 @@ bool traceInColumn(const QImage& img, const QRectF& area, int x)
     return false;
 }
 
+// The window on a hand-advanced clock, on which the blocks arrive at the
+// scan clock's pace: a tick of n blocks comes n block periods after the last.
 class AcqHistory : public AcqWindowTest {
 protected:
     void SetUp() override
     {
         AcqWindowTest::SetUp();
+        w.setClock(clock);
         start();
         takeCalls();
     }
+    void tick(int16_t n)
+    {
+        clock.advance(0.2 * std::max<int16_t>(n, 0));
+        AcqWindowTest::tick(n);
+    }
     const MeanHistory& history() const { return w.history().history(); }
     QComboBox* spanBox() const { return child<QComboBox>(w, "cboHistorySpan"); }
+
+    ManualClock clock;
 };
 
 } // namespace
