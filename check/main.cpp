@@ -53,7 +53,7 @@ int runProgram(const std::vector<std::string>& args)
     backendOptions.notify = [](const std::string& text) { std::fprintf(stderr, "kx4160-check: %s\n", text.c_str()); };
     ReportHead head;
     head.program = options->backend.program + " " + options->backend.version;
-    head.backend = options->backend.kind == kx::BackendKind::Sim ? "sim" : "maker";
+    head.backend = kx::backendName(options->backend.kind);
     head.host = hostName();
     head.dateTime = isoDateTime(std::time(nullptr));
 
