@@ -3,7 +3,6 @@
 #include <charconv>
 
 #include "common/HexDisplay.h"
-#include "common/Utf8Path.h"
 #include "common/Volts.h"
 
 namespace kx {
@@ -57,14 +56,11 @@ std::string CsvRecorder::headerText(const CsvRunInfo& info)
 bool CsvRecorder::open(const std::string& path, const CsvRunInfo& info)
 {
     close();
-    std::FILE* f = openUtf8(path, "wb");
-    if (!f) return false;
-    const std::string header = headerText(info);
-    if (std::fwrite(header.data(), 1, header.size(), f) != header.size() || std::fflush(f) != 0) {
-        std::fclose(f);
+    if (!file_.open(path, LineFile::Mode::Replace, nullptr)) return false;
+    if (!file_.append(headerText(info), nullptr)) {
+        file_.close();
         return false;
     }
-    file_ = f;
     path_ = path;
     info_ = info;
     pending_.clear();
@@ -73,7 +69,7 @@ bool CsvRecorder::open(const std::string& path, const CsvRunInfo& info)
 
 void CsvRecorder::addBlock(int64_t blockNo, const int16_t* samples)
 {
-    if (!file_) return;
+    if (!isOpen()) return;
     const int chans = info_.chans;
     const int64_t firstScan = (blockNo - 1) * info_.scans;
     for (int32_t s = 0; s < info_.scans; ++s) {
@@ -96,7 +92,7 @@ void CsvRecorder::addBlock(int64_t blockNo, const int16_t* samples)
 
 void CsvRecorder::addGap(int64_t count)
 {
-    if (!file_ || count <= 0) return;
+    if (!isOpen() || count <= 0) return;
     pending_ += "# lost blocks,";
     appendInt(pending_, count);
     pending_ += '\n';
@@ -119,30 +115,27 @@ std::string CsvRecorder::runRecordLine(const RunRecord& r)
 
 void CsvRecorder::addRunRecord(const RunRecord& record)
 {
-    if (file_) pending_ += runRecordLine(record);
+    if (isOpen()) pending_ += runRecordLine(record);
 }
 
 bool CsvRecorder::flush()
 {
-    if (!file_) return false;
-    const bool ok = std::fwrite(pending_.data(), 1, pending_.size(), file_) == pending_.size() &&
-                    std::fflush(file_) == 0;
+    if (!isOpen()) return false;
+    const bool ok = pending_.empty() || file_.append(pending_, nullptr);
     pending_.clear();
-    if (!ok) {
-        std::fclose(file_);
-        file_ = nullptr;
-    }
+    if (!ok) file_.close();
     return ok;
 }
 
 bool CsvRecorder::close()
 {
-    if (!file_) return true;
+    if (!isOpen()) return true;
     const bool flushed = flush();
-    if (!file_) return false; // the flush failed and closed it
-    const bool closed = std::fclose(file_) == 0;
-    file_ = nullptr;
-    return flushed && closed;
+    if (!isOpen()) return false; // the flush failed and closed it
+    // The whole recording on the disk before it is called finished.
+    const bool synced = file_.sync(nullptr);
+    file_.close();
+    return flushed && synced;
 }
 
 } // namespace kx
