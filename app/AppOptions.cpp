@@ -5,6 +5,7 @@
 #include <QHash>
 #include <cstdio>
 
+#include "common/ConsoleOutput.h"
 #include "driver/BackendCommandLine.h"
 #include "driver/sim/SimOptions.h"
 
@@ -14,8 +15,8 @@ namespace {
 
 void print(std::FILE* to, const QString& text)
 {
-    std::fputs(text.toLocal8Bit().constData(), to);
-    std::fflush(to);
+    const QByteArray utf8 = text.toUtf8();
+    writeText(to, std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
 }
 
 std::optional<AppOptions> fail(int* exitCode, const QString& text)
