@@ -19,13 +19,16 @@
 #include "ui/Text.h"
 #include "ui/Twips.h"
 #include "ui/UserMessage.h"
+#include "ui/WindowPlacement.h"
 
 namespace kx {
 namespace {
 
 std::string textOf(const QLineEdit* box) { return box->text().toStdString(); }
 
-// The designed window is 5688 twips wide; the per-bit view widens it to the right.
+// The designed client area is 5688 twips wide, at 600, 1644 on the screen;
+// the per-bit view widens it to the right.
+constexpr int kDesignLeft = 600, kDesignTop = 1644;
 constexpr int kDesignWidth = 5688;
 constexpr int kBitsLeft = 5760, kBitsTop = 1368, kBitsWidth = 4200, kBitsHeight = 1644;
 
@@ -47,8 +50,9 @@ TestKX4160::~TestKX4160() = default;
 
 void TestKX4160::createControls()
 {
-    setGeometry(twipsRect(this, 600, 1644, kBitsLeft + kBitsWidth + 120, 4692));
+    setGeometry(twipsRect(this, kDesignLeft, kDesignTop, kBitsLeft + kBitsWidth + 120, 4692));
     setFixedSize(size());
+    placeOn(nullptr);
 
     auto label = [this](QWidget* parent, int index, const QString& text, int l, int t, int w, int h,
                         bool autoSize = true) {
@@ -111,6 +115,14 @@ void TestKX4160::createControls()
     for (size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
     Command_exit->setFocus();
 }
+
+void TestKX4160::placeOn(QScreen* screen)
+{
+    placeOnScreen(this, QPoint(twipsToPixels(kDesignLeft, logicalDpiX()), twipsToPixels(kDesignTop, logicalDpiY())),
+                  {}, screen);
+}
+
+QRect TestKX4160::bitsPanelOnScreen() const { return QRect(fraBits->mapToGlobal(QPoint(0, 0)), fraBits->size()); }
 
 void TestKX4160::wireControls()
 {
@@ -240,7 +252,7 @@ void TestKX4160::onCmdADClicked()
         frmMultiBuf_ = std::make_unique<FrmMultiBuf>(driver_.acq, acquisition_);
         frmMultiBuf_->setCardInfo(CardNo, IOBase);
     }
-    frmMultiBuf_->showFromMainWindow();
+    frmMultiBuf_->showFromMainWindow(bitsPanelOnScreen());
 }
 
 void TestKX4160::onCommandExitClicked()

@@ -1,6 +1,7 @@
 // The acquisition window's layout, opening, Start, Exit and closing.
 #include <QPalette>
 #include <QPushButton>
+#include <QScreen>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -33,8 +34,11 @@ TEST_F(AcqLayout, CaptionClientAreaAndControlsSitAtTheirTwipsPlaces)
     EXPECT_EQ(w.windowTitle(), QStringLiteral("多缓冲区采集方式"));
     const double dx = w.logicalDpiX();
     const double dy = w.logicalDpiY();
-    // The client area keeps its height and widens to the right for the signal area.
-    EXPECT_EQ(w.height(), px(4788, dy));
+    // The client area widens to the right for the signal area; on this
+    // 800-pixel test screen the history lies beneath the signal area, twice
+    // the designed height (the bench screens: test_window_fit.cpp).
+    ASSERT_EQ(w.screen()->availableGeometry().width(), 800);
+    EXPECT_EQ(w.height(), px(2 * 4788 - 60, dy));
     EXPECT_GT(w.width(), px(3576, dx));
 
     expectAtTwipsPlaces(w, {
