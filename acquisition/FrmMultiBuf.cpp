@@ -71,6 +71,7 @@ FrmMultiBuf::FrmMultiBuf(DllDef& acq, AcquisitionState& state, QWidget* parent)
     historyRule_->setFrameShadow(QFrame::Sunken);
     history_ = new HistoryView(this);
     arrangeFor(nullptr);
+    chainAddedControls();
     wireControls();
 }
 
@@ -168,9 +169,19 @@ void FrmMultiBuf::createControls()
     lblptr = makeLabel(this, QStringLiteral("lblptr"), QStringLiteral("Label3"), 1920, 2760, 576, 180);
     for (QLabel* l : {Label4, lblBlock, Label5, lblptr}) l->adjustSize();
 
-    // Only the buttons take the focus; Exit comes first and holds it on opening.
+    // Of the designed controls only the buttons take the focus; Exit comes
+    // first and holds it on opening.
     setTabOrder(cmdExit, cmdStart);
     cmdExit->setFocus();
+}
+
+void FrmMultiBuf::chainAddedControls()
+{
+    // After the designed buttons, for users without a mouse: 记录, then the history's span.
+    QWidget* record = findChild<QWidget*>(QStringLiteral("cmdRecord"));
+    QWidget* span = findChild<QWidget*>(QStringLiteral("cboHistorySpan"));
+    setTabOrder(cmdStart, record);
+    setTabOrder(record, span);
 }
 
 void FrmMultiBuf::wireControls()

@@ -94,6 +94,7 @@ protected:
 
 private:
     void createControls();
+    void chainAddedControls();
     // The history beside the signal area, or beneath it where `screen` (the
     // window's own when null) is too narrow for that.
     void arrangeFor(const QScreen* screen);

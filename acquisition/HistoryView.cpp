@@ -160,8 +160,9 @@ HistoryView::HistoryView(QWidget* parent) : QWidget(parent)
     cboHistorySpan->setObjectName(QStringLiteral("cboHistorySpan"));
     cboHistorySpan->addItems({tr("10 秒"), tr("60 秒"), tr("10 分钟")});
     cboHistorySpan->setCurrentIndex(1);
-    // Chosen with the mouse only: the window's two buttons keep the keyboard.
-    cboHistorySpan->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab after the window's designed buttons and 记录.
+    cboHistorySpan->setFocusPolicy(Qt::TabFocus);
+    cboHistorySpan->setAccessibleName(tr("显示时长"));
     plot_->setSpan(kSpans[1]);
     connect(cboHistorySpan, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (i >= 0 && i < static_cast<int>(std::size(kSpans))) plot_->setSpan(kSpans[i]);

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <vector>
 
 #include "acquisition/FrmMultiBuf.h"
 #include "common/FieldValue.h"
@@ -105,14 +106,17 @@ void TestKX4160::createControls()
     rule->setFrameShape(QFrame::VLine);
     rule->setFrameShadow(QFrame::Sunken);
     rule->setGeometry(twipsRect(this, kDesignWidth - 60, 120, 60, 4692 - 240));
-    fraBits = new DigitalBitsPanel(this); // its toggles take no focus: the tab order below is the design's
+    fraBits = new DigitalBitsPanel(this);
     fraBits->setTwipsGeometry(kBitsLeft, kBitsTop, kBitsWidth, kBitsHeight);
 
-    // Tab order of the controls that take the focus; Exit first, so it holds
-    // the focus when the window opens and Enter or Space ends the program.
-    QWidget* const order[] = {Command_exit, txtCardNo, txtIOBase, cmdIOBase, cmdOutput, txtOutput0, cmdClk,
-                              txtClkOutput, TXTDA0,   CMDDA0,    TXTDA1,   CMDDA1,    txtInput0,  cmdAD};
-    for (size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
+    // Tab order of the controls that take the focus, as designed; Exit first,
+    // so it holds the focus when the window opens and Enter or Space ends the
+    // program. The per-bit toggles follow the designed controls, bit 7 first
+    // as they read, for users without a mouse.
+    std::vector<QWidget*> order = {Command_exit, txtCardNo, txtIOBase, cmdIOBase, cmdOutput, txtOutput0, cmdClk,
+                                   txtClkOutput, TXTDA0,   CMDDA0,    TXTDA1,   CMDDA1,    txtInput0,  cmdAD};
+    for (int b = DigitalBitsPanel::kBits - 1; b >= 0; --b) order.push_back(fraBits->toggle(b));
+    for (size_t i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
     Command_exit->setFocus();
 }
 
