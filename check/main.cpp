@@ -8,6 +8,7 @@
 #include "check/CheckOptions.h"
 #include "check/Files.h"
 #include "check/MachineReport.h"
+#include "check/OutputPaths.h"
 #include "check/Report.h"
 #include "check/ResultsLog.h"
 #include "common/ConsoleOutput.h"
@@ -18,7 +19,8 @@ namespace {
 using namespace kx::check;
 
 // Writes the reports a station asked for; false, with the reason on
-// standard error, when one could not be written.
+// standard error, when one could not be written. The log's line comes last
+// and carries the run's final verdict: ERROR when a report is missing.
 bool writeReports(const CheckOptions& o, const CardRunRecord& run)
 {
     bool ok = true;
@@ -29,7 +31,11 @@ bool writeReports(const CheckOptions& o, const CardRunRecord& run)
     };
     if (!o.jsonFile.empty() && !writeFileAtomically(o.jsonFile, jsonFileReport(run), &error)) failed();
     if (!o.junitFile.empty() && !writeFileAtomically(o.junitFile, junitReport(run), &error)) failed();
-    if (!o.logFile.empty() && !appendResultsLog(o.logFile, run, &error)) failed();
+    if (!o.logFile.empty()) {
+        CardRunRecord logged = run;
+        if (!ok && logged.error.empty()) logged.error = "a report could not be written";
+        if (!appendResultsLog(o.logFile, logged, &error)) failed();
+    }
     return ok;
 }
 
@@ -38,6 +44,10 @@ int runProgram(const std::vector<std::string>& args)
     int exitCode = 0;
     const auto options = parseCheckOptions(args, &exitCode);
     if (!options) return exitCode;
+    if (const std::string refused = outputPathsError(*options); !refused.empty()) {
+        std::fprintf(stderr, "kx4160-check: %s\n", refused.c_str());
+        return 2;
+    }
 
     // A maker's library or function that is missing, or a trace that can no
     // longer be written, stops the check at the driver call that found it.
@@ -50,7 +60,7 @@ int runProgram(const std::vector<std::string>& args)
     backendOptions.notify = [](const std::string& text) { kx::writeText(stderr, "kx4160-check: " + text + "\n"); };
     ReportHead head;
     head.program = options->backend.program + " " + options->backend.version;
-    head.backend = options->backend.kind == kx::BackendKind::Sim ? "sim" : "maker";
+    head.backend = kx::backendName(options->backend.kind);
     head.host = hostName();
     head.dateTime = isoDateTime(std::time(nullptr));
 

@@ -27,6 +27,7 @@
 #include "common/ConsoleOutput.h"
 #include "common/Utf8Path.h"
 #include "driver/Backend.h"
+#include "driver/BackendCommandLine.h"
 #include "driver/CardOps.h"
 #include "driver/maker/Exports.h"
 
@@ -62,9 +63,14 @@ int main(int argc, char* argv[])
     const std::vector<std::string> args = kx::utf8Arguments(argc, argv);
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if ((a == "--maker-lib-dir" || a == "--trace" || a == "--marker") && i + 1 < args.size()) {
-            const std::string& v = args[++i];
-            (a == "--maker-lib-dir" ? options.makerLibDir : a == "--trace" ? options.traceFile : marker) = v;
+        const bool known = a == "--maker-lib-dir" || a == "--trace" || a == "--marker";
+        bool taken = known && i + 1 < args.size();
+        if (taken && a == "--marker")
+            marker = args[i + 1];
+        else if (taken)
+            taken = kx::applyBackendOption(a.substr(2), args[i + 1], options, nullptr);
+        if (taken) {
+            ++i;
         } else {
             kx::writeText(stderr, "usage: kx4160-wincheck [--maker-lib-dir DIR] [--trace FILE] [--marker FILE] | --list-exports\n");
             return 2;

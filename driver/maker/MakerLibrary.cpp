@@ -84,7 +84,7 @@ AnyFunction MakerLibrary::function(const char* name)
 void MakerLibrary::report(const std::string& userText, const std::string& traceText)
 {
     if (settings_.trace) settings_.trace->event(name_, traceText);
-    if (settings_.failed) settings_.failed(std::string(name_) + ": " + traceText);
+    if (settings_.libraryFailed) settings_.libraryFailed(std::string(name_) + ": " + traceText);
     if (userTold_) return;
     userTold_ = true;
     if (settings_.notify) settings_.notify(userText);
