@@ -1,12 +1,13 @@
 #pragma once
 // Records drained blocks into a CSV file: a header that says where the data
 // came from, then one row per scan. Rows collect in memory during a tick and
-// go to the file, flushed, at its end, so a crash loses at most one tick.
+// go to the file at its end in one write of whole rows, so a crash loses at
+// most one tick and a full disk leaves no torn row.
 // Free of Qt; numbers are written independently of the process locale.
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
+#include "common/LineFile.h"
 #include "common/RunRecord.h"
 
 namespace kx {
@@ -29,10 +30,11 @@ public:
     CsvRecorder& operator=(const CsvRecorder&) = delete;
     ~CsvRecorder();
 
-    // Creates (or truncates) the file, named in UTF-8, and writes the header.
-    // False, with no file open, when it cannot be created or written.
+    // Creates (or empties) the file, named in UTF-8, and writes the header.
+    // False, with no file open, when it cannot be created or written, or
+    // names no regular file (a device, a FIFO).
     bool open(const std::string& path, const CsvRunInfo& info);
-    bool isOpen() const { return file_ != nullptr; }
+    bool isOpen() const { return file_.isOpen(); }
     const std::string& path() const { return path_; }
 
     // Adds the rows of one block, `chans` x `scans` channel-interleaved
@@ -49,7 +51,7 @@ public:
     // Adds the closing `#` lines with the run's figures (see runRecordLines).
     void addRunRecord(const RunRecord& record);
 
-    // Writes the rows added since the last flush and flushes the file. False
+    // Writes the rows added since the last flush, whole or not at all. False
     // on a write error, after which the file is closed.
     bool flush();
 
@@ -69,7 +71,7 @@ public:
 private:
     void markGap();
 
-    std::FILE* file_ = nullptr;
+    LineFile file_;
     std::string path_;
     CsvRunInfo info_;
     std::string pending_;

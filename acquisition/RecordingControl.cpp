@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStandardPaths>
 
 #include "ui/Twips.h"
@@ -36,9 +37,11 @@ RecordingControl::RecordingControl(QWidget* window, const AcquisitionState& stat
     cmdRecord->setGeometry(twipsRect(window, left, top, width, height));
     cmdRecord->setCheckable(true);
     cmdRecord->setEnabled(false); // there is something to record once Start has run
-    // Clicked with the mouse only: the window's two buttons keep the keyboard.
-    cmdRecord->setFocusPolicy(Qt::NoFocus);
-    QObject::connect(cmdRecord, &QPushButton::clicked, cmdRecord, [this](bool on) { onClicked(on); });
+    // Reached by Tab after the window's designed buttons; a click leaves the focus where it was.
+    cmdRecord->setFocusPolicy(Qt::TabFocus);
+    // A click, Space and an accessibility tool's Toggle all come here; what
+    // start() and stop() show on the button is silent.
+    QObject::connect(cmdRecord, &QPushButton::toggled, cmdRecord, [this](bool on) { onClicked(on); });
 }
 
 void RecordingControl::setCardInfo(int cardNo, int32_t base)
@@ -90,6 +93,7 @@ void RecordingControl::onClicked(bool on)
 
 void RecordingControl::start()
 {
+    const QSignalBlocker quiet(cmdRecord);
     const QDateTime clicked = wallClock_();
     QString folder = lastFolder_;
     if (folder.isEmpty()) folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -128,6 +132,7 @@ void RecordingControl::start()
 
 void RecordingControl::stop(bool tell)
 {
+    const QSignalBlocker quiet(cmdRecord);
     if (recorder_.isOpen()) {
         const QString path = nativePath(recorder_.path());
         if (runRecord_) recorder_.addRunRecord(*runRecord_);

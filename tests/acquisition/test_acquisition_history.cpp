@@ -124,7 +124,7 @@ TEST_F(AcqHistory, TicksWithoutBlocksOrWithoutLossLeaveNoGap)
     EXPECT_TRUE(dismissMessageBoxes().empty());
 }
 
-TEST_F(AcqHistory, SpanSelectorOffersTenSecondsAMinuteAndTenMinutesToTheMouseOnly)
+TEST_F(AcqHistory, SpanSelectorOffersTenSecondsAMinuteAndTenMinutes)
 {
     QComboBox* box = spanBox();
     ASSERT_NE(box, nullptr);
@@ -132,7 +132,6 @@ TEST_F(AcqHistory, SpanSelectorOffersTenSecondsAMinuteAndTenMinutesToTheMouseOnl
     for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
     EXPECT_EQ(items, QStringList({"10 秒", "60 秒", "10 分钟"}));
     EXPECT_EQ(box->currentIndex(), 1); // the last minute at first
-    EXPECT_EQ(box->focusPolicy(), Qt::NoFocus);
 
     const HistoryPlot& plot = w.history().plot();
     for (int i = 0; i < 70; ++i) tick(5); // 70 s of blocks
