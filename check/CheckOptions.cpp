@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "common/CommandLine.h"
 #include "common/OptionValue.h"
 #include "driver/BackendCommandLine.h"
 #include "driver/sim/SimOptions.h"
@@ -15,6 +16,27 @@ std::optional<CheckOptions> usageError(int* exitCode, const std::string& text)
     std::fprintf(stderr, "kx4160-check: %s\nTry --help.\n", text.c_str());
     *exitCode = 2;
     return std::nullopt;
+}
+
+// The check's own options; the backend's and the simulated card's come from their tables.
+constexpr struct {
+    const char* name;
+    bool takesValue;
+} kCheckOptions[] = {
+    {"help", false},         {"version", false},      {"card-no", true},      {"json", false},
+    {"verbose", false},      {"require-all", false},  {"skip-digital", false}, {"skip-analog", false},
+    {"skip-counter", false}, {"counter-clock", true}, {"duration", true},     {"limits", true},
+    {"serial", true},        {"operator", true},      {"fixture", true},      {"json-file", true},
+    {"junit", true},         {"log", true},
+};
+
+std::vector<CommandLineOption> commandLine()
+{
+    std::vector<CommandLineOption> all;
+    for (const auto& o : kCheckOptions) all.push_back({o.name, o.takesValue});
+    for (const BackendOption& o : backendOptions()) all.push_back({o.name, true});
+    for (const sim::SimOption& o : sim::simOptions()) all.push_back({o.name, o.valueName != nullptr, o.repeatable});
+    return all;
 }
 
 } // namespace
@@ -84,19 +106,12 @@ std::optional<CheckOptions> parseCheckOptions(const std::vector<std::string>& ar
     CheckOptions o;
     o.backend.program = "kx4160-check";
     o.backend.version = KX_VERSION;
-    for (size_t i = 0; i < args.size(); ++i) {
-        std::string name = args[i];
-        std::optional<std::string> inlineValue;
-        if (name.rfind("--", 0) != 0) return usageError(exitCode, "unexpected argument " + name);
-        name.erase(0, 2);
-        if (const size_t eq = name.find('='); eq != std::string::npos) {
-            inlineValue = name.substr(eq + 1);
-            name.erase(eq);
-        }
+    CommandLineReader reader(args, commandLine());
+    while (const std::optional<OptionUse> use = reader.next()) {
+        const std::string& name = use->name;
         auto value = [&](std::string* out) {
-            if (inlineValue) { *out = *inlineValue; return true; }
-            if (i + 1 >= args.size()) return false;
-            *out = args[++i];
+            if (!use->value) return false;
+            *out = *use->value;
             return true;
         };
         auto numberOption = [&](double lo, double hi, double* target) -> bool {
@@ -160,23 +175,12 @@ std::optional<CheckOptions> parseCheckOptions(const std::vector<std::string>& ar
             std::string& file = name == "json-file" ? o.jsonFile : name == "junit" ? o.junitFile : o.logFile;
             if (!value(&file) || file.empty()) return usageError(exitCode, "--" + name + " takes a file name");
         } else if (name.rfind("sim-", 0) == 0) {
-            bool takesValue = false;
-            bool known = false;
-            for (const sim::SimOption& so : sim::simOptions()) {
-                if (name == so.name) {
-                    known = true;
-                    takesValue = so.valueName != nullptr;
-                }
-            }
-            if (!known) return usageError(exitCode, "unknown option --" + name);
-            if (takesValue && !value(&v)) return usageError(exitCode, "--" + name + " takes a value");
+            if (sim::simOption(name)->valueName && !value(&v)) return usageError(exitCode, "--" + name + " takes a value");
             std::string error;
-            if (!sim::applySimOption(name, takesValue ? v : std::string(), o.backend.sim, &error))
-                return usageError(exitCode, error);
-        } else {
-            return usageError(exitCode, "unknown option --" + name);
+            if (!sim::applySimOption(name, v, o.backend.sim, &error)) return usageError(exitCode, error);
         }
     }
+    if (reader.refusal() != CommandLineRefusal::None) return usageError(exitCode, reader.error());
     o.settings.limits = toCheckLimits(o.limits);
     // The simulated card stands on the check's bench unless told otherwise.
     if (!o.backend.sim.wiringGiven) o.backend.sim.wiring = sim::kBenchWiring;

@@ -7,7 +7,8 @@ namespace kx::sim {
 namespace {
 
 constexpr SimOption kOptions[] = {
-    {"sim-card", "N=HEX", "Simulated card N at hexadecimal base HEX; repeat for more cards (default 1=E000)."},
+    {"sim-card", "N=HEX", "Simulated card N at hexadecimal base HEX; repeat for more cards (default 1=E000).",
+     true},
     {"sim-no-loopback", nullptr, "No plug from digital output to input; the input reads --sim-input."},
     {"sim-input", "HEX", "Byte the digital input reads without the plug (default 00)."},
     {"sim-wiring", "LIST",
@@ -20,7 +21,8 @@ constexpr SimOption kOptions[] = {
      "A fault of the card; repeat for more: stuck0=HEX, stuck1=HEX (digital output bits), da-offset=CH:CODES, "
      "da-gain=CH:FRACTION, da-stuck0=CH:HEX, da-stuck1=CH:HEX, da-short=CH:HEX (D/A 0 or 1; code bits 000..FFF), "
      "dead-ad=CH[:CODE] (A/D 1..4), crosstalk=FROM:TO:SHARE (A/D 1..4, share 0..1), dead-counter=N (1 or 2), "
-     "drop-every=N (the driver loses every Nth block)."},
+     "drop-every=N (the driver loses every Nth block).",
+     true},
     {"sim-test-pattern", nullptr, "The A/D delivers a test pattern that encodes block, scan and channel."},
 };
 
@@ -33,6 +35,13 @@ bool fail(std::string* error, const std::string& text)
 } // namespace
 
 std::span<const SimOption> simOptions() { return kOptions; }
+
+const SimOption* simOption(std::string_view name)
+{
+    for (const SimOption& o : kOptions)
+        if (name == o.name) return &o;
+    return nullptr;
+}
 
 bool applySimOption(std::string_view name, std::string_view value, SimConfig& config, std::string* error)
 {

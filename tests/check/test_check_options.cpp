@@ -92,6 +92,45 @@ TEST(CheckOptions, UsageErrorsExitWith2)
     }
 }
 
+// What would silently be read otherwise: a flag given a value (--skip-analog=no
+// would skip the D/A steps) and an option of one value given twice.
+TEST(CheckOptions, RefusesAFlagGivenAValueAndAnOptionOfOneValueGivenTwice)
+{
+    const struct {
+        std::vector<std::string> args;
+        const char* refusal;
+    } cases[] = {
+        {{"--skip-analog=no"}, "--skip-analog takes no value"},
+        {{"--skip-digital=yes"}, "--skip-digital takes no value"},
+        {{"--skip-counter="}, "--skip-counter takes no value"},
+        {{"--json=false"}, "--json takes no value"},
+        {{"--verbose=1"}, "--verbose takes no value"},
+        {{"--require-all=0"}, "--require-all takes no value"},
+        {{"--card-no", "1", "--card-no", "2"}, "--card-no is given twice; it takes one value"},
+        {{"--duration", "1", "--json", "--duration=1"}, "--duration is given twice; it takes one value"},
+        {{"--counter-clock", "1000", "--counter-clock", "2000"}, "--counter-clock is given twice; it takes one value"},
+        {{"--serial", "A", "--serial", "B"}, "--serial is given twice; it takes one value"},
+        {{"--operator", "A", "--operator", "A"}, "--operator is given twice; it takes one value"},
+        {{"--fixture", "A", "--fixture=B"}, "--fixture is given twice; it takes one value"},
+        {{"--json-file", "a.json", "--json-file", "b.json"}, "--json-file is given twice; it takes one value"},
+        {{"--junit", "a.xml", "--junit", "b.xml"}, "--junit is given twice; it takes one value"},
+        {{"--log", "a.csv", "--log", "a.csv"}, "--log is given twice; it takes one value"},
+        // refused before the second file is read
+        {{"--limits", KX_DEFAULT_LIMITS_FILE, "--limits", "/no/such/limits.conf"},
+         "--limits is given twice; it takes one value"},
+    };
+    for (const auto& c : cases) {
+        std::string all;
+        for (const std::string& a : c.args) all += "[" + a + "]";
+        int code = -1;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(parseCheckOptions(c.args, &code).has_value()) << all;
+        const std::string error = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(code, 2) << all;
+        EXPECT_EQ(error, std::string("kx4160-check: ") + c.refusal + "\nTry --help.\n") << all;
+    }
+}
+
 TEST(CheckOptions, UsageNamesTheWiringOfEachStep)
 {
     const std::string u = checkUsage();
