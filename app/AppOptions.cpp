@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/CommandLine.h"
+#include "common/ConsoleOutput.h"
 #include "driver/BackendCommandLine.h"
 #include "driver/sim/SimOptions.h"
 
@@ -17,8 +18,8 @@ namespace {
 
 void print(std::FILE* to, const QString& text)
 {
-    std::fputs(text.toLocal8Bit().constData(), to);
-    std::fflush(to);
+    const QByteArray utf8 = text.toUtf8();
+    writeText(to, std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
 }
 
 std::optional<AppOptions> fail(int* exitCode, const QString& text)

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "common/CommandLine.h"
+#include "common/ConsoleOutput.h"
 #include "common/OptionValue.h"
 #include "driver/BackendCommandLine.h"
 #include "driver/sim/SimOptions.h"
@@ -13,7 +14,7 @@ namespace {
 
 std::optional<CheckOptions> usageError(int* exitCode, const std::string& text)
 {
-    std::fprintf(stderr, "kx4160-check: %s\nTry --help.\n", text.c_str());
+    writeText(stderr, "kx4160-check: " + text + "\nTry --help.\n");
     *exitCode = 2;
     return std::nullopt;
 }
@@ -124,11 +125,11 @@ std::optional<CheckOptions> parseCheckOptions(const std::vector<std::string>& ar
         };
         std::string v;
         if (name == "help") {
-            std::fputs(checkUsage().c_str(), stdout);
+            writeText(stdout, checkUsage());
             *exitCode = 0;
             return std::nullopt;
         } else if (name == "version") {
-            std::printf("kx4160-check %s\n", KX_VERSION);
+            writeText(stdout, "kx4160-check " KX_VERSION "\n");
             *exitCode = 0;
             return std::nullopt;
         } else if (const BackendOption* backend = backendOption(name)) {

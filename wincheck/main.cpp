@@ -21,16 +21,13 @@
 #include "check/CardCheck.h"
 #include "check/Pacer.h"
 #include "check/Report.h"
-#include "common/Utf8Path.h"
 #include "common/CommandLine.h"
+#include "common/ConsoleOutput.h"
+#include "common/Utf8Path.h"
 #include "driver/Backend.h"
 #include "driver/BackendCommandLine.h"
 #include "driver/CardOps.h"
 #include "driver/maker/Exports.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
 
 namespace {
 
@@ -56,7 +53,7 @@ int g_failures = 0;
 
 void check(bool ok, const std::string& what)
 {
-    std::printf("%s %s\n", ok ? "ok  " : "FAIL", what.c_str());
+    kx::writeText(stdout, std::string(ok ? "ok   " : "FAIL ") + what + "\n");
     if (!ok) ++g_failures;
 }
 
@@ -71,7 +68,7 @@ struct WincheckOptions {
 
 std::optional<WincheckOptions> usageError(const std::string& text)
 {
-    std::fprintf(stderr, "kx4160-wincheck: %s\nTry --help.\n", text.c_str());
+    kx::writeText(stderr, "kx4160-wincheck: " + text + "\nTry --help.\n");
     return std::nullopt;
 }
 
@@ -105,7 +102,7 @@ std::optional<WincheckOptions> parseOptions(const std::vector<std::string>& args
 // pass after it says nothing of the card.
 int stopped(const kx::check::DriverAlarm& alarm)
 {
-    std::fprintf(stderr, "kx4160-wincheck: %s\n", alarm.text().c_str());
+    kx::writeText(stderr, "kx4160-wincheck: " + alarm.text() + "\n");
     return 2;
 }
 
@@ -113,18 +110,16 @@ int stopped(const kx::check::DriverAlarm& alarm)
 
 int main(int argc, char* argv[])
 {
-#ifdef _WIN32
-    SetConsoleOutputCP(CP_UTF8); // the driver's messages are Chinese, in UTF-8
-#endif
     const std::optional<WincheckOptions> parsed = parseOptions(kx::utf8Arguments(argc, argv));
     if (!parsed) return 2;
     if (parsed->help) {
-        std::fputs(kUsage, stdout);
+        kx::writeText(stdout, kUsage);
         return 0;
     }
     if (parsed->listExports) {
         const auto list = [](const auto& table) {
-            for (const kx::maker::Export& e : table) std::printf("%s %s %d\n", e.library, e.function, e.arguments);
+            for (const kx::maker::Export& e : table)
+                kx::writeText(stdout, std::string(e.library) + " " + e.function + " " + std::to_string(e.arguments) + "\n");
         };
         list(kx::maker::kCalledExports);
         list(kx::maker::kUnusedExports);
@@ -136,12 +131,12 @@ int main(int argc, char* argv[])
     options.libraryFailed = [&alarm](const std::string& text) { alarm.raise(text); };
     options.traceFailed = [&alarm](const std::string& text) { alarm.raise(text); };
     // The user's sentence for a missing library, as the program would show it.
-    options.notify = [](const std::string& text) { std::fprintf(stderr, "kx4160-wincheck: %s\n", text.c_str()); };
+    options.notify = [](const std::string& text) { kx::writeText(stderr, "kx4160-wincheck: " + text + "\n"); };
 
     std::string error;
     const auto backend = kx::Backend::create(options, &error);
     if (!backend) {
-        std::fprintf(stderr, "kx4160-wincheck: %s\n", error.c_str());
+        kx::writeText(stderr, "kx4160-wincheck: " + error + "\n");
         return 2;
     }
     kx::CardDriver card = backend->driver();
@@ -153,7 +148,7 @@ int main(int argc, char* argv[])
     kx::check::CheckSettings settings;
     settings.durationSeconds = 1.0;
     const kx::check::CheckReport report = kx::check::runCheck(card, pacer, settings, {}, &alarm);
-    std::fputs(kx::check::textReport(report).c_str(), stdout);
+    kx::writeText(stdout, kx::check::textReport(report));
     if (alarm.raised()) return 2; // the verdict names it
     check(report.passed(), "card 1 passes kx4160-check's steps");
 
@@ -179,10 +174,10 @@ int main(int argc, char* argv[])
                                 std::to_string(later) + " half a second later");
 
     if (g_failures) {
-        std::printf("kx4160-wincheck: %d check(s) failed\n", g_failures);
+        kx::writeText(stdout, "kx4160-wincheck: " + std::to_string(g_failures) + " check(s) failed\n");
         return 1;
     }
     if (!parsed->marker.empty()) std::ofstream(kx::utf8Path(parsed->marker)) << "kx4160-wincheck passed\n";
-    std::printf("kx4160-wincheck: all checks passed\n");
+    kx::writeText(stdout, "kx4160-wincheck: all checks passed\n");
     return 0;
 }
