@@ -12,7 +12,8 @@ namespace kx::sim {
 struct SimOption {
     const char* name;      // without the leading "--"
     const char* valueName; // nullptr: a flag without a value
-    const char* help;
+    const char* help;        // in English
+    const char* helpChinese; // the same in Simplified Chinese
     bool repeatable = false; // each use adds one (a card, a fault)
 };
 
