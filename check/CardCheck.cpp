@@ -87,11 +87,6 @@ private:
     const DriverAlarm* alarm_;
 };
 
-// 8254 control words that leave a counter's output steady: mode 0 without a
-// count holds it low until a count is written.
-constexpr int kCtlCounter1HoldLow = 0x70;
-constexpr int kCtlCounter2HoldLow = 0xB0;
-
 class CardChecker {
 public:
     CardChecker(CardDriver driver, Pacer& pacer, const CheckSettings& settings, const Progress& progress,
@@ -275,8 +270,8 @@ StepResult CardChecker::digitalLoopback()
 
 void CardChecker::holdCountersLow()
 {
-    io_.outportb(portAddress(base_, reg::kCounterControl), kCtlCounter1HoldLow);
-    io_.outportb(portAddress(base_, reg::kCounterControl), kCtlCounter2HoldLow);
+    card::holdLow(io_, base_, card::Counter::Counter1);
+    card::holdLow(io_, base_, card::Counter::Counter2);
 }
 
 std::optional<Block> CardChecker::nextBlock(double timeout)
