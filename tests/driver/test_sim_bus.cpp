@@ -38,6 +38,12 @@ SimConfig everyFaultSet()
     f.crosstalkShare = 0.375;
     f.deadCounter = 2;
     f.dropEveryNthBlock = 9;
+    f.repeatEveryNthBlock = 5;
+    f.twiceEveryNthBlock = 6;
+    f.emptyNthTake = 7;
+    f.failNthQuery = 8;
+    f.overrunAtNthQuery = 11;
+    f.maxScanRate = 1234.5;
     return c;
 }
 
@@ -149,6 +155,8 @@ TEST(SimConfig, ParsesFaultOptions)
         {"dead-ad=1:", FaultError::OutOfRange}, {"dead-counter=0", FaultError::OutOfRange},
         {"dead-counter=3", FaultError::OutOfRange}, {"drop-every=0", FaultError::OutOfRange},
         {"drop-every=-2", FaultError::OutOfRange}, {"drop-every=2x", FaultError::OutOfRange},
+        {"repeat-block=1", FaultError::OutOfRange}, {"overrun=0", FaultError::OutOfRange},
+        {"max-scan-rate=0", FaultError::OutOfRange}, {"max-scan-rate=-5", FaultError::OutOfRange},
     };
     // A refused fault leaves every setting as it was: on a card with every
     // fault already set, to values that no refused text would write.
