@@ -64,12 +64,14 @@ bool CsvRecorder::open(const std::string& path, const CsvRunInfo& info)
     path_ = path;
     info_ = info;
     pending_.clear();
+    pendingGap_ = 0;
     return true;
 }
 
 void CsvRecorder::addBlock(int64_t blockNo, const int16_t* samples)
 {
     if (!isOpen()) return;
+    markGap();
     const int chans = info_.chans;
     const int64_t firstScan = (blockNo - 1) * info_.scans;
     for (int32_t s = 0; s < info_.scans; ++s) {
@@ -92,30 +94,45 @@ void CsvRecorder::addBlock(int64_t blockNo, const int16_t* samples)
 
 void CsvRecorder::addGap(int64_t count)
 {
-    if (!isOpen() || count <= 0) return;
-    pending_ += "# lost blocks,";
-    appendInt(pending_, count);
-    pending_ += '\n';
+    if (isOpen() && count > 0) pendingGap_ += count;
 }
 
-std::string CsvRecorder::runRecordLine(const RunRecord& r)
+void CsvRecorder::markGap()
+{
+    if (pendingGap_ <= 0) return;
+    pending_ += "# lost blocks,";
+    appendInt(pending_, pendingGap_);
+    pending_ += '\n';
+    pendingGap_ = 0;
+}
+
+std::string CsvRecorder::runRecordLines(const RunRecord& r)
 {
     std::string line = "# run record,expected ";
     appendInt(line, r.expected());
     line += ",received ";
     appendInt(line, r.received());
     line += ",lost ";
-    appendInt(line, r.lost());
+    appendInt(line, r.totalLost());
     line += ",largest waiting ";
     appendInt(line, r.largestWaiting());
     line += ",longest interval (s) ";
     appendFixed(line, r.longestInterval(), 3);
-    return line + "\n";
+    line += '\n';
+    const ClockVerdict clock = r.clock();
+    if (clock.offClock && clock.ratio > 0) {
+        line += "# run record,blocks arrive ";
+        appendFixed(line, clock.ratio, 2);
+        line += "× the programmed rate\n";
+    }
+    return line;
 }
 
 void CsvRecorder::addRunRecord(const RunRecord& record)
 {
-    if (isOpen()) pending_ += runRecordLine(record);
+    if (!isOpen()) return;
+    markGap(); // blocks lost after the last one recorded
+    pending_ += runRecordLines(record);
 }
 
 bool CsvRecorder::flush()

@@ -20,7 +20,7 @@ struct CsvRunInfo {
     int16_t chans = 0;      // channels per scan
     int32_t scans = 0;      // scans per block
     std::string startTime;  // when Start was pressed, as the user reads it
-    std::string recordingStartTime; // when this recording began (the acquisition may be older)
+    std::string recordingStartTime; // when this file was opened (the acquisition may be older)
 };
 
 class CsvRecorder {
@@ -38,14 +38,17 @@ public:
     const std::string& path() const { return path_; }
 
     // Adds the rows of one block, `chans` x `scans` channel-interleaved
-    // codes; `blockNo` counts the run's blocks from 1 and gives the time.
+    // codes; `blockNo` counts the run's blocks from 1 and gives the time by
+    // the programmed scan rate.
     void addBlock(int64_t blockNo, const int16_t* samples);
 
-    // The driver lost `count` blocks before the next one added: a "# lost
-    // blocks" line marks the gap, and the block numbers skip them.
+    // `count` blocks were lost before the next one added (overwritten by
+    // the driver, or due by the scan clock and never come): one "# lost
+    // blocks" line before that block marks the gap, and the block numbers
+    // skip them.
     void addGap(int64_t count);
 
-    // Adds the closing `#` line with the run's figures (see runRecordLine).
+    // Adds the closing `#` lines with the run's figures (see runRecordLines).
     void addRunRecord(const RunRecord& record);
 
     // Writes the rows added since the last flush, whole or not at all. False
@@ -59,14 +62,20 @@ public:
     static std::string headerText(const CsvRunInfo& info);
 
     // "# run record,expected 25,received 25,lost 0,largest waiting 3,longest
-    // interval (s) 0.512": the run since Start when the file ends.
-    static std::string runRecordLine(const RunRecord& record);
+    // interval (s) 0.512": the run since Start when the file ends, every
+    // lost block counted; and where the blocks are off the scan clock by more
+    // than its allowance, a second line "# run record,blocks arrive 4.00× the
+    // programmed rate".
+    static std::string runRecordLines(const RunRecord& record);
 
 private:
+    void markGap();
+
     LineFile file_;
     std::string path_;
     CsvRunInfo info_;
     std::string pending_;
+    int64_t pendingGap_ = 0; // lost blocks not yet marked
 };
 
 } // namespace kx

@@ -13,6 +13,8 @@
 
 #include "check/Limits.h"
 #include "check/Pacer.h"
+#include "check/StoppingDriver.h"
+#include "check/Verdict.h"
 #include "driver/CardDriver.h"
 #include "driver/CardOps.h"
 
@@ -29,7 +31,9 @@ struct CheckSettings {
     CheckLimits limits;
 };
 
-enum class Outcome { Pass, Fail, Skip };
+// NotJudged: measured on a block stream the driver broke, so no verdict of
+// its own (the acquisition step names the fault).
+enum class Outcome { Pass, Fail, Skip, NotJudged };
 
 // A measured value; where a limit judged it, the limits it had to lie
 // within (either may be open). Its name ends in its unit.
@@ -75,29 +79,17 @@ struct CheckReport {
 
     // The functions not tested, as the verdict names them ("counter 1").
     std::vector<std::string> notTested() const;
-    bool passed() const;  // no step failed, and nothing skipped under requireAll
-    int exitCode() const; // 0 passed, 1 a step failed (or skipped under requireAll), 2 a driver error
+    // The steps not judged, as the verdict names them.
+    std::vector<std::string> notJudged() const;
+    Verdict verdict() const;
+    bool passed() const { return verdict() == Verdict::Pass; }
+    int exitCode() const { return exitCodeOf(verdict()); } // 0 PASS, 1 FAIL, 2 ERROR
 };
 
 // What a step is called in the verdict: "digital I/O", "DA0", "counter 1".
 std::string functionName(const std::string& step);
 
 using Progress = std::function<void(const std::string& step, double done, double total)>;
-
-// Raised by the backend when a library or one of its functions is missing;
-// the check stops at the driver call that raised it, calling nothing more.
-class DriverAlarm {
-public:
-    void raise(const std::string& text)
-    {
-        if (text_.empty()) text_ = text;
-    }
-    bool raised() const { return !text_.empty(); }
-    const std::string& text() const { return text_; }
-
-private:
-    std::string text_;
-};
 
 // The program's acquisition parameters: 10 buffers of 200 scans of 4 channels at 1000 scans/s.
 inline constexpr card::StartArgs kProgramStart{};

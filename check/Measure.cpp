@@ -78,6 +78,35 @@ double ArrivalLog::relativeError() const
     return se / *r;
 }
 
+ArrivalLog ArrivalLog::lowerEnvelope(double slackSeconds) const
+{
+    if (points_.size() < 3) return *this;
+    std::vector<std::pair<double, double>> sorted = points_;
+    std::sort(sorted.begin(), sorted.end());
+    // The lower hull of (blocks, seconds), blocks increasing.
+    const auto cross = [](const auto& o, const auto& a, const auto& b) {
+        return (a.first - o.first) * (b.second - o.second) - (a.second - o.second) * (b.first - o.first);
+    };
+    std::vector<std::pair<double, double>> hull;
+    for (const auto& p : sorted) {
+        while (hull.size() >= 2 && cross(hull[hull.size() - 2], hull.back(), p) <= 0) hull.pop_back();
+        hull.push_back(p);
+    }
+    double meanBlocks = 0;
+    for (const auto& p : sorted) meanBlocks += p.first;
+    meanBlocks /= static_cast<double>(sorted.size());
+    size_t edge = 0;
+    while (edge + 2 < hull.size() && hull[edge + 1].first < meanBlocks) ++edge;
+    const auto& [b0, t0] = hull[edge];
+    const auto& [b1, t1] = hull[edge + 1];
+    if (!(b1 > b0)) return *this;
+    const double secondsPerBlock = (t1 - t0) / (b1 - b0);
+    ArrivalLog near;
+    for (const auto& [b, t] : points_)
+        if (t - (t0 + (b - b0) * secondsPerBlock) <= slackSeconds) near.add(b, t);
+    return near.points_.size() >= 3 ? near : *this;
+}
+
 SquareWave analyseSquareWave(const std::vector<int>& samples)
 {
     SquareWave w;

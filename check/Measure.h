@@ -47,6 +47,13 @@ public:
     // The standard error of that rate as a share of it (0 for a perfect line).
     double relativeError() const;
 
+    // A block is seen at a poll after it arrived, never before: on a busy PC
+    // some polls come late, and only late. The points within `slackSeconds`
+    // of the lower envelope (the supporting line of the points' lower hull
+    // under their mean count), whose fit the late ones cannot bend; all of
+    // them where fewer than three lie there.
+    ArrivalLog lowerEnvelope(double slackSeconds) const;
+
 private:
     // The least-squares line of blocks over seconds: the means and the sums of
     // the products about them.

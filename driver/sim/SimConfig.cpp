@@ -118,6 +118,19 @@ FaultError parseFault(std::string_view text, SimFaults* faults)
         const auto n = optionInteger<int>(value, 10);
         if (!n || *n < 1) return range;
         f.dropEveryNthBlock = *n;
+    } else if (name == "repeat-block" || name == "twice-block" || name == "empty-take" || name == "querybuf-error" ||
+               name == "overrun") {
+        const auto n = optionInteger<int>(value, 10);
+        if (!n || *n < (name == "repeat-block" ? 2 : 1)) return range;
+        (name == "repeat-block"     ? f.repeatEveryNthBlock
+         : name == "twice-block"    ? f.twiceEveryNthBlock
+         : name == "empty-take"     ? f.emptyNthTake
+         : name == "querybuf-error" ? f.failNthQuery
+                                    : f.overrunAtNthQuery) = *n;
+    } else if (name == "max-scan-rate") {
+        const auto r = optionNumber(value);
+        if (!r || !(*r > 0.0)) return range;
+        f.maxScanRate = *r;
     } else {
         return FaultError::Unknown;
     }

@@ -50,6 +50,19 @@ struct SimFaults {
     // The driver loses every Nth block the card completes (0: none); a lost
     // block is neither counted nor stored.
     int dropEveryNthBlock = 0;
+    // Faults of the driver's hand-over, each counted from StartIntr (0: none):
+    // every Nth block ADResult hands over is a copy of the one before in
+    // place of a fresh one; every Nth block is counted and handed over twice;
+    // the Nth ADResult writes nothing into the array (and says it did); the
+    // Nth QueryBuf returns -1; at the Nth QueryBuf the driver overruns its
+    // ring, so that two blocks more than it holds are waiting.
+    int repeatEveryNthBlock = 0;
+    int twiceEveryNthBlock = 0;
+    int emptyNthTake = 0;
+    int failNthQuery = 0;
+    int overrunAtNthQuery = 0;
+    // StartIntr refuses a scan rate above this (scans per second; 0: none).
+    double maxScanRate = 0;
 };
 
 // The windowed program's bench: a signal generator's sine on channel 3.
@@ -95,6 +108,12 @@ enum class FaultError { None, Unknown, OutOfRange };
 //   crosstalk=FROM:TO:SHARE       A/D channel TO (1..4) picks up SHARE (0..1) of channel FROM's signal
 //   dead-counter=N                counter 1 or 2 does not count
 //   drop-every=N                  the driver loses every Nth block (N >= 1)
+//   repeat-block=N                every Nth block handed over is a copy of the one before (N >= 2)
+//   twice-block=N                 every Nth block is counted and handed over twice (N >= 1)
+//   empty-take=N                  the Nth ADResult of a run writes nothing (N >= 1)
+//   querybuf-error=N              the Nth QueryBuf of a run returns -1 (N >= 1)
+//   overrun=N                     at the Nth QueryBuf of a run the driver overruns its ring (N >= 1)
+//   max-scan-rate=R               StartIntr refuses more than R scans per second (R > 0)
 FaultError parseFault(std::string_view text, SimFaults* faults);
 
 } // namespace kx::sim

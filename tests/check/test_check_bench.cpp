@@ -165,6 +165,6 @@ TEST(RunRecordOfTheCheck, AStallShowsItsIntervalItsBacklogAndTheLostBlocks)
                 b.figure("acquisition", "expected_blocks"), 1);
     bool named = false;
     for (const std::string& d : a.details)
-        named = named || d.find("blocks lost: the driver overflowed") != std::string::npos;
+        named = named || d.find("the ring lapped during the acquisition: 5 blocks overwritten") != std::string::npos;
     EXPECT_TRUE(named) << textReport(b.report);
 }

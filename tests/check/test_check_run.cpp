@@ -125,8 +125,8 @@ std::vector<FaultCase> faultCases()
         {"counter 1 dead", fault("dead-counter=1"), {"counter1"}, "counter1", "counter 1 does not count"},
         {"counter 2 dead", fault("dead-counter=2"), {"counter2"}, "counter2", "counter 2 does not count"},
         {"10 codes of noise", [](sim::SimConfig& c) { c.noiseCodes = 10; }, {}, "noise", "channel 1 noise 1"},
-        // The counters are timed by the blocks' arrival, which the lost blocks upset too.
-        {"driver drops every 5th block", fault("drop-every=5"), {"counter1", "counter2"}, "acquisition",
+        // A block stream with blocks missing: the steps measured on it are not judged.
+        {"driver drops every 5th block", fault("drop-every=5"), {}, "acquisition",
          "blocks are missing or the scan clock is off"},
         {"channels 1 and 2 swapped", wiring("da1,da0,counter1,counter2"), {"da0", "da1", "isolation", "acquisition"},
          "isolation", "channels 1 and 2 swapped?"},
