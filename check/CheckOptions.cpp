@@ -57,7 +57,7 @@ std::string checkUsage()
         "  --skip-analog          the D/A outputs are not wired to channels 1 and 2\n"
         "  --skip-counter         the counters are not wired to channels 3 and 4\n"
         "  --counter-clock HZ     the counters' input clock, 1000..10000000 (default 1000000)\n"
-        "  --duration S           seconds of the acquisition step (default 5)\n"
+        "  --duration S           seconds of the acquisition step (default 3, at least 2)\n"
         "  --limits FILE          every tolerance from FILE (key = value lines; the documented default,\n"
         "                         kx4160-check-limits.conf, is installed with the program)\n"
         "Production bench (each report names the board, the bench and the limits):\n"
@@ -150,8 +150,8 @@ std::optional<CheckOptions> parseCheckOptions(const std::vector<std::string>& ar
             if (!numberOption(1000, kMaxCounterClockHz, &o.settings.counterClockHz))
                 return usageError(exitCode, "--counter-clock takes 1000..10000000 Hz");
         } else if (name == "duration") {
-            if (!numberOption(0.5, 86400, &o.settings.durationSeconds))
-                return usageError(exitCode, "--duration takes 0.5..86400 seconds");
+            if (!numberOption(kMinDurationSeconds, 86400, &o.settings.durationSeconds))
+                return usageError(exitCode, "--duration takes 2..86400 seconds: the block rate's fit needs at least 2 s");
         } else if (name == "limits") {
             if (!value(&v) || v.empty()) return usageError(exitCode, "--limits takes a file name");
             std::string error;

@@ -121,17 +121,17 @@ TEST(BlockStream, EachDriverFaultFailsTheAcquisitionStepAloneAndNamesIt)
         const char* words;
     } cases[] = {
         {"every 7th block a copy of the one before", bench("repeat-block=7"), {}, both,
-         "block 7 repeated during the D/A walk: the same 800 samples as block 6"},
+         "block 7 repeated during the D/A walk: the same 400 samples as block 6"},
         {"every 7th block handed over twice", bench("twice-block=7"), {}, both, "block 8 repeated during the acquisition"},
         {"every 7th block handed over twice, counted", bench("twice-block=7"), {}, both,
          "more blocks than the scan clock allows"},
         {"an ADResult that writes nothing", bench("empty-take=5"), {}, both,
-         "block 5 of the D/A walk was not delivered: ADResult wrote none of its 800 samples"},
+         "block 5 of the D/A walk was not delivered: ADResult wrote none of its 400 samples"},
         {"QueryBuf returns -1 once", bench("querybuf-error=40"), {}, both, "QueryBuf returned -1 at "},
         {"the ring overruns during the walk", bench("overrun=30"), {}, both,
          "the ring lapped during the D/A walk: 2 blocks overwritten (QueryBuf -> 12 with 10 buffers"},
         {"the driver refuses 5000 scans/s", bench("max-scan-rate=2000"), {}, kWalkSteps,
-         "StartIntr(10, 200, 0, 4, 5000, 0, 1) returned -2: the D/A walk did not start"},
+         "StartIntr(10, 100, 0, 4, 5000, 0, 1) returned -2: the D/A walk did not start"},
         {"every 5th block lost without a word", bench("drop-every=5"), {}, kAcquisitionSteps,
          "fewer blocks than the scan clock allows"},
         {"one block lost without a word", bench("drop-every=12"), {}, kAcquisitionSteps,
@@ -163,9 +163,9 @@ TEST(BlockStream, EachDriverFaultFailsTheAcquisitionStepAloneAndNamesIt)
 
 TEST(BlockStream, ASlowButCompleteDriverMovesNoLevelOfTheWalk)
 {
-    // Each ADResult takes 30 ms of a 40 ms block: the walk's blocks are the
-    // ones drained after each write, whenever they arrive.
-    const CheckOn run(bench(), [](UnreliableAcq& a) { a.takeSeconds = 0.03; });
+    // Each ADResult takes 15 ms of the walk's 20 ms block: the walk's blocks
+    // are the ones drained after each write, whenever they arrive.
+    const CheckOn run(bench(), [](UnreliableAcq& a) { a.takeSeconds = 0.015; });
     EXPECT_EQ(run.report.exitCode(), 0) << textReport(run.report);
 }
 
