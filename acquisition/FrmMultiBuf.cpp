@@ -4,11 +4,15 @@
 #include <QColor>
 #include <QDateTime>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPalette>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QScreen>
 #include <QTimer>
+#include <algorithm>
 
 #include "acquisition/HistoryView.h"
 #include "acquisition/RecordingControl.h"
@@ -19,6 +23,7 @@
 #include "ui/Text.h"
 #include "ui/Twips.h"
 #include "ui/UserMessage.h"
+#include "ui/WindowPlacement.h"
 
 namespace kx {
 namespace {
@@ -28,11 +33,16 @@ constexpr int16_t kRingBlocks = 20;
 
 const QString kLblADDesign = QStringLiteral("0.000");
 
-// The window's own controls fill 3576 twips; the signal area widens it to the right.
+// The designed client area: its place on the screen and its size. The signal
+// area widens the window to the right, and the history of the means lies
+// right of that; the window may be narrowed until the history is at its
+// narrowest readable width. On a screen narrower than that the history lies
+// beneath the signal area instead.
+constexpr int kDesignLeft = 6528, kDesignTop = 1416;
 constexpr int kBaseWidth = 3576;
-// The history of the means lies right of the signal area.
 constexpr int kHistoryWidth = 6000;
 constexpr int kHeight = 4788;
+constexpr int kHistoryLeft = kBaseWidth + SignalArea::kWidth;
 
 // The record button lies beneath the run figures, in line with the window's buttons.
 constexpr int kRecordTop = 3936, kRecordWidth = 1176, kRecordHeight = 444;
@@ -57,14 +67,54 @@ FrmMultiBuf::FrmMultiBuf(DllDef& acq, AcquisitionState& state, QWidget* parent)
     recording_ = std::make_unique<RecordingControl>(this, state_, recordRight - kRecordWidth, kRecordTop,
                                                     kRecordWidth, kRecordHeight);
     recording_->setRunRecord(&signal_->runRecord());
-    const int historyLeft = kBaseWidth + SignalArea::kWidth;
-    auto* rule = new QFrame(this);
-    rule->setFrameShape(QFrame::VLine);
-    rule->setFrameShadow(QFrame::Sunken);
-    rule->setGeometry(twipsRect(this, historyLeft, 120, 60, kHeight - 240));
+    historyRule_ = new QFrame(this);
+    historyRule_->setFrameShadow(QFrame::Sunken);
     history_ = new HistoryView(this);
-    history_->setTwipsGeometry(historyLeft + 90, 60, kHistoryWidth - 150, kHeight - 120);
+    arrangeFor(nullptr);
+    chainAddedControls();
     wireControls();
+}
+
+void FrmMultiBuf::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (history_) layOutHistory();
+}
+
+void FrmMultiBuf::arrangeFor(const QScreen* screen)
+{
+    const int dpiX = logicalDpiX(), dpiY = logicalDpiY();
+    const int fullWidth = twipsToPixels(kHistoryLeft + kHistoryWidth, dpiX);
+    const int narrowest = twipsToPixels(kHistoryLeft + HistoryView::kMinimumWidth + 150, dpiX);
+    const QMargins frame = frameMarginsOf(this);
+    const int room = screen ? screen->availableGeometry().width() - frame.left() - frame.right() : fullWidth;
+    historyBelow_ = room < narrowest;
+    if (historyBelow_) {
+        setFixedSize(twipsToPixels(kHistoryLeft, dpiX), twipsToPixels(2 * kHeight - 60, dpiY));
+    } else {
+        setFixedHeight(twipsToPixels(kHeight, dpiY));
+        setMinimumWidth(narrowest);
+        setMaximumWidth(fullWidth);
+        resize(fullWidth, height());
+    }
+    layOutHistory();
+}
+
+void FrmMultiBuf::layOutHistory()
+{
+    if (historyBelow_) {
+        // Beneath the signal area, as wide as it.
+        historyRule_->setFrameShape(QFrame::HLine);
+        historyRule_->setGeometry(twipsRect(this, kBaseWidth + 120, kHeight - 60, SignalArea::kWidth - 240, 60));
+        history_->setGeometry(twipsRect(this, kBaseWidth + 90, kHeight, SignalArea::kWidth - 150, kHeight - 120));
+        return;
+    }
+    // Right of the signal area, taking the width that is left.
+    historyRule_->setFrameShape(QFrame::VLine);
+    historyRule_->setGeometry(twipsRect(this, kHistoryLeft, 120, 60, kHeight - 240));
+    const QRect r = twipsRect(this, kHistoryLeft + 90, 60, 0, kHeight - 120);
+    const int w = width() - r.x() - twipsToPixels(60, logicalDpiX());
+    history_->setGeometry(r.x(), r.y(), std::max(0, w), r.height());
 }
 
 FrmMultiBuf::~FrmMultiBuf() = default;
@@ -82,14 +132,11 @@ void FrmMultiBuf::setRecordFileChooser(std::function<QString(const QString&)> ch
 
 bool FrmMultiBuf::isRecording() const { return recording_->isRecording(); }
 
-const RunStats& FrmMultiBuf::runStats() const { return signal_->runStats(); }
-
 const RunRecord& FrmMultiBuf::runRecord() const { return signal_->runRecord(); }
 
 void FrmMultiBuf::createControls()
 {
-    setGeometry(twipsRect(this, 6528, 1416, kBaseWidth + SignalArea::kWidth + kHistoryWidth, kHeight));
-    setFixedSize(size());
+    setGeometry(twipsRect(this, kDesignLeft, kDesignTop, kHistoryLeft + kHistoryWidth, kHeight));
 
     cmdStart = makeButton(this, QStringLiteral("cmdStart"), tr("开始采集"), 360, 3960, 936, 444);
     cmdExit = makeButton(this, QStringLiteral("cmdExit"), tr("退出"), 1848, 3936, 936, 444);
@@ -120,9 +167,19 @@ void FrmMultiBuf::createControls()
     lblptr = makeLabel(this, QStringLiteral("lblptr"), QStringLiteral("Label3"), 1920, 2760, 576, 180);
     for (QLabel* l : {Label4, lblBlock, Label5, lblptr}) l->adjustSize();
 
-    // Only the buttons take the focus; Exit comes first and holds it on opening.
+    // Of the designed controls only the buttons take the focus; Exit comes
+    // first and holds it on opening.
     setTabOrder(cmdExit, cmdStart);
     cmdExit->setFocus();
+}
+
+void FrmMultiBuf::chainAddedControls()
+{
+    // After the designed buttons, for users without a mouse: 记录, then the history's span.
+    QWidget* record = findChild<QWidget*>(QStringLiteral("cmdRecord"));
+    QWidget* span = findChild<QWidget*>(QStringLiteral("cboHistorySpan"));
+    setTabOrder(cmdStart, record);
+    setTabOrder(record, span);
 }
 
 void FrmMultiBuf::wireControls()
@@ -141,7 +198,7 @@ void FrmMultiBuf::restoreDesignTexts()
     history_->clear();
 }
 
-void FrmMultiBuf::showFromMainWindow()
+void FrmMultiBuf::showFromMainWindow(const QRect& keepClear)
 {
     if (isVisible()) {
         if (isMinimized()) showNormal();
@@ -149,9 +206,14 @@ void FrmMultiBuf::showFromMainWindow()
         activateWindow();
         return;
     }
-    // Closed or never opened: the window opens as new.
+    // Closed or never opened: the window opens as new, at its whole width
+    // where the screen has room for it.
     restoreDesignTexts();
     load();
+    QScreen* screen = keepClear.isEmpty() ? nullptr : QGuiApplication::screenAt(keepClear.center());
+    arrangeFor(screen ? screen : this->screen());
+    placeOnScreen(this, QPoint(twipsToPixels(kDesignLeft, logicalDpiX()), twipsToPixels(kDesignTop, logicalDpiY())),
+                  keepClear, screen);
     show();
     activateWindow();
     cmdExit->setFocus();
@@ -196,8 +258,8 @@ void FrmMultiBuf::onCmdStartClicked()
     TimerAD->start();
 
     runState_ = RunState::Acquiring;
-    signal_->startRun(clock_->now(), state_.ScanCount, state_.StartArg5, state_.DrvBufCount);
-    history_->start(state_.StartArg5 > 0 ? static_cast<double>(state_.ScanCount) / state_.StartArg5 : 0.0,
+    signal_->startRun(clock_->now(), state_.ScanCount, state_.ScanRate, state_.DrvBufCount);
+    history_->start(state_.ScanRate > 0 ? static_cast<double>(state_.ScanCount) / state_.ScanRate : 0.0,
                     state_.ChanCount);
     recording_->runStarted();
 }
@@ -243,28 +305,34 @@ void FrmMultiBuf::warnDataLost()
 void FrmMultiBuf::tick()
 {
     const int16_t n = acq_.QueryBuf();
-    if (n > state_.DrvBufCount) warnDataLost();
+    if (n > state_.DrvBufCount) warnDataLost(); // a lap, as the driver tells it
 
-    // A negative count is a driver fault, not blocks: nothing is drained or counted.
-    if (n > 0) {
+    // The run record counts the tick first: the blocks lost before this
+    // tick's distinct ones are those the driver overwrote and those the scan
+    // clock says were due and never came. A negative count is a driver
+    // fault, not blocks: nothing is drained or counted.
+    const RunRecord& run = signal_->runRecord();
+    int64_t blockNo = run.sequence();
+    const RunRecord::TickBlocks count = signal_->countTick(n, clock_->now());
+    if (count.lost > 0 || n > 0) {
         // All n go into the ring; the file and the history get each distinct
         // block once, after a mark (a gap) for the lost ones, and the file
         // numbers them as the card counted them.
-        const TickCount count = tickCount(n, state_.DrvBufCount);
         const bool recording = recording_->isRecording();
-        int64_t blockNo = signal_->runStats().sequence() + count.overwritten;
-        if (recording) recording_->addGap(count.overwritten);
-        history_->addLost(count.overwritten);
-        int taken = 0;
-        drainBlocks(acq_, state_, n, [&](const int16_t* block) {
-            if (taken++ >= count.distinct) return; // a repeat of the newest
-            if (recording) recording_->addBlock(++blockNo, block);
-            history_->addBlock(block, state_.ScanCount);
-        });
+        blockNo += count.lost;
+        if (recording) recording_->addGap(count.lost);
+        history_->pace(run.arrivalBlockSeconds());
+        history_->addLost(count.lost);
+        int64_t taken = 0;
+        if (n > 0)
+            drainBlocks(acq_, state_, n, [&](const int16_t* block) {
+                if (taken++ >= count.received) return; // a repeat of the newest
+                if (recording) recording_->addBlock(++blockNo, block);
+                history_->addBlock(block, state_.ScanCount);
+            });
         history_->refresh();
-        BlockCount += n;
+        if (n > 0) BlockCount += n;
     }
-    signal_->countTick(n, state_.DrvBufCount, clock_->now());
     setAutoSizedText(lblBlock, qs(counterText(BlockCount)));
     setAutoSizedText(lblptr, qs(counterText(state_.RingPtr)));
 

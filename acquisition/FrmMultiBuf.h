@@ -15,7 +15,6 @@
 #include <memory>
 
 #include "acquisition/AcquisitionState.h"
-#include "acquisition/BlockStats.h"
 #include "acquisition/TickDrain.h"
 #include "common/RunRecord.h"
 #include "driver/Clock.h"
@@ -23,9 +22,12 @@
 
 class QCloseEvent;
 class QDateTime;
+class QFrame;
 class QLabel;
 class QMessageBox;
 class QPushButton;
+class QResizeEvent;
+class QScreen;
 class QTimer;
 
 namespace kx {
@@ -45,8 +47,10 @@ public:
     ~FrmMultiBuf() override;
 
     // The main window's A/D button: shows the window again if it is open,
-    // otherwise opens it afresh (design texts, load handler).
-    void showFromMainWindow();
+    // otherwise opens it afresh (design texts, load handler), inside the
+    // screen and clear of `keepClear` (the main window's per-bit view, in
+    // screen coordinates) where there is room beside it.
+    void showFromMainWindow(const QRect& keepClear = {});
 
     // The main window's Exit: stops a running acquisition before the program ends.
     void stopIfAcquiring();
@@ -78,16 +82,22 @@ public:
     void setRecordFileChooser(std::function<QString(const QString& suggested)> choose);
 
     bool isRecording() const;
-    const RunStats& runStats() const;
-    // The run since Start as its record: expected, received, lost, most waiting, longest interval.
+    // The run since Start: expected, received and lost blocks, the card's
+    // block sequence, the block rate, most waiting, longest interval.
     const RunRecord& runRecord() const;
     const HistoryView& history() const { return *history_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void createControls();
+    void chainAddedControls();
+    // The history beside the signal area, or beneath it where `screen` (the
+    // window's own when null) is too narrow for that.
+    void arrangeFor(const QScreen* screen);
+    void layOutHistory();
     void wireControls();
     void restoreDesignTexts();
     void load();
@@ -117,6 +127,8 @@ private:
     std::unique_ptr<SignalArea> signal_;
     std::unique_ptr<RecordingControl> recording_;
     HistoryView* history_ = nullptr;
+    QFrame* historyRule_ = nullptr;
+    bool historyBelow_ = false;
 
     QPushButton* cmdStart = nullptr;
     QPushButton* cmdExit = nullptr;

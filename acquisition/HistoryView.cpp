@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QResizeEvent>
 #include <QPen>
 #include <QPixmap>
 #include <algorithm>
@@ -159,24 +160,29 @@ HistoryView::HistoryView(QWidget* parent) : QWidget(parent)
     cboHistorySpan->setObjectName(QStringLiteral("cboHistorySpan"));
     cboHistorySpan->addItems({tr("10 秒"), tr("60 秒"), tr("10 分钟")});
     cboHistorySpan->setCurrentIndex(1);
-    // Chosen with the mouse only: the window's two buttons keep the keyboard.
-    cboHistorySpan->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab after the window's designed buttons and 记录.
+    cboHistorySpan->setFocusPolicy(Qt::TabFocus);
+    cboHistorySpan->setAccessibleName(tr("显示时长"));
     plot_->setSpan(kSpans[1]);
     connect(cboHistorySpan, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (i >= 0 && i < static_cast<int>(std::size(kSpans))) plot_->setSpan(kSpans[i]);
     });
 }
 
-void HistoryView::setTwipsGeometry(int left, int top, int widthTwips, int heightTwips)
+void HistoryView::resizeEvent(QResizeEvent* event)
 {
-    setGeometry(twipsRect(this, left, top, widthTwips, heightTwips));
-    plot_->setGeometry(twipsRect(this, 0, 0, widthTwips, kPlotHeight));
-    lblHistoryTitle->setGeometry(twipsRect(this, 120, kRowTop, widthTwips - 120, kRowHeight));
+    QWidget::resizeEvent(event);
+    const int w = width();
+    auto row = [this, w](QWidget* c, int left, int top, int widthTwips, int height) {
+        const QRect r = twipsRect(this, left, top, widthTwips, height);
+        c->setGeometry(r.x(), r.y(), widthTwips > 0 ? r.width() : std::max(0, w - r.x()), r.height());
+    };
+    row(plot_, 0, 0, 0, kPlotHeight);
+    row(lblHistoryTitle, 120, kRowTop, 0, kRowHeight);
     const int spanLeft = 120, spanCaption = 900, spanBox = 1200;
-    lblHistorySpan->setGeometry(twipsRect(this, spanLeft, kRowTop + kRowStep + 60, spanCaption, kRowHeight));
-    cboHistorySpan->setGeometry(twipsRect(this, spanLeft + spanCaption, kRowTop + kRowStep, spanBox, 336));
-    lblHistoryNote->setGeometry(
-        twipsRect(this, 120, kRowTop + 2 * kRowStep + 180, widthTwips - 120, kRowHeight));
+    row(lblHistorySpan, spanLeft, kRowTop + kRowStep + 60, spanCaption, kRowHeight);
+    row(cboHistorySpan, spanLeft + spanCaption, kRowTop + kRowStep, spanBox, 336);
+    row(lblHistoryNote, 120, kRowTop + 2 * kRowStep + 180, 0, kRowHeight);
 }
 
 void HistoryView::start(double blockSeconds, int chans)

@@ -55,18 +55,20 @@ public:
     // The spans offered, in seconds; the second is shown at first.
     static constexpr double kSpans[] = {10.0, 60.0, 600.0};
 
-    explicit HistoryView(QWidget* parent);
+    // Narrower than this (twips) the plot is not worth showing.
+    static constexpr int kMinimumWidth = 2400;
 
-    // Its place in the parent and the places of its own controls, in twips.
-    void setTwipsGeometry(int left, int top, int width, int height);
+    explicit HistoryView(QWidget* parent);
 
     // A new run from Start: blocks of `blockSeconds`, `chans` channels.
     void start(double blockSeconds, int chans);
     // Nothing to show, as on a freshly opened window.
     void clear();
 
-    // One tick's blocks: those lost before the tick's distinct blocks, then
-    // each distinct block in turn, then refresh() once.
+    // One tick's blocks: the pace they arrive at, those lost before the
+    // tick's distinct blocks, then each distinct block in turn, then
+    // refresh() once.
+    void pace(double blockSeconds) { history_.pace(blockSeconds); }
     void addLost(int64_t blocks) { history_.addLost(blocks); }
     void addBlock(const int16_t* samples, int32_t scans) { history_.addBlock(samples, scans); }
     // Redraws at the next paint.
@@ -74,6 +76,10 @@ public:
 
     const MeanHistory& history() const { return history_; }
     const HistoryPlot& plot() const { return *plot_; }
+
+protected:
+    // Its own controls take its width; their heights and rows are in twips.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     MeanHistory history_;

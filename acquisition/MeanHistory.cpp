@@ -25,7 +25,18 @@ void MeanHistory::clear()
     head_ = 0;
     size_ = 0;
     blocks_ = 0;
+    pace_ = blockSeconds_;
+    paceStart_ = 0;
+    paceBlocks_ = 0;
     lostSinceLast_ = false;
+}
+
+void MeanHistory::pace(double blockSeconds)
+{
+    if (!(blockSeconds > 0) || !std::isfinite(blockSeconds) || blockSeconds == pace_) return;
+    paceStart_ = endTime();
+    paceBlocks_ = blocks_;
+    pace_ = blockSeconds;
 }
 
 void MeanHistory::addLost(int64_t blocks)

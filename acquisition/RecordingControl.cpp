@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStandardPaths>
 
 #include "ui/Twips.h"
@@ -36,9 +37,11 @@ RecordingControl::RecordingControl(QWidget* window, const AcquisitionState& stat
     cmdRecord->setGeometry(twipsRect(window, left, top, width, height));
     cmdRecord->setCheckable(true);
     cmdRecord->setEnabled(false); // there is something to record once Start has run
-    // Clicked with the mouse only: the window's two buttons keep the keyboard.
-    cmdRecord->setFocusPolicy(Qt::NoFocus);
-    QObject::connect(cmdRecord, &QPushButton::clicked, cmdRecord, [this](bool on) { onClicked(on); });
+    // Reached by Tab after the window's designed buttons; a click leaves the focus where it was.
+    cmdRecord->setFocusPolicy(Qt::TabFocus);
+    // A click, Space and an accessibility tool's Toggle all come here; what
+    // start() and stop() show on the button is silent.
+    QObject::connect(cmdRecord, &QPushButton::toggled, cmdRecord, [this](bool on) { onClicked(on); });
 }
 
 void RecordingControl::setCardInfo(int cardNo, int32_t base)
@@ -90,12 +93,13 @@ void RecordingControl::onClicked(bool on)
 
 void RecordingControl::start()
 {
-    const QDateTime now = wallClock_();
+    const QSignalBlocker quiet(cmdRecord);
+    const QDateTime clicked = wallClock_();
     QString folder = lastFolder_;
     if (folder.isEmpty()) folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty()) folder = QDir::homePath();
     const QString suggested =
-        QDir(folder).filePath(QStringLiteral("kx4160-%1.csv").arg(now.toString(QStringLiteral("yyyyMMdd-HHmmss"))));
+        QDir(folder).filePath(QStringLiteral("kx4160-%1.csv").arg(clicked.toString(QStringLiteral("yyyyMMdd-HHmmss"))));
     const QString path = chooseFile_(suggested);
 
     // The acquisition may have ended while the dialog was open.
@@ -108,11 +112,14 @@ void RecordingControl::start()
     CsvRunInfo info;
     info.cardNo = cardNo_;
     info.base = base_;
-    info.scanRate = state_.StartArg5;
+    info.scanRate = state_.ScanRate;
     info.chans = state_.ChanCount;
     info.scans = state_.ScanCount;
     info.startTime = runStartText_.toStdString();
-    info.recordingStartTime = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
+    // The recording starts when its file opens, not when 记录 was clicked:
+    // the file dialog may have been open a while. Its rows begin with the
+    // blocks of the next tick.
+    info.recordingStartTime = wallClock_().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
     if (!recorder_.open(path.toStdString(), info)) {
         cmdRecord->setChecked(false);
         failed(tr("无法创建记录文件“%1”，记录没有开始；采集继续进行。").arg(QDir::toNativeSeparators(path)));
@@ -125,6 +132,7 @@ void RecordingControl::start()
 
 void RecordingControl::stop(bool tell)
 {
+    const QSignalBlocker quiet(cmdRecord);
     if (recorder_.isOpen()) {
         const QString path = nativePath(recorder_.path());
         if (runRecord_) recorder_.addRunRecord(*runRecord_);

@@ -5,6 +5,8 @@
 #include <QHash>
 #include <cstdio>
 
+#include "common/ConsoleOutput.h"
+#include "driver/BackendCommandLine.h"
 #include "driver/sim/SimOptions.h"
 
 
@@ -13,8 +15,8 @@ namespace {
 
 void print(std::FILE* to, const QString& text)
 {
-    std::fputs(text.toLocal8Bit().constData(), to);
-    std::fflush(to);
+    const QByteArray utf8 = text.toUtf8();
+    writeText(to, std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
 }
 
 std::optional<AppOptions> fail(int* exitCode, const QString& text)
@@ -22,6 +24,20 @@ std::optional<AppOptions> fail(int* exitCode, const QString& text)
     print(stderr, QStringLiteral("kx4160-test: %1\nTry --help.\n").arg(text));
     *exitCode = 2;
     return std::nullopt;
+}
+
+// What the program does with each backend option.
+QString backendOptionHelp(std::string_view name, const QString& defaultCard)
+{
+    if (name == "card")
+        return QStringLiteral("Backend: sim (simulated card) or maker (the maker's libraries); default %1.").arg(defaultCard);
+    if (name == "trace") return QStringLiteral("Append one line per driver call to FILE.");
+    if (name == "maker-lib-dir")
+        return QStringLiteral("Folder of the maker's libraries as shared libraries (libPortKit.so, libSlotScan.so,\n"
+                              "libacqdrv.so); default: the program's folder. Windows loads PortKit.DLL, SlotScan.DLL\n"
+                              "and acqdrv.dll from the program's folder or the system folders instead.");
+    return QStringLiteral("Language of the windows, the standard dialogs and the driver's messages: zh_CN "
+                          "(Simplified Chinese, default, whatever the system's locale) or en (English).");
 }
 
 } // namespace
@@ -37,24 +53,10 @@ std::optional<AppOptions> parseAppOptions(const QStringList& arguments, int* exi
                                                      : QStringLiteral("on the card, through the maker's libraries")));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
-    const QCommandLineOption card(
-        QStringLiteral("card"),
-        QStringLiteral("Backend: sim (simulated card) or maker (the maker's libraries); default %1.").arg(defaultCard),
-        QStringLiteral("sim|maker"), defaultCard);
-    const QCommandLineOption trace(QStringLiteral("trace"),
-                                   QStringLiteral("Append one line per driver call to FILE."), QStringLiteral("FILE"));
-    const QCommandLineOption makerLibDir(
-        QStringLiteral("maker-lib-dir"),
-        QStringLiteral("Folder of the maker's libraries as shared libraries (libPortKit.so, libSlotScan.so,\n"
-                       "libacqdrv.so); default: the program's folder. Windows loads PortKit.DLL, SlotScan.DLL\n"
-                       "and acqdrv.dll from the program's folder or the system folders instead."),
-        QStringLiteral("DIR"));
-    const QCommandLineOption language(
-        QStringLiteral("language"),
-        QStringLiteral("Language of the windows, the standard dialogs and the driver's messages: zh_CN "
-                       "(Simplified Chinese, default, whatever the system's locale) or en (English)."),
-        QStringLiteral("zh_CN|en"), QStringLiteral("zh_CN"));
-    parser.addOptions({card, trace, makerLibDir, language});
+    for (const BackendOption& o : backendOptions()) {
+        parser.addOption(QCommandLineOption(QString::fromLatin1(o.name), backendOptionHelp(o.name, defaultCard),
+                                            QString::fromLatin1(o.valueName)));
+    }
     // The simulated card's options, as every program on it spells them.
     for (const sim::SimOption& o : sim::simOptions()) {
         QCommandLineOption option(QString::fromLatin1(o.name), QString::fromUtf8(o.help));
@@ -79,20 +81,18 @@ std::optional<AppOptions> parseAppOptions(const QStringList& arguments, int* exi
 
     AppOptions options;
     BackendOptions& b = options.backend;
-    const QString kind = parser.value(card);
-    if (kind == QLatin1String("sim"))
-        b.kind = BackendKind::Sim;
-    else if (kind == QLatin1String("maker"))
-        b.kind = BackendKind::Maker;
-    else
-        return fail(exitCode, QStringLiteral("--card takes sim or maker, not %1").arg(kind));
-    if (parser.isSet(trace) && parser.value(trace).isEmpty())
-        return fail(exitCode, QStringLiteral("--trace takes a file name, not an empty one"));
-    b.traceFile = parser.value(trace).toStdString();
-    b.makerLibDir = parser.value(makerLibDir).toStdString();
-    const std::optional<Language> lang = languageNamed(parser.value(language).toStdString());
-    if (!lang) return fail(exitCode, QStringLiteral("--language takes zh_CN or en, not %1").arg(parser.value(language)));
-    b.language = *lang;
+    for (const BackendOption& o : backendOptions()) {
+        const QString name = QString::fromLatin1(o.name);
+        if (!parser.isSet(name)) continue;
+        const QString value = parser.value(name);
+        std::string error;
+        if (!applyBackendOption(o.name, value.toStdString(), b, &error)) {
+            // The window program names the value it refuses.
+            QString text = QString::fromStdString(error);
+            if (!value.isEmpty()) text += QStringLiteral(", not %1").arg(value);
+            return fail(exitCode, text);
+        }
+    }
 
     // In command-line order; optionNames() lists a name once per use, and a
     // repeated option's values come in the same order.

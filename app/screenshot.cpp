@@ -4,9 +4,11 @@
 // In English the files are named *-en.png.
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 
@@ -36,11 +38,25 @@ void type(QWidget& w, const char* box, const char* text)
 
 void click(QWidget& w, const char* button) { w.findChild<QPushButton*>(QString::fromLatin1(button))->click(); }
 
+// An offscreen screen of 1920 x 1080 at 100 %, where both windows open whole.
+bool useBenchScreen(const QTemporaryDir& dir)
+{
+    QFile config(dir.filePath(QStringLiteral("screen.json")));
+    if (!dir.isValid() || !config.open(QIODevice::WriteOnly)) return false;
+    config.write(R"({"screens": [{"name": "bench", "x": 0, "y": 0, "width": 1920, "height": 1080}]})");
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config.fileName()));
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir dir;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !useBenchScreen(dir)) {
+        std::fprintf(stderr, "kx4160-screenshot: cannot write the offscreen screen's settings\n");
+        return 2;
+    }
     QApplication app(argc, argv);
     const bool english = argc == 4 && QByteArray(argv[2]) == "--language" && QByteArray(argv[3]) == "en";
     if (argc != 2 && !english) {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "check/Format.h"
-#include "driver/WaitingBlocks.h"
+#include "common/WaitingBlocks.h"
 
 namespace kx::check {
 namespace {

@@ -17,6 +17,8 @@
 #include "common/PortAddress.h"
 #include "common/Registers.h"
 #include "common/RunRecord.h"
+#include "common/Volts.h"
+#include "common/WaitingBlocks.h"
 
 namespace kx::check {
 namespace {
@@ -322,7 +324,6 @@ AcquisitionRun CardChecker::collectAcquisition(int divisor1, int divisor2)
         last = pacer_.now();
         run.record.tick(last, stream.lastWaiting());
         const int64_t nowCounted = stream.record().received + stream.record().lost;
-        run.polls.push_back({last - t0, nowCounted});
         if (gap) closeRun();
         for (const Block& b : blocks) {
             const auto off = [&](int ch, int code) {

@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <string_view>
 
+#include "common/ConsoleOutput.h"
 #include "common/Language.h"
 #include "common/OptionValue.h"
+#include "driver/BackendCommandLine.h"
 #include "driver/sim/SimOptions.h"
 
 namespace kx::check {
@@ -12,7 +14,7 @@ namespace {
 
 std::optional<CheckOptions> usageError(int* exitCode, const std::string& text)
 {
-    std::fprintf(stderr, "kx4160-check: %s\nTry --help.\n", text.c_str());
+    writeText(stderr, "kx4160-check: " + text + "\nTry --help.\n");
     *exitCode = 2;
     return std::nullopt;
 }
@@ -109,30 +111,22 @@ std::optional<CheckOptions> parseCheckOptions(const std::vector<std::string>& ar
         };
         std::string v;
         if (name == "help") {
-            std::fputs(checkUsage().c_str(), stdout);
+            writeText(stdout, checkUsage());
             *exitCode = 0;
             return std::nullopt;
         } else if (name == "version") {
-            std::printf("kx4160-check %s\n", KX_VERSION);
+            writeText(stdout, "kx4160-check " KX_VERSION "\n");
             *exitCode = 0;
             return std::nullopt;
-        } else if (name == "card") {
-            if (!value(&v) || (v != "sim" && v != "maker")) return usageError(exitCode, "--card takes sim or maker");
-            o.backend.kind = v == "sim" ? BackendKind::Sim : BackendKind::Maker;
-        } else if (name == "maker-lib-dir") {
-            if (!value(&o.backend.makerLibDir)) return usageError(exitCode, "--maker-lib-dir takes a folder");
+        } else if (const BackendOption* backend = backendOption(name)) {
+            if (!value(&v)) return usageError(exitCode, backendOptionRefusal(*backend));
+            std::string error;
+            if (!applyBackendOption(name, v, o.backend, &error)) return usageError(exitCode, error);
         } else if (name == "card-no") {
             const auto card = value(&v) ? optionInteger<int>(v) : std::nullopt;
             if (!card || *card < -32768 || *card > 32767)
                 return usageError(exitCode, "--card-no takes one whole number -32768..32767");
             o.settings.cardNo = static_cast<int16_t>(*card);
-        } else if (name == "trace") {
-            if (!value(&o.backend.traceFile) || o.backend.traceFile.empty())
-                return usageError(exitCode, "--trace takes a file name, not an empty one");
-        } else if (name == "language") {
-            const auto language = value(&v) ? languageNamed(v) : std::nullopt;
-            if (!language) return usageError(exitCode, "--language takes zh_CN or en");
-            o.backend.language = *language;
         } else if (name == "json") {
             o.json = true;
         } else if (name == "verbose") {

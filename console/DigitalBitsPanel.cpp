@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 #include "ui/Twips.h"
 
@@ -63,14 +64,18 @@ DigitalBitsPanel::DigitalBitsPanel(QWidget* parent) : QGroupBox(tr("开关量按
         auto* t = new QPushButton(QStringLiteral("0"), this);
         t->setObjectName(QStringLiteral("cmdOutBit_%1").arg(b));
         t->setCheckable(true);
-        // Clicked with the mouse only, so the window's tab order stays as designed.
-        t->setFocusPolicy(Qt::NoFocus);
+        // Reached by Tab after the designed controls; a click leaves the focus where it was.
+        t->setFocusPolicy(Qt::TabFocus);
+        t->setAccessibleName(tr("输出位 %1").arg(b));
         t->setToolTip(tr("输出位 %1：单击翻转该位并输出").arg(b));
-        connect(t, &QPushButton::clicked, this, [this, b] { emit outputBitClicked(b); });
+        // A click, Space and an accessibility tool's Toggle all come here, and
+        // only those: the panel's own changes of the toggles are silent.
+        connect(t, &QPushButton::toggled, this, [this, b] { emit outputBitClicked(b); });
         cmdOutBit[i] = t;
 
         QLabel* lamp = label(QStringLiteral("lblInBit_%1").arg(b), QStringLiteral("-"));
         lamp->setAutoFillBackground(true);
+        lamp->setAccessibleName(tr("输入位 %1").arg(b));
         lamp->setToolTip(tr("输入位 %1").arg(b));
         colour(lamp, kLampUnknown, Qt::black);
         lblInBit[i] = lamp;
@@ -118,6 +123,7 @@ void DigitalBitsPanel::restoreToggles()
     for (int b = 0; b < kBits; ++b) {
         QPushButton* t = cmdOutBit[static_cast<size_t>(b)];
         const bool on = bitOf(toggles_, b);
+        const QSignalBlocker quiet(t);
         t->setChecked(on);
         t->setText(on ? QStringLiteral("1") : QStringLiteral("0"));
         QPalette pal = palette();

@@ -33,13 +33,15 @@ public:
     void showRead(uint8_t value);
 
     uint8_t toggles() const { return toggles_; }
+    QPushButton* toggle(int bit) const { return cmdOutBit[static_cast<size_t>(bit)]; }
     std::optional<uint8_t> written() const { return written_; }
     std::optional<uint8_t> read() const { return read_; }
     // Bits where the input read differs from the output written; none until both are known.
     uint8_t differing() const;
 
 signals:
-    // Output bit 0..7 clicked; its toggle has not changed what it shows yet.
+    // Output bit 0..7 flipped by the user (a click, Space, or an
+    // accessibility tool's Toggle); its toggle has not changed its text yet.
     void outputBitClicked(int bit);
 
 private:

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <vector>
 
 #include "acquisition/FrmMultiBuf.h"
 #include "common/FieldValue.h"
@@ -19,13 +20,16 @@
 #include "ui/Text.h"
 #include "ui/Twips.h"
 #include "ui/UserMessage.h"
+#include "ui/WindowPlacement.h"
 
 namespace kx {
 namespace {
 
 std::string textOf(const QLineEdit* box) { return box->text().toStdString(); }
 
-// The designed window is 5688 twips wide; the per-bit view widens it to the right.
+// The designed client area is 5688 twips wide, at 600, 1644 on the screen;
+// the per-bit view widens it to the right.
+constexpr int kDesignLeft = 600, kDesignTop = 1644;
 constexpr int kDesignWidth = 5688;
 constexpr int kBitsLeft = 5760, kBitsTop = 1368, kBitsWidth = 4200, kBitsHeight = 1644;
 
@@ -47,8 +51,9 @@ TestKX4160::~TestKX4160() = default;
 
 void TestKX4160::createControls()
 {
-    setGeometry(twipsRect(this, 600, 1644, kBitsLeft + kBitsWidth + 120, 4692));
+    setGeometry(twipsRect(this, kDesignLeft, kDesignTop, kBitsLeft + kBitsWidth + 120, 4692));
     setFixedSize(size());
+    placeOn(nullptr);
 
     auto label = [this](QWidget* parent, int index, const QString& text, int l, int t, int w, int h,
                         bool autoSize = true) {
@@ -101,16 +106,27 @@ void TestKX4160::createControls()
     rule->setFrameShape(QFrame::VLine);
     rule->setFrameShadow(QFrame::Sunken);
     rule->setGeometry(twipsRect(this, kDesignWidth - 60, 120, 60, 4692 - 240));
-    fraBits = new DigitalBitsPanel(this); // its toggles take no focus: the tab order below is the design's
+    fraBits = new DigitalBitsPanel(this);
     fraBits->setTwipsGeometry(kBitsLeft, kBitsTop, kBitsWidth, kBitsHeight);
 
-    // Tab order of the controls that take the focus; Exit first, so it holds
-    // the focus when the window opens and Enter or Space ends the program.
-    QWidget* const order[] = {Command_exit, txtCardNo, txtIOBase, cmdIOBase, cmdOutput, txtOutput0, cmdClk,
-                              txtClkOutput, TXTDA0,   CMDDA0,    TXTDA1,   CMDDA1,    txtInput0,  cmdAD};
-    for (size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
+    // Tab order of the controls that take the focus, as designed; Exit first,
+    // so it holds the focus when the window opens and Enter or Space ends the
+    // program. The per-bit toggles follow the designed controls, bit 7 first
+    // as they read, for users without a mouse.
+    std::vector<QWidget*> order = {Command_exit, txtCardNo, txtIOBase, cmdIOBase, cmdOutput, txtOutput0, cmdClk,
+                                   txtClkOutput, TXTDA0,   CMDDA0,    TXTDA1,   CMDDA1,    txtInput0,  cmdAD};
+    for (int b = DigitalBitsPanel::kBits - 1; b >= 0; --b) order.push_back(fraBits->toggle(b));
+    for (size_t i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
     Command_exit->setFocus();
 }
+
+void TestKX4160::placeOn(QScreen* screen)
+{
+    placeOnScreen(this, QPoint(twipsToPixels(kDesignLeft, logicalDpiX()), twipsToPixels(kDesignTop, logicalDpiY())),
+                  {}, screen);
+}
+
+QRect TestKX4160::bitsPanelOnScreen() const { return QRect(fraBits->mapToGlobal(QPoint(0, 0)), fraBits->size()); }
 
 void TestKX4160::wireControls()
 {
@@ -240,7 +256,7 @@ void TestKX4160::onCmdADClicked()
         frmMultiBuf_ = std::make_unique<FrmMultiBuf>(driver_.acq, acquisition_);
         frmMultiBuf_->setCardInfo(CardNo, IOBase);
     }
-    frmMultiBuf_->showFromMainWindow();
+    frmMultiBuf_->showFromMainWindow(bitsPanelOnScreen());
 }
 
 void TestKX4160::onCommandExitClicked()

@@ -13,6 +13,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScreen;
 class QTimer;
 
 namespace kx {
@@ -29,6 +30,14 @@ public:
 
     // The card's base address as the console currently knows it.
     int32_t ioBase() const { return IOBase; }
+
+    // Moves the window to its design place on `screen` (its own when null),
+    // or inside it where the window would not fit there. The window is
+    // placed on its own screen when made.
+    void placeOn(QScreen* screen);
+    // Where the per-bit view is, in screen coordinates: the acquisition
+    // window opens clear of it where the screen has room.
+    QRect bitsPanelOnScreen() const;
 
     // The acquisition window, once the A/D button has made it.
     FrmMultiBuf* acquisitionWindow() const { return frmMultiBuf_.get(); }

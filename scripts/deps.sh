@@ -26,6 +26,8 @@ KX_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins fonts-wqy-
 KX_BUILD_PACKAGES+=(qt6-l10n-tools qt6-translations-l10n)
 # What the tests add (the reports are parsed back with libxml2 and nlohmann-json).
 KX_TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth libxml2-dev nlohmann-json3-dev)
+# The sources of the decimal-comma locale that a test of the text boxes makes.
+KX_TEST_PACKAGES+=(locales)
 # What the Debian package adds: its man pages and icons, CPack's tools, its checks.
 KX_PACKAGE_PACKAGES=(help2man librsvg2-bin gzip dpkg-dev file fakeroot lintian desktop-file-utils appstream)
 

@@ -42,6 +42,10 @@
         <source>输入位与输出位不同</source>
         <translation>The input bit differs from the output bit</translation>
     </message>
+    <message>
+        <source>输出位 %1</source>
+        <translation>Output bit %1</translation>
+    </message>
 </context>
 <context>
     <name>kx::FrmMultiBuf</name>
@@ -106,6 +110,10 @@
     <message>
         <source>10 分钟</source>
         <translation>10 min</translation>
+    </message>
+    <message>
+        <source>显示时长</source>
+        <translation>Span</translation>
     </message>
 </context>
 <context>
@@ -191,6 +199,10 @@
     <message>
         <source>最长间隔(秒):</source>
         <translation>Longest gap (s):</translation>
+    </message>
+    <message>
+        <source>数据块到达速率为设定扫描速率的 %1 倍</source>
+        <translation>Blocks arrive %1× the programmed rate</translation>
     </message>
 </context>
 <context>

@@ -24,14 +24,12 @@
 #include "check/CardCheck.h"
 #include "check/Pacer.h"
 #include "check/Report.h"
+#include "common/ConsoleOutput.h"
 #include "common/Utf8Path.h"
 #include "driver/Backend.h"
+#include "driver/BackendCommandLine.h"
 #include "driver/CardOps.h"
 #include "driver/maker/Exports.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
 
 namespace {
 
@@ -39,7 +37,7 @@ int g_failures = 0;
 
 void check(bool ok, const std::string& what)
 {
-    std::printf("%s %s\n", ok ? "ok  " : "FAIL", what.c_str());
+    kx::writeText(stdout, std::string(ok ? "ok   " : "FAIL ") + what + "\n");
     if (!ok) ++g_failures;
 }
 
@@ -49,12 +47,10 @@ void sleepFor(double seconds) { std::this_thread::sleep_for(std::chrono::duratio
 
 int main(int argc, char* argv[])
 {
-#ifdef _WIN32
-    SetConsoleOutputCP(CP_UTF8); // the driver's messages are Chinese, in UTF-8
-#endif
     if (argc == 2 && std::strcmp(argv[1], "--list-exports") == 0) {
         const auto list = [](const auto& table) {
-            for (const kx::maker::Export& e : table) std::printf("%s %s %d\n", e.library, e.function, e.arguments);
+            for (const kx::maker::Export& e : table)
+                kx::writeText(stdout, std::string(e.library) + " " + e.function + " " + std::to_string(e.arguments) + "\n");
         };
         list(kx::maker::kCalledExports);
         list(kx::maker::kUnusedExports);
@@ -67,11 +63,16 @@ int main(int argc, char* argv[])
     const std::vector<std::string> args = kx::utf8Arguments(argc, argv);
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if ((a == "--maker-lib-dir" || a == "--trace" || a == "--marker") && i + 1 < args.size()) {
-            const std::string& v = args[++i];
-            (a == "--maker-lib-dir" ? options.makerLibDir : a == "--trace" ? options.traceFile : marker) = v;
+        const bool known = a == "--maker-lib-dir" || a == "--trace" || a == "--marker";
+        bool taken = known && i + 1 < args.size();
+        if (taken && a == "--marker")
+            marker = args[i + 1];
+        else if (taken)
+            taken = kx::applyBackendOption(a.substr(2), args[i + 1], options, nullptr);
+        if (taken) {
+            ++i;
         } else {
-            std::fprintf(stderr, "usage: kx4160-wincheck [--maker-lib-dir DIR] [--trace FILE] [--marker FILE] | --list-exports\n");
+            kx::writeText(stderr, "usage: kx4160-wincheck [--maker-lib-dir DIR] [--trace FILE] [--marker FILE] | --list-exports\n");
             return 2;
         }
     }
@@ -81,7 +82,7 @@ int main(int argc, char* argv[])
     std::string error;
     const auto backend = kx::Backend::create(options, &error);
     if (!backend) {
-        std::fprintf(stderr, "kx4160-wincheck: %s\n", error.c_str());
+        kx::writeText(stderr, "kx4160-wincheck: " + error + "\n");
         return 2;
     }
     kx::CardDriver card = backend->driver();
@@ -93,7 +94,7 @@ int main(int argc, char* argv[])
     kx::check::CheckSettings settings;
     settings.durationSeconds = 1.0;
     const kx::check::CheckReport report = kx::check::runCheck(card, pacer, settings);
-    std::fputs(kx::check::textReport(report).c_str(), stdout);
+    kx::writeText(stdout, kx::check::textReport(report));
     check(report.passed(), "card 1 passes kx4160-check's steps");
 
     // A card number nobody assigned: not found, and the base is left alone.
@@ -116,10 +117,10 @@ int main(int argc, char* argv[])
                                 std::to_string(later) + " half a second later");
 
     if (g_failures) {
-        std::printf("kx4160-wincheck: %d check(s) failed\n", g_failures);
+        kx::writeText(stdout, "kx4160-wincheck: " + std::to_string(g_failures) + " check(s) failed\n");
         return 1;
     }
     if (!marker.empty()) std::ofstream(kx::utf8Path(marker)) << "kx4160-wincheck passed\n";
-    std::printf("kx4160-wincheck: all checks passed\n");
+    kx::writeText(stdout, "kx4160-wincheck: all checks passed\n");
     return 0;
 }

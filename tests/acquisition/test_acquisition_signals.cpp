@@ -272,7 +272,7 @@ TEST_F(AcqSignals, RunCountsReceivedAndLostBlocksAndTheirRateSinceStart)
         EXPECT_EQ(text("lblRunLost"), QString::number(t.lost)) << "n = " << t.n;
         EXPECT_EQ(text("lblRunRate"), QString::number(t.received / elapsed, 'f', 2)) << "n = " << t.n;
     }
-    EXPECT_EQ(w.runStats().lost(), 2 + 5);
+    EXPECT_EQ(w.runRecord().lost(), 2 + 5);
 
     // A new Start is a new run; the window's block counter goes on.
     start();
@@ -305,8 +305,6 @@ TEST_F(AcqSignals, AStalledTickShowsTheMostWaitingAndTheLongestIntervalAndEndsTh
         EXPECT_EQ(text("lblRunMaxInterval"), t.interval) << "n = " << t.n;
     }
     EXPECT_EQ(w.runRecord().expected(), 22); // 4.5 s at 5 blocks/s
-    EXPECT_EQ(w.runRecord().received(), w.runStats().received());
-    EXPECT_EQ(w.runRecord().lost(), w.runStats().lost());
     click(w, "cmdRecord");
     const std::string file = fileText(path);
     const std::string last = "# run record,expected 22,received 17,lost 5,largest waiting 15,longest interval (s) 3.000\n";
@@ -447,7 +445,7 @@ TEST_F(AcqSignals, ExitCloseAndANewStartEndTheFile)
         ASSERT_TRUE(w.isRecording()) << c.what;
         acq.blocks.push_back(kBlockB);
         tick(1);
-        const int64_t block = w.runStats().received();
+        const int64_t block = w.runRecord().received();
         c.end();
         EXPECT_FALSE(w.isRecording()) << c.what;
         EXPECT_FALSE(recordButton()->isChecked()) << c.what;

@@ -1,6 +1,10 @@
 // The acquisition window's layout, opening, Start, Exit and closing.
+#include <QAccessible>
+#include <QFile>
 #include <QPalette>
 #include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -33,8 +37,11 @@ TEST_F(AcqLayout, CaptionClientAreaAndControlsSitAtTheirTwipsPlaces)
     EXPECT_EQ(w.windowTitle(), QStringLiteral("多缓冲区采集方式"));
     const double dx = w.logicalDpiX();
     const double dy = w.logicalDpiY();
-    // The client area keeps its height and widens to the right for the signal area.
-    EXPECT_EQ(w.height(), px(4788, dy));
+    // The client area widens to the right for the signal area; on this
+    // 800-pixel test screen the history lies beneath the signal area, twice
+    // the designed height (the bench screens: test_window_fit.cpp).
+    ASSERT_EQ(w.screen()->availableGeometry().width(), 800);
+    EXPECT_EQ(w.height(), px(2 * 4788 - 60, dy));
     EXPECT_GT(w.width(), px(3576, dx));
 
     expectAtTwipsPlaces(w, {
@@ -88,21 +95,48 @@ TEST_F(AcqLayout, DesignTextsColoursAndTimer)
     EXPECT_FALSE(timer->isActive()); // until Start
 }
 
-TEST_F(AcqLayout, ExitHoldsTheFocusAndStartFollowsItInTheTabOrder)
+TEST_F(AcqLayout, ExitHoldsTheFocusThenStartThenTheAddedRecordAndSpan)
 {
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     ASSERT_NE(QApplication::focusWidget(), nullptr);
     EXPECT_EQ(QApplication::focusWidget()->objectName(), "cmdExit");
 
-    QStringList seen;
-    QWidget* at = QApplication::focusWidget();
-    for (int i = 0; i < 3; ++i) {
-        seen << at->objectName();
-        do at = at->nextInFocusChain();
-        while (!(at->focusPolicy() & Qt::TabFocus));
-    }
-    EXPECT_EQ(seen, QStringList({"cmdExit", "cmdStart", "cmdExit"}));
+    // By the keys: 记录 takes the focus once Start has given it something to record.
+    auto tabs = [](int n, Qt::KeyboardModifiers mod = Qt::NoModifier) {
+        QStringList seen;
+        for (int i = 0; i < n; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, mod);
+            seen << QApplication::focusWidget()->objectName();
+        }
+        return seen;
+    };
+    EXPECT_EQ(tabs(3), QStringList({"cmdStart", "cboHistorySpan", "cmdExit"})) << "before Start";
+    start();
+    child<QWidget>(w, "cmdExit")->setFocus();
+    EXPECT_EQ(tabs(4), QStringList({"cmdStart", "cmdRecord", "cboHistorySpan", "cmdExit"}));
+    EXPECT_EQ(tabs(2, Qt::ShiftModifier), QStringList({"cboHistorySpan", "cmdRecord"}));
+}
+
+TEST_F(AcqLayout, TheAccessibleToggleOfRecordStartsAndStopsARecordingAsAClickDoes)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("by-tool.csv"));
+    w.setRecordFileChooser([&path](const QString&) { return path; });
+    start();
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(child<QPushButton>(w, "cmdRecord"));
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(a->actionInterface(), nullptr);
+    a->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_TRUE(w.isRecording());
+    EXPECT_TRUE(child<QPushButton>(w, "cmdRecord")->isChecked());
+    tick(2);
+    a->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_FALSE(w.isRecording());
+    EXPECT_FALSE(child<QPushButton>(w, "cmdRecord")->isChecked());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll().count("\n1,"), 200); // the first block's 200 rows
 }
 
 using AcqRunControl = AcqWindowTest;
@@ -125,7 +159,7 @@ TEST_F(AcqRunControl, StartSetsTheParametersMakesZeroArraysAndStartsTheDriverAnd
     EXPECT_EQ(state.ScanCount, 200);
     EXPECT_EQ(state.StartArg3, 0);
     EXPECT_EQ(state.ChanCount, 4);
-    EXPECT_EQ(state.StartArg5, 1000);
+    EXPECT_EQ(state.ScanRate, 1000);
     EXPECT_EQ(state.StartArg6, 0);
     EXPECT_EQ(state.StartArg7, 1);
     EXPECT_EQ(state.BlockBuf.size(), 802u);

@@ -65,14 +65,12 @@ TEST(CheckOptions, ReadsStepsBenchAndSimulatedCardOptions)
 TEST(CheckOptions, UsageErrorsExitWith2)
 {
     const std::vector<std::vector<std::string>> bad = {
-        {"--card", "pci"}, {"--card-no", "x"}, {"--card-no", "2.5"}, {"--card-no"},
+        {"--card-no", "x"}, {"--card-no", "2.5"}, {"--card-no"},
         {"--duration", "0"}, {"--duration", "1.9"}, {"--sim-card", "1"}, {"--sim-bogus"}, {"--bogus"}, {"stray"},
         // one whole number, nothing else
         {"--card-no", " 2"}, {"--card-no", "2 3"}, {"--card-no", "2x"}, {"--card-no", "1e1"}, {"--card-no", "40000"},
         // no divisor brings a clock above 10 MHz within what 1000 scans/s resolve
         {"--counter-clock", "10000001"},
-        // no silent run without a trace
-        {"--trace", ""}, {"--trace="}, {"--trace"},
         // the simulated card table and faults
         {"--sim-card", "1=E000", "--sim-card", "1=E100"}, {"--sim-card", "1=E000", "--sim-card", "2=E008"},
         {"--sim-card", "1=FFFA"}, {"--sim-fault", "dead-ad=9"},
@@ -84,7 +82,6 @@ TEST(CheckOptions, UsageErrorsExitWith2)
         {"--serial"}, {"--serial", ""}, {"--serial", "KX\t1"}, {"--operator", std::string(65, 'x')},
         {"--fixture", " F2"}, {"--serial", "\xB4\xFA"},
         {"--json-file"}, {"--json-file="}, {"--junit"}, {"--log", ""},
-        {"--language", "fr"}, {"--language"},
     };
     for (const auto& args : bad) {
         std::string all;
@@ -92,24 +89,6 @@ TEST(CheckOptions, UsageErrorsExitWith2)
         int code = -1;
         EXPECT_FALSE(parseCheckOptions(args, &code).has_value()) << all;
         EXPECT_EQ(code, 2) << all;
-    }
-}
-
-TEST(CheckOptions, LanguageIsChineseUnlessEnglishIsAsked)
-{
-    struct Case {
-        std::vector<std::string> args;
-        Language expected;
-    };
-    const Case cases[] = {{{}, Language::Chinese},
-                          {{"--language", "zh_CN"}, Language::Chinese},
-                          {{"--language", "en"}, Language::English},
-                          {{"--language=en"}, Language::English}};
-    for (const Case& c : cases) {
-        int code = -1;
-        const auto o = parseCheckOptions(c.args, &code);
-        ASSERT_TRUE(o.has_value()) << (c.args.empty() ? "" : c.args.back());
-        EXPECT_EQ(o->backend.language, c.expected) << (c.args.empty() ? "" : c.args.back());
     }
 }
 

@@ -364,10 +364,40 @@ TEST(ResultsLogLine, HoldsTheRunsFieldsQuotedWhereCsvNeedsIt)
     run.identity = {"KX-7", "Lee, Ann", "say \"B\""};
     EXPECT_EQ(resultsLogLine(run),
               "2026-12-22T18:05:09+01:00,KX-7,\"Lee, Ann\",\"say \"\"B\"\"\",FAIL,analog counter,7.500," +
-                  std::string(64, 'a') + "\n");
+                  std::string(64, 'a') + ",digital I/O\n");
     run = passingRun();
     run.identity = {};
     run.limits.sha256.clear();
-    EXPECT_EQ(resultsLogLine(run), "2026-12-22T18:05:09+01:00,,,,PASS,,7.500,built-in\n");
-    EXPECT_EQ(resultsLogHeader(), "time,serial,operator,fixture,verdict,failed_steps,total_seconds,limits_sha256\n");
+    EXPECT_EQ(resultsLogLine(run), "2026-12-22T18:05:09+01:00,,,,PASS,,7.500,built-in,digital I/O\n");
+    run.steps[1].verdict = StepVerdict::Skipped;
+    EXPECT_EQ(resultsLogLine(run), "2026-12-22T18:05:09+01:00,,,,PASS,,7.500,built-in,analog;digital I/O\n");
+    // A log begun without the column goes on without it.
+    EXPECT_EQ(resultsLogLine(run, LogColumns::WithoutNotTested), "2026-12-22T18:05:09+01:00,,,,PASS,,7.500,built-in\n");
+    EXPECT_EQ(resultsLogHeader(),
+              "time,serial,operator,fixture,verdict,failed_steps,total_seconds,limits_sha256,not_tested\n");
+    EXPECT_EQ(resultsLogHeader(LogColumns::WithoutNotTested),
+              "time,serial,operator,fixture,verdict,failed_steps,total_seconds,limits_sha256\n");
+}
+
+TEST(ResultsLogLine, AnIdentityASpreadsheetWouldRunIsWrittenAsText)
+{
+    struct Case {
+        std::string text;
+        std::string cell;
+    };
+    const Case cases[] = {
+        {"=1+1", "'=1+1"},
+        {"+1-2", "'+1-2"},
+        {"-5", "'-5"},
+        {"@SUM(1)", "'@SUM(1)"},
+        {"=HYPERLINK(\"http://x\",\"y\")", "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\""},
+        {"KX-1=2", "KX-1=2"},
+    };
+    for (const Case& c : cases) {
+        CardRunRecord run = passingRun();
+        run.identity = {c.text, c.text, c.text};
+        const std::string line = resultsLogLine(run);
+        EXPECT_EQ(line.substr(0, line.find(",PASS,")), "2026-12-22T18:05:09+01:00," + c.cell + "," + c.cell + "," + c.cell)
+            << c.text;
+    }
 }

@@ -1,10 +1,12 @@
 // The per-bit view of the digital port: the output toggles in step with the
 // output box and the port, the input lamps fed by the 200 ms poll, the marks
 // of differing bits, and its place beside the designed window.
+#include <QAccessible>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 
 #include "tests/console/ConsoleRig.h"
 
@@ -230,24 +232,65 @@ TEST(ConsoleBits, NothingIsMarkedBeforeTheFirstWriteAndAWriteMarksAtOnce)
     EXPECT_EQ(marks(con.w), 0x70);
 }
 
-TEST(ConsoleBits, KeyboardNeverReachesTheTogglesAndAClickLeavesTheFocusWhereItWas)
+TEST(ConsoleBits, AClickSpaceAndTheAccessibleToggleEachFlipAndWriteTheBit)
+{
+    // Every way a user or a tool can flip a toggle does what the click does.
+    const struct {
+        const char* way;
+        std::function<void(QPushButton*)> flip;
+    } ways[] = {
+        {"click", [](QPushButton* t) { QTest::mouseClick(t, Qt::LeftButton); }},
+        {"Space", [](QPushButton* t) {
+             t->setFocus();
+             QTest::keyClick(t, Qt::Key_Space);
+         }},
+        {"accessible Toggle", [](QPushButton* t) {
+             QAccessibleInterface* a = QAccessible::queryAccessibleInterface(t);
+             ASSERT_NE(a, nullptr);
+             ASSERT_NE(a->actionInterface(), nullptr);
+             ASSERT_TRUE(a->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+             a->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+         }},
+    };
+    for (const auto& w : ways) {
+        Console con;
+        con.w.show();
+        con.w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&con.w));
+        w.flip(toggle(con.w, 2));
+        EXPECT_EQ(con.portCalls(), Writes{out(0xE00B, 0x04)}) << w.way;
+        EXPECT_EQ(textOf(con.w, "txtOutput0"), "4") << w.way;
+        EXPECT_EQ(toggles(con.w), 0x04) << w.way;
+        w.flip(toggle(con.w, 2));
+        EXPECT_EQ(con.portCalls(), (Writes{out(0xE00B, 0x04), out(0xE00B, 0x00)})) << w.way;
+        EXPECT_EQ(toggles(con.w), 0x00) << w.way;
+
+        // Refused, as 输出 would refuse it: the toggle shows what it showed before.
+        type(con.w, "txtIOBase", QStringLiteral("NO"));
+        w.flip(toggle(con.w, 5));
+        EXPECT_EQ(toggles(con.w), 0x00) << w.way;
+        EXPECT_EQ(dismissMessageBoxes().size(), 1u) << w.way;
+    }
+}
+
+TEST(ConsoleBits, TogglesFollowTheDesignedControlsInTheTabOrderAndAClickLeavesTheFocus)
 {
     Console con;
     con.w.show();
     con.w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&con.w));
-    auto* panel = child<QWidget>(con.w, "fraBits");
-    for (int i = 0; i < 30; ++i) {
+    child<QWidget>(con.w, "cmdAD")->setFocus();
+    QStringList seen;
+    for (int i = 0; i < 9; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        ASSERT_NE(QApplication::focusWidget(), nullptr);
-        EXPECT_FALSE(panel->isAncestorOf(QApplication::focusWidget()))
-            << QApplication::focusWidget()->objectName().toStdString();
+        seen << QApplication::focusWidget()->objectName();
     }
-    child<QWidget>(con.w, "Command_exit")->setFocus();
+    EXPECT_EQ(seen, QStringList({"cmdOutBit_7", "cmdOutBit_6", "cmdOutBit_5", "cmdOutBit_4", "cmdOutBit_3",
+                                 "cmdOutBit_2", "cmdOutBit_1", "cmdOutBit_0", "Command_exit"}));
+
     clickBit(con.w, 2);
     EXPECT_EQ(QApplication::focusWidget()->objectName(), "Command_exit");
     EXPECT_EQ(toggles(con.w), 0x04);
-    for (int b = 0; b < 8; ++b) EXPECT_EQ(toggle(con.w, b)->focusPolicy(), Qt::NoFocus) << b;
 }
 
 TEST(ConsoleBits, ViewLiesRightOfTheDesignedWindowWithItsLabels)

@@ -82,9 +82,10 @@ TEST(ConsoleLayout, TabOrderStartsAtExitWhichHoldsTheFocus)
     ASSERT_NE(QApplication::focusWidget(), nullptr);
     EXPECT_EQ(QApplication::focusWidget()->objectName(), "Command_exit");
 
+    // The design's order; the per-bit toggles follow it (test_console_bits.cpp).
     const QStringList expected = {"Command_exit", "txtCardNo", "txtIOBase", "cmdIOBase", "cmdOutput",
                                   "txtOutput0",   "cmdClk",    "txtClkOutput", "TXTDA0", "CMDDA0",
-                                  "TXTDA1",       "CMDDA1",    "txtInput0",  "cmdAD",  "Command_exit"};
+                                  "TXTDA1",       "CMDDA1",    "txtInput0",  "cmdAD",  "cmdOutBit_7"};
     QStringList seen;
     QWidget* at = QApplication::focusWidget();
     for (int i = 0; i < expected.size(); ++i) {

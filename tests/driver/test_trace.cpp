@@ -123,12 +123,12 @@ TEST(Trace, EachRunBeginsWithAHeaderNamingProgramVersionBackendAndTime)
 
 TEST(Trace, AFileThatCannotBeWrittenIsAnErrorAtOpenAndToldOnceLater)
 {
-    // /dev/full opens, but every write fails: the header is the first one.
+    // A device is no trace file: refused before anything is written to it.
     BackendOptions o;
     o.traceFile = "/dev/full";
     std::string error;
     EXPECT_EQ(Backend::create(o, &error), nullptr);
-    EXPECT_NE(error.find("cannot write the trace file /dev/full"), std::string::npos) << error;
+    EXPECT_EQ(error, "cannot open the trace file for appending: /dev/full: is a device, FIFO or socket, not a file to write");
 
     // A stream that fails after the start: told once, later lines dropped.
     ManualClock clock;

@@ -68,16 +68,16 @@ TEST(MakerBinding, BareAndRelativeNamesAreNeverSearched)
     std::filesystem::current_path(test::kStandinDir);
     for (const char* name : {"libPortKit.so", "./libPortKit.so", "../standin/libPortKit.so"}) {
         DynamicLibrary lib;
-        std::string error;
-        EXPECT_FALSE(lib.load(name, &error)) << name;
+        LoadFailure failure;
+        EXPECT_FALSE(lib.load(name, &failure)) << name;
         EXPECT_FALSE(lib.loaded()) << name;
-        EXPECT_FALSE(error.empty()) << name;
+        EXPECT_FALSE(failure.system.empty()) << name;
     }
     std::filesystem::current_path(before);
 
     DynamicLibrary lib;
-    std::string error;
-    ASSERT_TRUE(lib.load(standin(kPortKitFile), &error)) << error;
+    LoadFailure failure;
+    ASSERT_TRUE(lib.load(standin(kPortKitFile), &failure)) << failure.system;
     EXPECT_NE(lib.function("inportb"), nullptr);
     EXPECT_EQ(lib.function("inportb@4"), nullptr) << "exports are undecorated";
     EXPECT_EQ(lib.function("GetIOBaseByCardNo"), nullptr) << "each function in its own library";
@@ -103,8 +103,8 @@ TEST(StandinLibraries, ExportEveryFunctionOfTheInterfaceUndecorated)
     auto checkAll = [](const auto& table, const char* kind) {
         for (const Export& e : table) {
             DynamicLibrary lib;
-            std::string error;
-            ASSERT_TRUE(lib.load(standin(fileOf(e.library)), &error)) << error;
+            LoadFailure failure;
+            ASSERT_TRUE(lib.load(standin(fileOf(e.library)), &failure)) << failure.system;
             EXPECT_NE(lib.function(e.function), nullptr) << kind << " " << e.library << " " << e.function;
         }
     };
