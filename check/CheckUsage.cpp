@@ -152,7 +152,8 @@ std::string checkUsage(Language language)
     for (const CheckOption& o : kOptions) {
         const std::string text = withDefaultBackend(language == Language::English ? o.english : o.chinese);
         if (!o.name) {
-            u += "\n" + paragraph(text);
+            u += '\n'; // apart, clear of GCC 12's false -Wrestrict at -O3
+            u += paragraph(text);
             continue;
         }
         const BackendOption* backend = backendOption(o.name);
