@@ -146,7 +146,8 @@ int main(int argc, char* argv[])
     kx::SteadyClock clock;
     kx::check::SteadyPacer pacer(clock);
     kx::check::CheckSettings settings;
-    settings.durationSeconds = 1.0;
+    // Two seconds: in one, the PC's clock under Wine is too unsteady to judge the counters by.
+    settings.durationSeconds = 2.0;
     const kx::check::CheckReport report = kx::check::runCheck(card, pacer, settings, {}, &alarm);
     kx::writeText(stdout, kx::check::textReport(report));
     if (alarm.raised()) return 2; // the verdict names it
