@@ -44,7 +44,15 @@ private:
 
     const MeanHistory& history_;
     double span_ = 60.0;
-    QPolygonF line_; // reused from paint to paint
+    // A channel's run of points as drawn: its band of the columns' lowest
+    // and highest means where the points are denser than the pixels, and
+    // its line. Kept from paint to paint, so that their memory is reused.
+    struct Stroke {
+        int channel = 0;
+        QPolygonF band;
+        QPolygonF line;
+    };
+    std::vector<Stroke> strokes_;
     QPixmap frame_;  // the background, the volt axis and the legend, at this size
     std::vector<plotframe::TimeTick> ticks_;
 };

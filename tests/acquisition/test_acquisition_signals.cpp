@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "acquisition/PlotFrame.h"
 #include "acquisition/WaveformView.h"
 #include "common/Volts.h"
 #include "driver/trace/Trace.h"
@@ -192,6 +193,17 @@ TEST_F(AcqSignals, ChartDrawsEachTraceAtItsLevelInItsColour)
     EXPECT_LT(row[1], row[3]);
     EXPECT_LT(row[3], row[0]);
     EXPECT_LT(row[0], row[2]);
+    // The range's ends lie inside the frame, apart from its lines: the
+    // traces at 4.999 V and -5.001 V are seen.
+    std::vector<int> frameRows;
+    for (int y = 0; y < image.height(); ++y) {
+        int count = 0;
+        for (int x = 0; x < image.width(); ++x) count += image.pixel(x, y) == plotframe::frameColour().rgb();
+        if (count > image.width() / 2) frameRows.push_back(y);
+    }
+    ASSERT_EQ(frameRows.size(), 2u);
+    EXPECT_GE(row[1], frameRows[0] + 2);
+    EXPECT_LE(row[2], frameRows[1] - 2);
     const double perVolt = (row[0] - row[1]) / 4.999;
     EXPECT_NEAR(row[2] - row[0], 5.001 * perVolt, 1.0);
     EXPECT_NEAR(row[0] - row[3], 2.325 * perVolt, 1.0);
