@@ -121,10 +121,17 @@ constexpr size_t kOptionIndent = 25;
 
 std::string paragraph(std::string_view text) { return wrapText("", text, 0, kUsageWidth); }
 
-std::string optionLead(std::string_view name, const char* valueName)
+// Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) about
+// operator+ of a literal and a string.
+std::string indented(std::string_view prefix, std::string_view name, const char* valueName = nullptr)
 {
-    std::string lead = "  --" + std::string(name);
-    if (valueName) lead += std::string(" ") + valueName;
+    std::string lead = "  ";
+    lead += prefix;
+    lead += name;
+    if (valueName) {
+        lead += ' ';
+        lead += valueName;
+    }
     return lead;
 }
 
@@ -145,21 +152,23 @@ std::string checkUsage(Language language)
     std::string u;
     for (const Text& t : kHead) u += paragraph(in(language, t));
     for (const Step& s : kSteps) {
-        u += wrapText("  " + std::string(s.name), in(language, s.what), kStepIndent, kUsageWidth);
+        u += wrapText(indented("", s.name), in(language, s.what), kStepIndent, kUsageWidth);
         if (*s.wiring.english) u += wrapText("", in(language, s.wiring), kStepIndent, kUsageWidth);
     }
     for (const Text& t : kAfterSteps) u += paragraph(in(language, t));
     for (const CheckOption& o : kOptions) {
         const std::string text = withDefaultBackend(language == Language::English ? o.english : o.chinese);
         if (!o.name) {
-            u += "\n" + paragraph(text);
+            u += '\n';
+            u += paragraph(text);
             continue;
         }
         const BackendOption* backend = backendOption(o.name);
-        u += wrapText(optionLead(o.name, backend ? backend->valueName : o.valueName), text, kOptionIndent, kUsageWidth);
+        u += wrapText(indented("--", o.name, backend ? backend->valueName : o.valueName), text, kOptionIndent,
+                      kUsageWidth);
     }
     for (const sim::SimOption& o : sim::simOptions())
-        u += wrapText(optionLead(o.name, o.valueName), language == Language::English ? o.help : o.helpChinese,
+        u += wrapText(indented("--", o.name, o.valueName), language == Language::English ? o.help : o.helpChinese,
                       kOptionIndent, kUsageWidth);
     return u;
 }
