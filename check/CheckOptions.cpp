@@ -98,8 +98,8 @@ std::optional<CheckOptions> parseCheckOptions(const std::vector<std::string>& ar
             if (!numberOption(1000, kMaxCounterClockHz, &o.settings.counterClockHz))
                 return usageError(exitCode, "--counter-clock takes 1000..10000000 Hz");
         } else if (name == "duration") {
-            if (!numberOption(0.5, 86400, &o.settings.durationSeconds))
-                return usageError(exitCode, "--duration takes 0.5..86400 seconds");
+            if (!numberOption(kMinDurationSeconds, 86400, &o.settings.durationSeconds))
+                return usageError(exitCode, "--duration takes 2..86400 seconds: the block rate's fit needs at least 2 s");
         } else if (name == "limits") {
             if (!value(&v) || v.empty()) return usageError(exitCode, "--limits takes a file name");
             std::string error;

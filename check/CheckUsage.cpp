@@ -93,7 +93,7 @@ constexpr CheckOption kOptions[] = {
     {"skip-counter", nullptr, "the counters are not wired to channels 3 and 4", "计数器没有接到通道 3 和 4"},
     {"counter-clock", "HZ", "the counters' input clock, 1000..10000000 (default 1000000)",
      "计数器的输入时钟，1000..10000000（默认 1000000）"},
-    {"duration", "S", "seconds of the acquisition step (default 5)", "采集步骤的秒数（默认 5）"},
+    {"duration", "S", "seconds of the acquisition step (default 3, at least 2)", "采集步骤的秒数（默认 3，至少 2）"},
     {"limits", "FILE",
      "every tolerance from FILE (key = value lines; the documented default, kx4160-check-limits.conf, is installed "
      "with the program)",

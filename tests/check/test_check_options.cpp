@@ -24,7 +24,7 @@ TEST(CheckOptions, DefaultsRunEveryStepOnCard1OfTheSimulatedCard)
     EXPECT_EQ(o->backend.kind, BackendKind::Sim);
     EXPECT_EQ(o->settings.cardNo, 1);
     EXPECT_TRUE(o->settings.digital && o->settings.analog && o->settings.counter);
-    EXPECT_EQ(o->settings.durationSeconds, 5.0);
+    EXPECT_EQ(o->settings.durationSeconds, 3.0);
     EXPECT_FALSE(o->json);
     EXPECT_FALSE(o->settings.requireAll);
     // The simulated card stands on the check's bench: counter 1 on channel 3.
@@ -71,7 +71,7 @@ TEST(CheckOptions, UsageErrorsExitWith2)
 {
     const std::vector<std::vector<std::string>> bad = {
         {"--card-no", "x"}, {"--card-no", "2.5"}, {"--card-no"},
-        {"--duration", "0"}, {"--sim-card", "1"}, {"--sim-bogus"}, {"--bogus"}, {"stray"},
+        {"--duration", "0"}, {"--duration", "1.9"}, {"--sim-card", "1"}, {"--sim-bogus"}, {"--bogus"}, {"stray"},
         // one whole number, nothing else
         {"--card-no", " 2"}, {"--card-no", "2 3"}, {"--card-no", "2x"}, {"--card-no", "1e1"}, {"--card-no", "40000"},
         // no divisor brings a clock above 10 MHz within what 1000 scans/s resolve
