@@ -43,3 +43,12 @@ kx_project_version() {
 
 # Parallel jobs: KX_JOBS when set (a shared machine), else every core.
 kx_jobs() { echo "${KX_JOBS:-$(nproc 2>/dev/null || echo 2)}"; }
+
+# Configures the build folder of CMake preset $1 and builds it; further
+# arguments go to `cmake --build` (--target NAME).
+kx_build_preset() {
+    local preset=$1
+    shift
+    cmake --preset "$preset" >/dev/null
+    cmake --build --preset "$preset" -j "$(kx_jobs)" "$@"
+}
