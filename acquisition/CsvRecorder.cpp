@@ -31,6 +31,17 @@ void appendFixed(std::string& out, double v, int decimals)
 constexpr int kTimeDecimals = 6;
 constexpr int kVoltDecimals = 4;
 
+// Excel reads a CSV file without a byte-order mark in the system's code
+// page: a recording made on Windows starts with one, as the results log does.
+std::string fileStart()
+{
+#ifdef _WIN32
+    return "\xEF\xBB\xBF";
+#else
+    return {};
+#endif
+}
+
 } // namespace
 
 CsvRecorder::~CsvRecorder() { close(); }
@@ -57,7 +68,7 @@ bool CsvRecorder::open(const std::string& path, const CsvRunInfo& info)
 {
     close();
     if (!file_.open(path, LineFile::Mode::Replace, nullptr)) return false;
-    if (!file_.append(headerText(info), nullptr)) {
+    if (!file_.append(fileStart() + headerText(info), nullptr)) {
         file_.close();
         return false;
     }

@@ -9,6 +9,7 @@
 #include <QSignalBlocker>
 #include <QStandardPaths>
 
+#include "driver/trace/Trace.h"
 #include "ui/Twips.h"
 #include "ui/UserMessage.h"
 
@@ -108,6 +109,13 @@ void RecordingControl::start()
         return;
     }
     lastFolder_ = QFileInfo(path).absolutePath();
+    // Emptied for the recording, the trace would lose what it holds.
+    if (TraceLog::isOpenTraceFile(path.toStdString())) {
+        cmdRecord->setChecked(false);
+        failed(tr("“%1”是本程序正在写入的跟踪文件，不能用作记录文件；记录没有开始；采集继续进行。")
+                   .arg(QDir::toNativeSeparators(path)));
+        return;
+    }
 
     CsvRunInfo info;
     info.cardNo = cardNo_;

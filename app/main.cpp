@@ -62,7 +62,12 @@ int main(int argc, char* argv[])
             QMessageBox* box = kx::showUserMessage(
                 owner, QCoreApplication::translate("kx4160-test", "无法写入跟踪文件，程序将退出。（%1）")
                            .arg(QString::fromStdString(text)));
-            QObject::connect(box, &QDialog::finished, qApp, [] { QCoreApplication::exit(2); });
+            // Closed first, the windows end their work as a user's close
+            // would: a running recording gets its run record.
+            QObject::connect(box, &QDialog::finished, qApp, [] {
+                QApplication::closeAllWindows();
+                QCoreApplication::exit(2);
+            });
         });
     };
     options->backend.program = "kx4160-test";

@@ -39,6 +39,10 @@ struct SimFaults {
     // Per D/A channel: code bits shorted together (wired-OR): when any of
     // them is written 1, all of them are 1 at the converter.
     std::array<uint16_t, 2> daShorted{0, 0};
+    // Per A/D channel 1..4 (index 0..3): bits of the converted code stuck at
+    // 0 / at 1. A bit in both is stuck at 0.
+    std::array<uint16_t, 4> adStuckLow{0, 0, 0, 0};
+    std::array<uint16_t, 4> adStuckHigh{0, 0, 0, 0};
     // A/D channel 1..4 (0: none) that reads deadAdCode whatever its input.
     int deadAdChannel = 0;
     int16_t deadAdCode = 2048;
@@ -111,6 +115,7 @@ enum class FaultError { None, Unknown, OutOfRange };
 //   da-stuck0=CH:HEX, da-stuck1=CH:HEX  D/A channel 0 or 1 code bits (000..FFF) stuck at 0 / 1
 //   da-short=CH:HEX               D/A channel 0 or 1 code bits shorted together
 //   dead-ad=CH[:CODE]             A/D channel 1..4 reads CODE (0..4095, default 2048)
+//   ad-stuck0=CH:HEX, ad-stuck1=CH:HEX  A/D channel 1..4 code bits (000..FFF) stuck at 0 / 1
 //   crosstalk=FROM:TO:SHARE       A/D channel TO (1..4) picks up SHARE (0..1) of channel FROM's signal
 //   dead-counter=N                counter 1 or 2 does not count
 //   drop-every=N                  the driver loses every Nth block (N >= 1)

@@ -36,6 +36,8 @@ SimConfig everyFaultSet()
     f.crosstalkFrom = 3;
     f.crosstalkTo = 4;
     f.crosstalkShare = 0.375;
+    f.adStuckLow = {0x001, 0, 0, 0x040};
+    f.adStuckHigh = {0, 0x200, 0, 0};
     f.deadCounter = 2;
     f.dropEveryNthBlock = 9;
     f.repeatEveryNthBlock = 5;
@@ -127,6 +129,14 @@ TEST(SimConfig, ParsesFaultOptions)
         {"drop-every=7", [](const SimFaults& f) { EXPECT_EQ(f.dropEveryNthBlock, 7); }},
         {"da-stuck0=1:002", [](const SimFaults& f) { EXPECT_EQ(f.daStuckLow[1], 0x002); EXPECT_EQ(f.daStuckHigh[1], 0); }},
         {"da-stuck1=0:800", [](const SimFaults& f) { EXPECT_EQ(f.daStuckHigh[0], 0x800); }},
+        {"ad-stuck0=4:008", [](const SimFaults& f) { EXPECT_EQ(f.adStuckLow[3], 0x008); EXPECT_EQ(f.adStuckHigh[3], 0); }},
+        {"ad-stuck1=1:FFF", [](const SimFaults& f) { EXPECT_EQ(f.adStuckHigh[0], 0xFFF); }},
+        {"repeat-block=7", [](const SimFaults& f) { EXPECT_EQ(f.repeatEveryNthBlock, 7); }},
+        {"twice-block=1", [](const SimFaults& f) { EXPECT_EQ(f.twiceEveryNthBlock, 1); }},
+        {"empty-take=5", [](const SimFaults& f) { EXPECT_EQ(f.emptyNthTake, 5); }},
+        {"querybuf-error=40", [](const SimFaults& f) { EXPECT_EQ(f.failNthQuery, 40); }},
+        {"overrun=3", [](const SimFaults& f) { EXPECT_EQ(f.overrunAtNthQuery, 3); }},
+        {"max-scan-rate=2000", [](const SimFaults& f) { EXPECT_EQ(f.maxScanRate, 2000.0); }},
         {"crosstalk=1:3:0.25", [](const SimFaults& f) {
              EXPECT_EQ(f.crosstalkFrom, 1);
              EXPECT_EQ(f.crosstalkTo, 3);
@@ -155,7 +165,10 @@ TEST(SimConfig, ParsesFaultOptions)
         {"dead-ad=1:", FaultError::OutOfRange}, {"dead-counter=0", FaultError::OutOfRange},
         {"dead-counter=3", FaultError::OutOfRange}, {"drop-every=0", FaultError::OutOfRange},
         {"drop-every=-2", FaultError::OutOfRange}, {"drop-every=2x", FaultError::OutOfRange},
-        {"repeat-block=1", FaultError::OutOfRange}, {"overrun=0", FaultError::OutOfRange},
+        {"ad-stuck0=0:001", FaultError::OutOfRange}, {"ad-stuck1=5:001", FaultError::OutOfRange},
+        {"ad-stuck0=1:1000", FaultError::OutOfRange}, {"repeat-block=1", FaultError::OutOfRange},
+        {"twice-block=0", FaultError::OutOfRange}, {"empty-take=0", FaultError::OutOfRange},
+        {"querybuf-error=x", FaultError::OutOfRange}, {"overrun=-1", FaultError::OutOfRange},
         {"max-scan-rate=0", FaultError::OutOfRange}, {"max-scan-rate=-5", FaultError::OutOfRange},
     };
     // A refused fault leaves every setting as it was: on a card with every

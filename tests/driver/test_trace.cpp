@@ -175,5 +175,31 @@ TEST(Trace, ABackendTellsOfATraceThatStopsBeingWritten)
     setrlimit(RLIMIT_FSIZE, &before);
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told[0], "cannot write the trace file " + path);
+    // The line the disk had no room for is cut off whole: the next run's
+    // header starts a line of its own.
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    ASSERT_FALSE(all.str().empty());
+    EXPECT_EQ(all.str().back(), '\n');
+    for (std::string l; std::getline(all, l);)
+        EXPECT_TRUE(l.rfind("# ", 0) == 0 || l.find(" acqdrv.dll QueryBuf -> ") != std::string::npos) << l;
+    std::remove(path.c_str());
+}
+
+TEST(Trace, ASecondTraceIntoOneFileIsRefusedNamingIt)
+{
+    ManualClock clock;
+    const std::string path = ::testing::TempDir() + "kx_trace_busy.txt";
+    std::remove(path.c_str());
+    std::string error;
+    auto first = TraceLog::openFile(path, clock, &error);
+    ASSERT_TRUE(first) << error;
+    EXPECT_TRUE(TraceLog::isOpenTraceFile(path));
+    EXPECT_EQ(TraceLog::openFile(path, clock, &error), nullptr);
+    EXPECT_EQ(error, "the trace file " + path + " is in use by another program");
+    first.reset(); // the first program ends
+    EXPECT_FALSE(TraceLog::isOpenTraceFile(path));
+    EXPECT_TRUE(TraceLog::openFile(path, clock, &error)) << error;
     std::remove(path.c_str());
 }
