@@ -321,7 +321,7 @@ void FrmMultiBuf::tick()
         const bool recording = recording_->isRecording();
         blockNo += count.lost;
         if (recording) recording_->addGap(count.lost);
-        history_->pace(run.arrivalBlockSeconds());
+        history_->beginTick(count.lost + count.received, run.elapsed(), run.clock().extra > 0);
         history_->addLost(count.lost);
         int64_t taken = 0;
         if (n > 0)

@@ -16,21 +16,22 @@ ArrivalLog AcquisitionRun::arrivalsByPc() const { return arrivals.lowerEnvelope(
 std::vector<std::string> streamFaults(const AcquisitionRun& run, const CheckLimits& lim)
 {
     std::vector<std::string> faults = run.stream.faults;
-    const ClockCount count = clockCount(run.polls, kScanRate, kScans, lim.blockRateTolPct);
-    const auto counted = static_cast<long long>(run.stream.received + run.stream.lost);
+    const int64_t due = run.record.expected();
+    const int64_t seen = run.record.received() + run.record.lost();
+    const ClockVerdict clock = clockVerdict(due, seen, lim.blockRateTolPct / 100);
     if (run.started && !run.arrivals.rate())
         faults.push_back(format("%lld blocks arrived in %.2f s of the acquisition: too few to measure the block rate",
-                                counted, run.seconds));
-    if (count.missing > 0)
-        faults.push_back(format("%lld fewer blocks than the scan clock allows: %.1f completed by %.2f s, %lld counted "
-                                "(tolerance %.2f): the driver lost blocks without saying so",
-                                static_cast<long long>(count.missing), count.expected, run.seconds, counted,
-                                count.toleranceBlocks));
-    if (count.extra > 0)
-        faults.push_back(format("%lld more blocks than the scan clock allows: %.1f completed by %.2f s, %lld counted "
-                                "(tolerance %.2f): the driver counted blocks twice or ran ahead of the clock",
-                                static_cast<long long>(count.extra), count.expected, run.seconds, counted,
-                                count.toleranceBlocks));
+                                static_cast<long long>(seen), run.seconds));
+    if (clock.missing > 0)
+        faults.push_back(format("%lld fewer blocks than the scan clock allows: %lld due by %.2f s, %lld counted: the "
+                                "driver lost blocks without saying so",
+                                static_cast<long long>(clock.missing), static_cast<long long>(due), run.seconds,
+                                static_cast<long long>(seen)));
+    if (clock.extra > 0)
+        faults.push_back(format("%lld more blocks than the scan clock allows: %lld due by %.2f s, %lld counted: the "
+                                "driver counted blocks twice or ran ahead of the clock",
+                                static_cast<long long>(clock.extra), static_cast<long long>(due), run.seconds,
+                                static_cast<long long>(seen)));
     return faults;
 }
 

@@ -10,7 +10,6 @@
 
 #include "check/BlockStream.h"
 #include "check/CardCheck.h"
-#include "check/ClockCount.h"
 #include "check/Limits.h"
 #include "check/Measure.h"
 #include "common/RunRecord.h"
@@ -27,8 +26,7 @@ struct AcquisitionRun {
     StreamRecord stream;
     ArrivalLog arrivals;          // blocks counted against the PC's clock, at the poll that saw them
     double pollSeconds = 0.005;   // how often the driver was asked
-    std::vector<ClockPoll> polls; // and against the scan clock
-    RunRecord record;
+    RunRecord record;             // and against the scan clock
     long badLayout = 0;           // blocks without the D/A levels on channels 1 and 2
     int da0 = 0x400;              // the levels the D/As held
     int da1 = 0xC00;

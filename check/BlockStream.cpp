@@ -12,6 +12,9 @@ namespace {
 // More lines than this of one stream say little more: the rest are counted.
 constexpr size_t kMaxFaultLines = 8;
 
+// ADResult calls a drain makes at most, in driver buffers.
+constexpr int kMaxTakesPerDrain = 4;
+
 // The samples of a block, elements 1..chans x scans.
 auto samplesOf(const Block& b, int chans, int scans)
 {
@@ -142,7 +145,10 @@ std::vector<Block> BlockStream::drain(bool* gap)
                      during_.c_str(), w.lost, n, args_.bufs, t));
         if (gap) *gap = true;
     }
-    for (int i = 0; i < n; ++i) {
+    // A driver that counts more than a lap's worth is not drained to the end:
+    // the calls would outlast the check.
+    const int calls = std::min<int>(n, kMaxTakesPerDrain * args_.bufs);
+    for (int i = 0; i < calls; ++i) {
         std::optional<Block> b = take(i >= w.received);
         if (b)
             blocks.push_back(*b);

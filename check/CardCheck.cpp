@@ -23,11 +23,6 @@
 namespace kx::check {
 namespace {
 
-// 8254 control words that leave a counter's output steady: mode 0 without a
-// count holds it low until a count is written.
-constexpr int kCtlCounter1HoldLow = 0x70;
-constexpr int kCtlCounter2HoldLow = 0xB0;
-
 // How often the check asks the driver what is waiting.
 constexpr double kPollSeconds = 0.005;
 
@@ -90,6 +85,9 @@ private:
     bool initialised_ = false;
     // Faults of the driver before the acquisition step: Initial, the walk's block stream.
     std::vector<std::string> earlierFaults_;
+    // Channels 1 and 2 whose A/D the walk found with a bit that never changes:
+    // what they read says nothing about the layout or the noise.
+    std::array<bool, 2> adFaulty_{false, false};
 };
 
 CheckReport CardChecker::run()
@@ -211,8 +209,8 @@ StepResult CardChecker::digitalLoopback()
 
 void CardChecker::holdCountersLow()
 {
-    io_.outportb(portAddress(base_, reg::kCounterControl), kCtlCounter1HoldLow);
-    io_.outportb(portAddress(base_, reg::kCounterControl), kCtlCounter2HoldLow);
+    card::holdLow(io_, base_, card::Counter::Counter1);
+    card::holdLow(io_, base_, card::Counter::Counter2);
 }
 
 void CardChecker::walk(std::vector<StepResult>& steps)
@@ -230,6 +228,7 @@ void CardChecker::walk(std::vector<StepResult>& steps)
     if (s_.counter) holdCountersLow();
     card::StartArgs args = kProgramStart;
     args.scanRate = kWalkScanRate;
+    args.scans = kWalkScans;
     const double blockSeconds = static_cast<double>(args.scans) / args.scanRate;
     const double timeout = 4 * blockSeconds + 0.5;
     const std::vector<WalkLevel> plan = walkPlan();
@@ -260,7 +259,7 @@ void CardChecker::walk(std::vector<StepResult>& steps)
                 stalled = true;
                 break;
             }
-            for (int c = 0; c < kChans; ++c) level.ch[static_cast<size_t>(c)].addChannel(*b, c, kChans, kScans);
+            for (int c = 0; c < kChans; ++c) level.ch[static_cast<size_t>(c)].addChannel(*b, c, kChans, kWalkScans);
             if (i == 0 && k == 0) {
                 // The first block's noise sets how many blocks a one-code step needs.
                 lowBitBlocks = lowBitBlockCount(std::max(level.ch[0].sd(), level.ch[1].sd()), lim_);
@@ -268,6 +267,8 @@ void CardChecker::walk(std::vector<StepResult>& steps)
             }
         }
         levels.push_back(level);
+        // A broken stream holds no level worth walking on for.
+        if (stream.record().broken()) break;
     }
     stream.stop();
     setDa(0, 0x800);
@@ -277,8 +278,11 @@ void CardChecker::walk(std::vector<StepResult>& steps)
         for (const char* step : {"da0", "da1", "isolation"}) steps.push_back(notJudged(step, "walk"));
         return;
     }
-    steps.push_back(daStep(0, levels, lim_));
-    steps.push_back(daStep(1, levels, lim_));
+    for (int da = 0; da < 2; ++da) {
+        steps.push_back(daStep(da, levels, lim_));
+        for (const Figure& f : steps.back().figures)
+            if (f.name == "ad_bits_never_changed" && f.value > 0) adFaulty_[static_cast<size_t>(da)] = true;
+    }
     steps.push_back(isolationStep(levels, lim_, s_.counter));
 }
 
@@ -315,12 +319,13 @@ AcquisitionRun CardChecker::collectAcquisition(int divisor1, int divisor2)
         last = pacer_.now();
         run.record.tick(last, stream.lastWaiting());
         const int64_t nowCounted = stream.record().received + stream.record().lost;
-        run.polls.push_back({last - t0, nowCounted});
         if (gap) closeRun();
         for (const Block& b : blocks) {
-            if (s_.analog && (std::fabs(channelMean(b, 0, kChans, kScans) - run.da0) > lim_.daLevelErrorCodes ||
-                              std::fabs(channelMean(b, 1, kChans, kScans) - run.da1) > lim_.daLevelErrorCodes))
-                ++run.badLayout;
+            const auto off = [&](int ch, int code) {
+                return !adFaulty_[static_cast<size_t>(ch)] &&
+                       std::fabs(channelMean(b, ch, kChans, kScans) - code) > lim_.daLevelErrorCodes;
+            };
+            if (s_.analog && (off(0, run.da0) || off(1, run.da1))) ++run.badLayout;
             for (int c = 0; c < kChans; ++c)
                 for (int sc = 0; sc < kScans; ++sc)
                     current[static_cast<size_t>(c)].push_back(b[static_cast<size_t>(1 + kChans * sc + c)]);
@@ -370,10 +375,13 @@ void CardChecker::acquisition(std::vector<StepResult>& steps)
             steps.push_back(counterStep(c, run.channels[static_cast<size_t>(counter + 1)], lim_));
         }
     }
+    std::vector<std::vector<int>> measured = run.channels;
+    for (size_t ch = 0; ch < 2; ++ch)
+        if (adFaulty_[ch]) measured[ch].clear();
     if (broken && (s_.analog || s_.counter))
         steps.push_back(notJudged("noise", "acquisition"));
     else
-        steps.push_back(noiseStep(run.channels, s_.analog, s_.counter, lim_));
+        steps.push_back(noiseStep(measured, s_.analog, s_.counter, lim_));
     steps.push_back(a);
 }
 

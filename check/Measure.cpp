@@ -25,7 +25,24 @@ void SampleStats::add(double x)
 
 void SampleStats::addChannel(const Block& b, int chan, int chans, int scans)
 {
-    for (int s = 0; s < scans; ++s) add(b[static_cast<size_t>(1 + chans * s + chan)]);
+    for (int s = 0; s < scans; ++s) {
+        const int code = b[static_cast<size_t>(1 + chans * s + chan)];
+        add(code);
+        ones_ |= code & 0xFFF;
+        zeros_ |= ~code & 0xFFF;
+    }
+}
+
+void SampleStats::merge(const SampleStats& o)
+{
+    if (o.n_ == 0) return;
+    min_ = n_ ? std::min(min_, o.min_) : o.min_;
+    max_ = n_ ? std::max(max_, o.max_) : o.max_;
+    n_ += o.n_;
+    sum_ += o.sum_;
+    sumSq_ += o.sumSq_;
+    ones_ |= o.ones_;
+    zeros_ |= o.zeros_;
 }
 
 double SampleStats::sd() const

@@ -27,6 +27,11 @@ public:
     double varianceOfMean() const;    // sd^2 / n
     double min() const { return min_; }
     double max() const { return max_; }
+    // Of the codes added by addChannel: the bits read 1 in some sample, and
+    // those read 0 in some sample.
+    int bitsSeenHigh() const { return ones_; }
+    int bitsSeenLow() const { return zeros_; }
+    void merge(const SampleStats& other);
 
 private:
     long n_ = 0;
@@ -34,6 +39,8 @@ private:
     double sumSq_ = 0.0;
     double min_ = 0.0;
     double max_ = 0.0;
+    int ones_ = 0;
+    int zeros_ = 0;
 };
 
 // Blocks counted against the time they were seen: the rate is the slope of

@@ -192,6 +192,8 @@ void SimAcquisition::sampleScan(int64_t scan)
                     ? config_.noiseCodes * standardNormal(sampleHash(config_.seed, noiseBlocks_ + block, s, c))
                     : 0.0;
             code = adCode(inputs_.inputVolts(c, t), noise);
+            const auto ch = static_cast<size_t>(c);
+            code = static_cast<int16_t>((code | faults.adStuckHigh[ch]) & ~faults.adStuckLow[ch] & 0xFFF);
         }
         block_[static_cast<size_t>(s) * static_cast<size_t>(chans_) + static_cast<size_t>(c)] = code;
     }

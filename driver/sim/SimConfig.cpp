@@ -92,6 +92,12 @@ FaultError parseFault(std::string_view text, SimFaults* faults)
         const auto ch = static_cast<size_t>(cr->first);
         (name == "da-stuck0" ? f.daStuckLow : name == "da-stuck1" ? f.daStuckHigh : f.daShorted)[ch] =
             static_cast<uint16_t>(*mask);
+    } else if (name == "ad-stuck0" || name == "ad-stuck1") {
+        const auto cr = channelAndRest(value, 1, 4);
+        const auto mask = cr ? optionInteger<unsigned>(cr->second, 16) : std::nullopt;
+        if (!mask || *mask > 0xFFF) return range;
+        (name == "ad-stuck0" ? f.adStuckLow : f.adStuckHigh)[static_cast<size_t>(cr->first - 1)] =
+            static_cast<uint16_t>(*mask);
     } else if (name == "dead-ad") {
         const auto cr = channelAndRest(value, 1, 4);
         if (!cr) return range;

@@ -14,6 +14,8 @@ namespace kx::sim {
 struct CardEntry {
     int16_t cardNo = 1;
     int16_t base = static_cast<int16_t>(0xE000);
+
+    bool operator==(const CardEntry&) const = default;
 };
 
 // What each A/D input is wired to.
@@ -37,6 +39,10 @@ struct SimFaults {
     // Per D/A channel: code bits shorted together (wired-OR): when any of
     // them is written 1, all of them are 1 at the converter.
     std::array<uint16_t, 2> daShorted{0, 0};
+    // Per A/D channel 1..4 (index 0..3): bits of the converted code stuck at
+    // 0 / at 1. A bit in both is stuck at 0.
+    std::array<uint16_t, 4> adStuckLow{0, 0, 0, 0};
+    std::array<uint16_t, 4> adStuckHigh{0, 0, 0, 0};
     // A/D channel 1..4 (0: none) that reads deadAdCode whatever its input.
     int deadAdChannel = 0;
     int16_t deadAdCode = 2048;
@@ -63,6 +69,8 @@ struct SimFaults {
     int overrunAtNthQuery = 0;
     // StartIntr refuses a scan rate above this (scans per second; 0: none).
     double maxScanRate = 0;
+
+    bool operator==(const SimFaults&) const = default;
 };
 
 // The windowed program's bench: a signal generator's sine on channel 3.
@@ -83,6 +91,8 @@ struct SimConfig {
     uint64_t seed = 1;            // noise is reproducible from this seed
     SimFaults faults{};
     bool testPattern = false;     // the A/D delivers the test pattern (TestPattern.h) instead of its inputs
+
+    bool operator==(const SimConfig&) const = default;
 };
 
 // "N=HEX", e.g. "1=E000"; nullopt when it is not of that form or out of range.
@@ -105,6 +115,7 @@ enum class FaultError { None, Unknown, OutOfRange };
 //   da-stuck0=CH:HEX, da-stuck1=CH:HEX  D/A channel 0 or 1 code bits (000..FFF) stuck at 0 / 1
 //   da-short=CH:HEX               D/A channel 0 or 1 code bits shorted together
 //   dead-ad=CH[:CODE]             A/D channel 1..4 reads CODE (0..4095, default 2048)
+//   ad-stuck0=CH:HEX, ad-stuck1=CH:HEX  A/D channel 1..4 code bits (000..FFF) stuck at 0 / 1
 //   crosstalk=FROM:TO:SHARE       A/D channel TO (1..4) picks up SHARE (0..1) of channel FROM's signal
 //   dead-counter=N                counter 1 or 2 does not count
 //   drop-every=N                  the driver loses every Nth block (N >= 1)

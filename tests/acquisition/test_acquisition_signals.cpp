@@ -384,6 +384,22 @@ TEST_F(AcqSignals, RecordingStartedLateCountsBlocksAndTimeFromStart)
     EXPECT_EQ(fileText(path), headerOf("2024-03-05 14:08:24") + referenceRows(kBlockC, 3));
 }
 
+TEST_F(AcqSignals, RecordingStartIsWhenTheFileOpensThoughTheChooserStayedOpen)
+{
+    const QString path = dir.filePath(QStringLiteral("slow.csv"));
+    w.setRecordFileChooser([&](const QString& suggested) {
+        suggestions << suggested;
+        wallNow = wallNow.addSecs(20); // the user took 20 s over the dialog
+        return path;
+    });
+    click(w, "cmdRecord");
+    ASSERT_TRUE(w.isRecording());
+    // The name was suggested when 记录 was clicked; the file began 20 s later.
+    ASSERT_EQ(suggestions.size(), 1);
+    EXPECT_EQ(QFileInfo(suggestions[0]).fileName(), QStringLiteral("kx4160-20240305-140709.csv"));
+    EXPECT_EQ(fileText(path), headerOf("2024-03-05 14:07:29"));
+}
+
 TEST_F(AcqSignals, ALappedTickRecordsTheSurvivorsOnceAfterAMarkForTheLostOnes)
 {
     const QString path = record("lapped.csv");

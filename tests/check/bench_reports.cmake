@@ -21,7 +21,7 @@ file(SHA256 ${WORK}/line3.conf hash)
 
 foreach(serial KX-1 KX-2)
   execute_process(
-    COMMAND ${CHECK} --duration 1 --limits ${WORK}/line3.conf --serial ${serial} --operator 张工
+    COMMAND ${CHECK} --duration 2 --limits ${WORK}/line3.conf --serial ${serial} --operator 张工
             --fixture "bench 3" --json-file ${WORK}/${serial}.json --junit ${WORK}/${serial}.xml --log ${WORK}/log.csv
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   expect("${serial}: exit ${rc}\n${out}${err}" rc EQUAL 0)
