@@ -16,8 +16,8 @@
 namespace kx {
 namespace {
 
-constexpr double kVoltsLow = plotframe::kVoltMin;
-constexpr double kVoltsHigh = plotframe::kVoltMax;
+// How much of a channel's colour its band of the column's lowest and highest means takes.
+constexpr int kBandAlpha = 70;
 
 // A time step of round seconds that puts five or six labels on the span.
 double timeStep(double span)
@@ -79,7 +79,7 @@ void HistoryPlot::paintEvent(QPaintEvent*)
     }
     p.drawPixmap(0, 0, frame_);
     drawTimeAxis(p, area);
-    p.setClipRect(area.adjusted(0, 0, 1, 1));
+    p.setClipRect(plotframe::traceClip(area.toRect()));
     drawTraces(p, area);
 }
 
@@ -99,46 +99,68 @@ void HistoryPlot::drawTraces(QPainter& p, const QRectF& area)
     const double from = leftTime();
     const std::vector<MeanHistory::Run> runs = history_.runs(from, from + span_);
     const double xScale = area.width() / span_;
-    const double yScale = area.height() / (kVoltsHigh - kVoltsLow);
-    // More points than pixels across: each column of pixels is drawn as the
-    // lowest and highest mean that falls in it, which looks the same.
+    const plotframe::VoltScale volts = plotframe::voltScale(area.toRect());
+    // More points than pixels across: each column of pixels is drawn as a
+    // pale band from the lowest to the highest mean that falls in it, and a
+    // line through the columns' averages over every channel's band, so that
+    // channels at nearly the same level each still show.
     const size_t columns = static_cast<size_t>(area.width());
+    size_t used = 0;
     for (int c = 0; c < history_.channels(); ++c) {
-        p.setPen(QPen(plotframe::traceColour(c), 1.0));
         const auto ch = static_cast<size_t>(c);
         for (const MeanHistory::Run& run : runs) {
-            line_.clear();
+            if (used == strokes_.size()) strokes_.emplace_back();
+            Stroke& s = strokes_[used++];
+            s.channel = c;
+            s.band.clear();
+            s.line.clear();
             const bool dense = run.last - run.first > 2 * columns;
-            int column = -1;
-            double lo = 0, hi = 0;
+            int column = -1, count = 0;
+            double lo = 0, hi = 0, sum = 0;
             auto endColumn = [&] {
                 if (column < 0) return;
-                line_ << QPointF(static_cast<double>(column), lo) << QPointF(static_cast<double>(column), hi);
+                const auto x = static_cast<double>(column);
+                s.band << QPointF(x, lo) << QPointF(x, hi);
+                s.line << QPointF(x, sum / count);
             };
             for (size_t i = run.first; i < run.last; ++i) {
                 const MeanHistory::Point& pt = history_.at(i);
                 const double x = area.left() + (pt.t - from) * xScale;
-                const double y = area.bottom() - (pt.volts[ch] - kVoltsLow) * yScale;
+                const double y = volts.y(pt.volts[ch]);
                 if (!dense) {
-                    line_.append(QPointF(x, y));
+                    s.line.append(QPointF(x, y));
                     continue;
                 }
                 const int col = static_cast<int>(std::lround(x));
                 if (col != column) {
                     endColumn();
                     column = col;
-                    lo = hi = y;
+                    lo = hi = sum = y;
+                    count = 1;
                 } else {
                     lo = std::min(lo, y);
                     hi = std::max(hi, y);
+                    sum += y;
+                    ++count;
                 }
             }
             endColumn();
-            if (line_.size() == 1)
-                p.drawPoint(line_.front()); // a lone block between two gaps
-            else
-                p.drawPolyline(line_);
         }
+    }
+    for (size_t i = 0; i < used; ++i) {
+        if (strokes_[i].band.isEmpty()) continue;
+        QColor pale = plotframe::traceColour(strokes_[i].channel);
+        pale.setAlpha(kBandAlpha);
+        p.setPen(QPen(pale, 1.0));
+        p.drawPolyline(strokes_[i].band);
+    }
+    for (size_t i = 0; i < used; ++i) {
+        const QPolygonF& line = strokes_[i].line;
+        p.setPen(QPen(plotframe::traceColour(strokes_[i].channel), 1.0));
+        if (line.size() == 1)
+            p.drawPoint(line.front()); // a lone block between two gaps
+        else
+            p.drawPolyline(line);
     }
 }
 

@@ -44,7 +44,15 @@ private:
 
     const MeanHistory& history_;
     double span_ = 60.0;
-    QPolygonF line_; // reused from paint to paint
+    // A channel's run of points as drawn: its band of the columns' lowest
+    // and highest means where the points are denser than the pixels, and
+    // its line. Kept from paint to paint, so that their memory is reused.
+    struct Stroke {
+        int channel = 0;
+        QPolygonF band;
+        QPolygonF line;
+    };
+    std::vector<Stroke> strokes_;
     QPixmap frame_;  // the background, the volt axis and the legend, at this size
     std::vector<plotframe::TimeTick> ticks_;
 };
@@ -65,10 +73,13 @@ public:
     // Nothing to show, as on a freshly opened window.
     void clear();
 
-    // One tick's blocks: the pace they arrive at, those lost before the
-    // tick's distinct blocks, then each distinct block in turn, then
-    // refresh() once.
-    void pace(double blockSeconds) { history_.pace(blockSeconds); }
+    // One tick's blocks: how many arrive by when (see MeanHistory), those
+    // lost before the tick's distinct blocks, then each distinct block in
+    // turn, then refresh() once.
+    void beginTick(int64_t blocks, double elapsed, bool aheadOfClock)
+    {
+        history_.beginTick(blocks, elapsed, aheadOfClock);
+    }
     void addLost(int64_t blocks) { history_.addLost(blocks); }
     void addBlock(const int16_t* samples, int32_t scans) { history_.addBlock(samples, scans); }
     // Redraws at the next paint.

@@ -31,12 +31,17 @@ void MeanHistory::clear()
     lostSinceLast_ = false;
 }
 
-void MeanHistory::pace(double blockSeconds)
+void MeanHistory::beginTick(int64_t blocks, double elapsed, bool aheadOfClock)
 {
-    if (!(blockSeconds > 0) || !std::isfinite(blockSeconds) || blockSeconds == pace_) return;
+    double pace = blockSeconds_;
+    if (aheadOfClock) {
+        if (blocks <= 0 || !(elapsed > endTime())) return; // no time to share: the pace holds
+        pace = (elapsed - endTime()) / static_cast<double>(blocks);
+    }
+    if (pace == pace_) return;
     paceStart_ = endTime();
     paceBlocks_ = blocks_;
-    pace_ = blockSeconds;
+    pace_ = pace;
 }
 
 void MeanHistory::addLost(int64_t blocks)

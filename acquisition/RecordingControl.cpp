@@ -7,8 +7,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QStandardPaths>
 
+#include "driver/trace/Trace.h"
+#include "ui/SaveFolder.h"
 #include "ui/Twips.h"
 #include "ui/UserMessage.h"
 
@@ -95,9 +96,7 @@ void RecordingControl::start()
 {
     const QSignalBlocker quiet(cmdRecord);
     const QDateTime clicked = wallClock_();
-    QString folder = lastFolder_;
-    if (folder.isEmpty()) folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty()) folder = QDir::homePath();
+    const QString folder = saveFolder(lastFolder_);
     const QString suggested =
         QDir(folder).filePath(QStringLiteral("kx4160-%1.csv").arg(clicked.toString(QStringLiteral("yyyyMMdd-HHmmss"))));
     const QString path = chooseFile_(suggested);
@@ -108,6 +107,13 @@ void RecordingControl::start()
         return;
     }
     lastFolder_ = QFileInfo(path).absolutePath();
+    // Emptied for the recording, the trace would lose what it holds.
+    if (TraceLog::isOpenTraceFile(path.toStdString())) {
+        cmdRecord->setChecked(false);
+        failed(tr("“%1”是本程序正在写入的跟踪文件，不能用作记录文件；记录没有开始；采集继续进行。")
+                   .arg(QDir::toNativeSeparators(path)));
+        return;
+    }
 
     CsvRunInfo info;
     info.cardNo = cardNo_;

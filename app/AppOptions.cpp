@@ -4,7 +4,10 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <cstdio>
+#include <string>
+#include <vector>
 
+#include "common/CommandLine.h"
 #include "common/ConsoleOutput.h"
 #include "driver/BackendCommandLine.h"
 #include "driver/sim/SimOptions.h"
@@ -40,6 +43,20 @@ QString backendOptionHelp(std::string_view name, const QString& defaultCard)
                           "(Simplified Chinese, default, whatever the system's locale) or en (English).");
 }
 
+std::string commandLineRefusal(const QStringList& arguments)
+{
+    std::vector<CommandLineOption> options{{"help"}, {"help-all"}, {"version"}};
+    for (const BackendOption& o : backendOptions()) options.push_back({o.name, true});
+    for (const sim::SimOption& o : sim::simOptions()) options.push_back({o.name, o.valueName != nullptr, o.repeatable});
+    std::vector<std::string> args;
+    for (qsizetype i = 1; i < arguments.size(); ++i) args.push_back(arguments[i].toStdString());
+    CommandLineReader reader(args, std::move(options));
+    while (reader.next()) {
+    }
+    const CommandLineRefusal r = reader.refusal();
+    return r == CommandLineRefusal::FlagGivenAValue || r == CommandLineRefusal::GivenTwice ? reader.error() : std::string();
+}
+
 } // namespace
 
 std::optional<AppOptions> parseAppOptions(const QStringList& arguments, int* exitCode)
@@ -64,6 +81,10 @@ std::optional<AppOptions> parseAppOptions(const QStringList& arguments, int* exi
         parser.addOption(option);
     }
 
+    // A flag given a value and an option of one value given twice are refused
+    // as kx4160-check refuses them; the rest of the command line is Qt's.
+    if (const std::string refusal = commandLineRefusal(arguments); !refusal.empty())
+        return fail(exitCode, QString::fromStdString(refusal));
     if (!parser.parse(arguments)) return fail(exitCode, parser.errorText());
     if (parser.isSet(help)) {
         print(stdout, parser.helpText());

@@ -40,6 +40,9 @@ int main(int argc, char* argv[])
     }
 
     QApplication app(argc, argv);
+    // Ties the windows to the desktop entry (Wayland's app id; X11's class is
+    // the application name, the entry's StartupWMClass).
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.kx4160_test.KX4160Test"));
     int exitCode = 0;
     std::optional<kx::AppOptions> options = kx::parseAppOptions(QCoreApplication::arguments(), &exitCode);
     if (!options) return exitCode;
@@ -62,7 +65,12 @@ int main(int argc, char* argv[])
             QMessageBox* box = kx::showUserMessage(
                 owner, QCoreApplication::translate("kx4160-test", "无法写入跟踪文件，程序将退出。（%1）")
                            .arg(QString::fromStdString(text)));
-            QObject::connect(box, &QDialog::finished, qApp, [] { QCoreApplication::exit(2); });
+            // Closed first, the windows end their work as a user's close
+            // would: a running recording gets its run record.
+            QObject::connect(box, &QDialog::finished, qApp, [] {
+                QApplication::closeAllWindows();
+                QCoreApplication::exit(2);
+            });
         });
     };
     options->backend.program = "kx4160-test";

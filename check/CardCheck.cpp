@@ -23,11 +23,6 @@
 namespace kx::check {
 namespace {
 
-// 8254 control words that leave a counter's output steady: mode 0 without a
-// count holds it low until a count is written.
-constexpr int kCtlCounter1HoldLow = 0x70;
-constexpr int kCtlCounter2HoldLow = 0xB0;
-
 // How often the check asks the driver what is waiting.
 constexpr double kPollSeconds = 0.005;
 
@@ -217,8 +212,8 @@ StepResult CardChecker::digitalLoopback()
 
 void CardChecker::holdCountersLow()
 {
-    io_.outportb(portAddress(base_, reg::kCounterControl), kCtlCounter1HoldLow);
-    io_.outportb(portAddress(base_, reg::kCounterControl), kCtlCounter2HoldLow);
+    card::holdLow(io_, base_, card::Counter::Counter1);
+    card::holdLow(io_, base_, card::Counter::Counter2);
 }
 
 void CardChecker::walk(std::vector<StepResult>& steps)

@@ -10,6 +10,19 @@ namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
+// Excel reads a CSV file without a byte-order mark in the system's code
+// page, which shows an operator's name in UTF-8 garbled on a Chinese
+// Windows: a log begun on Windows starts with one. Elsewhere, and in a log
+// that exists already, nothing changes.
+std::string newLogStart()
+{
+#ifdef _WIN32
+    return std::string(kUtf8Bom) + resultsLogHeader();
+#else
+    return resultsLogHeader();
+#endif
+}
+
 std::string joined(const std::vector<std::string>& words, const char* separator)
 {
     std::string out;
@@ -75,7 +88,7 @@ bool appendResultsLog(const std::string& path, const CardRunRecord& run, std::st
     std::string start;
     if (!log.size(&size, error) || !log.readStart(512, &start, error)) return false;
     const std::string text =
-        size == 0 ? resultsLogHeader() + resultsLogLine(run) : resultsLogLine(run, columnsOf(start));
+        size == 0 ? newLogStart() + resultsLogLine(run) : resultsLogLine(run, columnsOf(start));
     return log.append(text, error) && log.sync(error);
 }
 

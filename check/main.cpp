@@ -45,7 +45,7 @@ int runProgram(const std::vector<std::string>& args)
     const auto options = parseCheckOptions(args, &exitCode);
     if (!options) return exitCode;
     if (const std::string refused = outputPathsError(*options); !refused.empty()) {
-        std::fprintf(stderr, "kx4160-check: %s\n", refused.c_str());
+        kx::writeText(stderr, "kx4160-check: " + refused + "\n");
         return 2;
     }
 

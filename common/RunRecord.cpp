@@ -51,12 +51,6 @@ int64_t RunRecord::expected() const
     return blocks > 0 ? static_cast<int64_t>(std::floor(blocks + 1e-9)) : 0;
 }
 
-double RunRecord::arrivalBlockSeconds() const
-{
-    if (clock().extra > 0) return elapsed() / static_cast<double>(sequence());
-    return scanRate_ > 0 ? scansPerBlock_ / scanRate_ : 0.0;
-}
-
 double RunRecord::blockRate() const
 {
     const double seconds = elapsed();

@@ -70,10 +70,6 @@ public:
     // Blocks received per second from the start to the last tick; 0 before
     // any time has passed.
     double blockRate() const;
-    // The time one card block takes on the time axis of arrivals: the scan
-    // clock's block period, unless more blocks came than the clock allows,
-    // when the time since the start is shared among the card's blocks.
-    double arrivalBlockSeconds() const;
     // The most blocks waiting at one tick.
     int largestWaiting() const { return largestWaiting_; }
     // The longest time between two ticks, in seconds; the start counts as

@@ -94,7 +94,13 @@ DigitalBitsPanel::DigitalBitsPanel(QWidget* parent) : QGroupBox(tr("开关量按
 
 void DigitalBitsPanel::setTwipsGeometry(int left, int top, int width, int height)
 {
-    setGeometry(twipsRect(this, left, top, width, height));
+    // The frame's edges on whole pixels of the screen at 125 %, 150 % and
+    // 175 % too (multiples of 4): at a fraction of a pixel the desktop's
+    // style drops the frame's 1-pixel bottom line.
+    const QRect at = twipsRect(this, left, top, width, height);
+    auto four = [](int px) { return (px + 2) / 4 * 4; };
+    setGeometry(QRect(QPoint(four(at.left()), four(at.top())),
+                      QPoint(four(at.left() + at.width()) - 1, four(at.top() + at.height()) - 1)));
     const int rowTops[] = {kNoTop, kOutTop, kInTop, kDiffTop};
     QLabel* const captions[] = {lblBitsNo, lblBitsOut, lblBitsIn, lblBitsDiff};
     for (int r = 0; r < 4; ++r)

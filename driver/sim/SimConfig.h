@@ -14,6 +14,8 @@ namespace kx::sim {
 struct CardEntry {
     int16_t cardNo = 1;
     int16_t base = static_cast<int16_t>(0xE000);
+
+    bool operator==(const CardEntry&) const = default;
 };
 
 // What each A/D input is wired to.
@@ -70,6 +72,8 @@ struct SimFaults {
     int overrunAtNthQuery = 0;
     // StartIntr refuses a scan rate above this (scans per second; 0: none).
     double maxScanRate = 0;
+
+    bool operator==(const SimFaults&) const = default;
 };
 
 // The windowed program's bench: a signal generator's sine on channel 3.
@@ -90,6 +94,8 @@ struct SimConfig {
     uint64_t seed = 1;            // noise is reproducible from this seed
     SimFaults faults{};
     bool testPattern = false;     // the A/D delivers the test pattern (TestPattern.h) instead of its inputs
+
+    bool operator==(const SimConfig&) const = default;
 };
 
 // "N=HEX", e.g. "1=E000"; nullopt when it is not of that form or out of range.

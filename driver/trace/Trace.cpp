@@ -1,13 +1,26 @@
 #include "driver/trace/Trace.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <vector>
 
+#include "common/FileIdentity.h"
 #include "common/LineFile.h"
 
 namespace kx {
+namespace {
+
+// The files of the traces open in this process.
+std::vector<std::string>& openTraceFiles()
+{
+    static std::vector<std::string> paths;
+    return paths;
+}
+
+} // namespace
 
 TraceLog::TraceLog(std::ostream& out, const Clock& clock) : out_(&out), clock_(clock), origin_(clock.now()) {}
 
@@ -16,7 +29,18 @@ TraceLog::TraceLog(std::unique_ptr<LineFile> file, const Clock& clock)
 {
 }
 
-TraceLog::~TraceLog() = default;
+TraceLog::~TraceLog()
+{
+    if (path_.empty()) return;
+    auto& paths = openTraceFiles();
+    if (const auto it = std::find(paths.begin(), paths.end(), path_); it != paths.end()) paths.erase(it);
+}
+
+bool TraceLog::isOpenTraceFile(const std::string& path)
+{
+    return std::any_of(openTraceFiles().begin(), openTraceFiles().end(),
+                       [&path](const std::string& open) { return sameFile(open, path); });
+}
 
 std::unique_ptr<TraceLog> TraceLog::openFile(const std::string& path, const Clock& clock, std::string* error)
 {
@@ -36,6 +60,7 @@ std::unique_ptr<TraceLog> TraceLog::openFile(const std::string& path, const Cloc
     }
     std::unique_ptr<TraceLog> log(new TraceLog(std::move(file), clock));
     log->path_ = path;
+    openTraceFiles().push_back(path);
     return log;
 }
 

@@ -31,6 +31,10 @@ public:
     static std::unique_ptr<TraceLog> openFile(const std::string& path, const Clock& clock,
                                               std::string* error);
 
+    // Whether `path` names the file of a trace this process has open: no
+    // other file of the program may be written there.
+    static bool isOpenTraceFile(const std::string& path);
+
     // args: " name=value" pairs, each with its leading blank; result: without "-> ".
     void call(std::string_view library, std::string_view function, std::string_view args,
               std::string_view result = {});

@@ -9,12 +9,15 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <sstream>
 
+#include "acquisition/PlotFrame.h"
 #include "acquisition/WaveformView.h"
 #include "common/Volts.h"
+#include "driver/trace/Trace.h"
 #include "tests/acquisition/AcqWindowTest.h"
 #include "tests/acquisition/StatsReference.h"
 
@@ -190,6 +193,17 @@ TEST_F(AcqSignals, ChartDrawsEachTraceAtItsLevelInItsColour)
     EXPECT_LT(row[1], row[3]);
     EXPECT_LT(row[3], row[0]);
     EXPECT_LT(row[0], row[2]);
+    // The range's ends lie inside the frame, apart from its lines: the
+    // traces at 4.999 V and -5.001 V are seen.
+    std::vector<int> frameRows;
+    for (int y = 0; y < image.height(); ++y) {
+        int count = 0;
+        for (int x = 0; x < image.width(); ++x) count += image.pixel(x, y) == plotframe::frameColour().rgb();
+        if (count > image.width() / 2) frameRows.push_back(y);
+    }
+    ASSERT_EQ(frameRows.size(), 2u);
+    EXPECT_GE(row[1], frameRows[0] + 2);
+    EXPECT_LE(row[2], frameRows[1] - 2);
     const double perVolt = (row[0] - row[1]) / 4.999;
     EXPECT_NEAR(row[2] - row[0], 5.001 * perVolt, 1.0);
     EXPECT_NEAR(row[0] - row[3], 2.325 * perVolt, 1.0);
@@ -382,6 +396,22 @@ TEST_F(AcqSignals, RecordingStartedLateCountsBlocksAndTimeFromStart)
     EXPECT_EQ(fileText(path), headerOf("2024-03-05 14:08:24") + referenceRows(kBlockC, 3));
 }
 
+TEST_F(AcqSignals, RecordingStartIsWhenTheFileOpensThoughTheChooserStayedOpen)
+{
+    const QString path = dir.filePath(QStringLiteral("slow.csv"));
+    w.setRecordFileChooser([&](const QString& suggested) {
+        suggestions << suggested;
+        wallNow = wallNow.addSecs(20); // the user took 20 s over the dialog
+        return path;
+    });
+    click(w, "cmdRecord");
+    ASSERT_TRUE(w.isRecording());
+    // The name was suggested when 记录 was clicked; the file began 20 s later.
+    ASSERT_EQ(suggestions.size(), 1);
+    EXPECT_EQ(QFileInfo(suggestions[0]).fileName(), QStringLiteral("kx4160-20240305-140709.csv"));
+    EXPECT_EQ(fileText(path), headerOf("2024-03-05 14:07:29"));
+}
+
 TEST_F(AcqSignals, ALappedTickRecordsTheSurvivorsOnceAfterAMarkForTheLostOnes)
 {
     const QString path = record("lapped.csv");
@@ -482,6 +512,32 @@ TEST_F(AcqSignals, FileThatCannotBeCreatedIsToldAndTheAcquisitionGoesOn)
     EXPECT_FALSE(QFile::exists(path));
 }
 
+TEST_F(AcqSignals, TheTraceFileOrAFifoIsNoRecordingAndTheAcquisitionGoesOn)
+{
+    // The program's own trace, open as --trace leaves it.
+    const QString tracePath = dir.filePath(QStringLiteral("trace.txt"));
+    std::string error;
+    const auto trace = kx::TraceLog::openFile(tracePath.toStdString(), clock, &error);
+    ASSERT_TRUE(trace) << error;
+    trace->event("PortKit.DLL", "kept");
+    const std::string traced = fileText(tracePath);
+    // A FIFO with no reader: opening it to write would wait for ever.
+    ASSERT_EQ(::mkfifo(dir.filePath(QStringLiteral("fifo")).toLocal8Bit().constData(), 0600), 0);
+    const struct {
+        const char* name;
+        const char* saying;
+    } cases[] = {{"trace.txt", "跟踪文件"}, {"fifo", "无法创建记录文件"}};
+    for (const auto& c : cases) {
+        const QString path = record(QString::fromLatin1(c.name));
+        expectRecordingStoppedWithMessage(path, QString::fromUtf8(c.saying));
+        dismissMessageBoxes();
+        acq.blocks.push_back(kBlockA);
+        tick(1);
+        EXPECT_TRUE(child<QTimer>(w, "TimerAD")->isActive()) << c.name;
+    }
+    EXPECT_EQ(fileText(tracePath), traced);
+}
+
 namespace {
 
 // Lets this process write no file beyond `bytes`: a write past it fails as
@@ -524,9 +580,10 @@ TEST_F(AcqSignals, WriteErrorStopsTheRecordingWithAMessageAndTheAcquisitionGoesO
     }
     expectRecordingStoppedWithMessage(path, QStringLiteral("记录已停止"));
 
-    // What was written before the error stays; nothing is added after it.
+    // What was written before the error stays, no row of the tick torn;
+    // nothing is added after it.
     const std::string kept = fileText(path);
-    EXPECT_EQ(kept.compare(0, written.size(), written), 0);
+    EXPECT_EQ(kept, written);
     tick(3);
     EXPECT_EQ(fileText(path), kept);
     EXPECT_EQ(text("lblBlock"), " 5");

@@ -1,5 +1,7 @@
-// The backend's options, one table through the command lines of both
-// programs that take them all: kx4160-test and kx4160-check read them alike.
+// The backend's and the simulated card's options, one table through the
+// command lines of both programs that take them all: kx4160-test and
+// kx4160-check read them alike, and refuse in the same words what would
+// silently be read otherwise.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -117,7 +119,53 @@ TEST_P(BackendOptionsOf, RefusesAValueItCannotUseWithExitCode2AndItsReason)
     }
 }
 
+// The refusal is the same text, whichever program.
+TEST_P(BackendOptionsOf, RefusesAFlagGivenAValueAndAnOptionOfOneValueGivenTwice)
+{
+    const struct {
+        Args args;
+        const char* refusal;
+    } cases[] = {
+        {{"--sim-no-loopback=no"}, "--sim-no-loopback takes no value"},
+        {{"--sim-test-pattern="}, "--sim-test-pattern takes no value"},
+        {{"--help=no"}, "--help takes no value"},
+        {{"--version=1"}, "--version takes no value"},
+        {{"--card", "sim", "--card", "maker"}, "--card is given twice; it takes one value"},
+        {{"--card=maker", "--card", "maker"}, "--card is given twice; it takes one value"},
+        {{"--trace", "a", "--trace=b"}, "--trace is given twice; it takes one value"},
+        {{"--maker-lib-dir", "a", "--maker-lib-dir", "a"}, "--maker-lib-dir is given twice; it takes one value"},
+        {{"--language", "en", "--language", "zh_CN"}, "--language is given twice; it takes one value"},
+        {{"--sim-seed", "1", "--sim-noise", "0", "--sim-seed", "2"}, "--sim-seed is given twice; it takes one value"},
+        {{"--sim-wiring", "da0,da1,sine,ground", "--sim-wiring", "da0,da1,sine,ground"},
+         "--sim-wiring is given twice; it takes one value"},
+    };
+    for (const auto& c : cases) {
+        const Parsed p = GetParam().parse(c.args);
+        EXPECT_FALSE(p.backend.has_value()) << joined(c.args);
+        EXPECT_EQ(p.exitCode, 2) << joined(c.args);
+        EXPECT_EQ(p.error.substr(0, p.error.find('\n')), std::string(GetParam().name) + ": " + c.refusal)
+            << joined(c.args);
+    }
+}
+
+TEST_P(BackendOptionsOf, TakesEachUseOfARepeatableOption)
+{
+    const Parsed p = GetParam().parse({"--sim-card", "1=E000", "--sim-card=2=D000", "--sim-fault", "stuck0=01",
+                                       "--sim-fault", "drop-every=7", "--sim-no-loopback", "--sim-no-loopback"});
+    ASSERT_TRUE(p.backend.has_value()) << p.error;
+    ASSERT_EQ(p.backend->sim.cards.size(), 2u);
+    EXPECT_EQ(p.backend->sim.cards[1].cardNo, 2);
+    EXPECT_EQ(static_cast<uint16_t>(p.backend->sim.cards[1].base), 0xD000);
+    EXPECT_EQ(p.backend->sim.faults.digitalStuckLow, 0x01);
+    EXPECT_EQ(p.backend->sim.faults.dropEveryNthBlock, 7);
+    EXPECT_FALSE(p.backend->sim.digitalLoopback);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothPrograms, BackendOptionsOf,
-                         ::testing::Values(Program{"kx4160_test", parseAsTheWindowProgram},
-                                           Program{"kx4160_check", parseAsTheCheck}),
-                         [](const ::testing::TestParamInfo<Program>& param) { return std::string(param.param.name); });
+                         ::testing::Values(Program{"kx4160-test", parseAsTheWindowProgram},
+                                           Program{"kx4160-check", parseAsTheCheck}),
+                         [](const ::testing::TestParamInfo<Program>& param) {
+                             std::string name = param.param.name;
+                             name.erase(name.find('-'), 1);
+                             return name;
+                         });

@@ -45,9 +45,9 @@ CardRunRecord passingRun()
         {"digital", StepVerdict::Skipped, "not run", {}, {}, "--skip-digital: no loopback plug", 0, "digital", 0},
         {"acquisition",
          StepVerdict::Pass,
-         "25 blocks",
+         "24 blocks",
          {},
-         {{"blocks", 25, 24.0, 26.0}, {"lost", 0, {}, 0.0}},
+         {{"blocks", 24, 24.0, 26.0}, {"lost", 0, {}, 0.0}}, // each at a limit, which it may reach
          {},
          5.0,
          "acquisition",
@@ -301,6 +301,11 @@ TEST(JsonFileReport, APassingAndAFailingRunParseBackWithEveryFigure)
 {
     for (const bool pass : {true, false}) {
         const CardRunRecord run = pass ? passingRun() : failingRun();
+        // Whether each value lies within its limits: only the failing run's
+        // 5.2 codes against +/-3 does not; 24 blocks (24..26) and 0 lost (at
+        // most 0) sit on their limits.
+        const std::map<std::string, bool> expectedPass = {
+            {"worst_error_codes", pass}, {"mean_400_codes", true}, {"blocks", true}, {"lost", true}};
         const std::string text = jsonFileReport(run);
         const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
         ASSERT_FALSE(j.is_discarded()) << text;
@@ -335,7 +340,8 @@ TEST(JsonFileReport, APassingAndAFailingRunParseBackWithEveryFigure)
                 EXPECT_EQ(jm["value"], m.value);
                 EXPECT_EQ(jm["min"], m.min ? nlohmann::json(*m.min) : nlohmann::json());
                 EXPECT_EQ(jm["max"], m.max ? nlohmann::json(*m.max) : nlohmann::json());
-                EXPECT_EQ(jm["pass"], m.within()) << m.name;
+                ASSERT_TRUE(expectedPass.count(m.name)) << m.name;
+                EXPECT_EQ(jm["pass"], expectedPass.at(m.name)) << m.name;
             }
         }
         EXPECT_EQ(j["steps"][2]["skip_reason"], "--skip-digital: no loopback plug");

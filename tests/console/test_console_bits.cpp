@@ -303,6 +303,10 @@ TEST(ConsoleBits, ViewLiesRightOfTheDesignedWindowWithItsLabels)
     ASSERT_NE(panel, nullptr);
     EXPECT_GE(panel->geometry().left(), px(5688, dx));
     EXPECT_TRUE(con.w.rect().contains(panel->geometry()));
+    // Its edges fall on whole screen pixels at 125 %, 150 % and 175 %, where
+    // a fraction would lose the frame's bottom line.
+    const QRect g = panel->geometry();
+    for (int edge : {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()}) EXPECT_EQ(edge % 4, 0) << edge;
     EXPECT_EQ(panel->title(), QStringLiteral("开关量按位"));
     const struct {
         const char* name;

@@ -1,9 +1,12 @@
 // The main window's layout, texts, tab order and focus.
 #include <QGroupBox>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTimer>
 
+#include "acquisition/FrmMultiBuf.h"
 #include "console/TestKX4160.h"
 #include "tests/widgets/Bench.h"
 
@@ -34,6 +37,21 @@ TEST(ConsoleLayout, CaptionClientAreaAndControlsSitAtTheirTwipsPlaces)
     auto* label = child<QLabel>(w, "Label3_2");
     EXPECT_EQ(label->pos(), QPoint(px(600, dx), px(960, dy)));
     EXPECT_EQ(label->size(), label->sizeHint());
+}
+
+TEST(ConsoleLayout, BothWindowsCarryTheProgramIconAtTheTitleBarsSizes)
+{
+    Bench bench;
+    TestKX4160 w(bench.driver(), bench.acquisition);
+    click(w, "cmdAD");
+    for (const QWidget* window : {static_cast<const QWidget*>(&w), static_cast<const QWidget*>(w.acquisitionWindow())}) {
+        const QIcon icon = window->windowIcon();
+        for (int size : {16, 32, 48}) {
+            const QImage img = icon.pixmap(size).toImage();
+            EXPECT_EQ(img.size(), QSize(size, size)) << window->objectName().toStdString();
+            EXPECT_EQ(img.pixelColor(size / 2, size / 2).alpha(), 255) << window->objectName().toStdString();
+        }
+    }
 }
 
 TEST(ConsoleLayout, DesignTextsAreExact)

@@ -11,6 +11,7 @@
 #include <string>
 #include <tuple>
 
+#include "driver/CardOps.h"
 #include "driver/maker/DynamicLibrary.h"
 #include "driver/maker/Exports.h"
 #include "driver/maker/MakerDriver.h"
@@ -127,7 +128,7 @@ TEST(StandinLibraries, TakeTheBenchWiringFromTheEnvironment)
         test::StandinCard::get().resetWithManualClock();
         MakerBackend maker(MakerSettings{test::kStandinDir, {}, nullptr, {}});
         CardDriver d = maker.driver();
-        d.io.outportb(static_cast<int16_t>(0xE003), 0x70); // counter 1, mode 0, no count: output low
+        card::holdLow(d.io, static_cast<int16_t>(0xE000), card::Counter::Counter1);
         d.acq.Initial(0x140, 5, 0, 0);
         d.acq.StartIntr(10, 200, 0, 4, 1000, 0, 1);
         test::StandinCard::get().advance(0.2);
