@@ -146,8 +146,7 @@ int main(int argc, char* argv[])
     kx::SteadyClock clock;
     kx::check::SteadyPacer pacer(clock);
     kx::check::CheckSettings settings;
-    // Two seconds: in one, the PC's clock under Wine is too unsteady to judge the counters by.
-    settings.durationSeconds = 2.0;
+    settings.durationSeconds = kx::check::kMinDurationSeconds; // the shortest the rate fit takes
     const kx::check::CheckReport report = kx::check::runCheck(card, pacer, settings, {}, &alarm);
     kx::writeText(stdout, kx::check::textReport(report));
     if (alarm.raised()) return 2; // the verdict names it
