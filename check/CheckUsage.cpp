@@ -152,7 +152,7 @@ std::string checkUsage(Language language)
     for (const CheckOption& o : kOptions) {
         const std::string text = withDefaultBackend(language == Language::English ? o.english : o.chinese);
         if (!o.name) {
-            u += "\n" + paragraph(text);
+            u.append("\n").append(paragraph(text));
             continue;
         }
         const BackendOption* backend = backendOption(o.name);
