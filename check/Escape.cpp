@@ -58,7 +58,7 @@ std::string jsonString(const std::string& s)
         char32_t cp = 0;
         const size_t len = utf8Sequence(s, i, &cp);
         if (len == 0) {
-            out += "\\" + byteEscape(c); // the backslash itself escaped
+            out.append("\\").append(byteEscape(c)); // the backslash itself escaped
             ++i;
             continue;
         }
