@@ -133,7 +133,7 @@ TEST(BenchReports, AFailingFigureCarriesItsLimitsIntoTheReports)
         EXPECT_FALSE(m.within()) << m.value;
     }
     EXPECT_TRUE(found);
-    EXPECT_NE(junitReport(b.run).find("message=\"worst_level_error_codes = 10."), std::string::npos)
+    EXPECT_NE(junitReport(b.run).find("message=\"worst_level_error_codes = "), std::string::npos)
         << junitReport(b.run);
     EXPECT_EQ(b.run.failedSteps(), (std::vector<std::string>{"da0", "acquisition"}));
 }

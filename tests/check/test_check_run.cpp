@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -92,13 +93,16 @@ Tweak wiring(const char* text)
     return [text](sim::SimConfig& c) { c.wiring = *sim::parseWiring(text); };
 }
 
-// A card fault, the steps that fail, and the words the first of them prints.
+// A card fault, the steps that fail, and the words the first of them prints
+// (then moreWords after them, where a measured figure stands between).
+// Numbers only where the check computes them exactly, not from noisy means.
 struct FaultCase {
     const char* what;
     Tweak tweak;
     std::set<std::string> failing;
     const char* step; // where the words are
     const char* words;
+    const char* moreWords = "";
 };
 
 std::vector<FaultCase> faultCases()
@@ -108,7 +112,7 @@ std::vector<FaultCase> faultCases()
         {"digital bit 7 stuck at 0", fault("stuck0=80"), {"digital"}, "digital", "bit 7 stuck at 0"},
         {"no loopback plug", [](sim::SimConfig& c) { c.digitalLoopback = false; }, {"digital"}, "digital",
          "input reads 00 whatever is written: is the loopback plug fitted?"},
-        {"DA0 offset 10 codes", fault("da-offset=0:10"), {"da0", "acquisition"}, "da0", ", offset +10."},
+        {"DA0 offset 10 codes", fault("da-offset=0:10"), {"da0", "acquisition"}, "da0", "codes (limit 3.000), gain error ", "and offset +"},
         {"DA1 gain 2 %", fault("da-gain=1:0.02"), {"da1", "acquisition"}, "da1", "DA1 gain error +"},
         {"DA0 bit 1 stuck at 0", fault("da-stuck0=0:002"), {"da0"}, "da0", "DA0 bit 1 stuck at 0"},
         {"DA0 bit 0 stuck at 1", fault("da-stuck1=0:001"), {"da0"}, "da0", "DA0 bit 0 stuck at 1"},
@@ -124,7 +128,7 @@ std::vector<FaultCase> faultCases()
          "no square wave on channel 4"},
         {"counter 1 dead", fault("dead-counter=1"), {"counter1"}, "counter1", "counter 1 does not count"},
         {"counter 2 dead", fault("dead-counter=2"), {"counter2"}, "counter2", "counter 2 does not count"},
-        {"10 codes of noise", [](sim::SimConfig& c) { c.noiseCodes = 10; }, {}, "noise", "channel 1 noise 1"},
+        {"10 codes of noise", [](sim::SimConfig& c) { c.noiseCodes = 10; }, {}, "noise", "channel 1 noise ", "codes rms"},
         // A block stream with blocks missing: the steps measured on it are not judged.
         {"driver drops every 5th block", fault("drop-every=5"), {}, "acquisition",
          "blocks are missing or the scan clock is off"},
@@ -135,9 +139,9 @@ std::vector<FaultCase> faultCases()
         {"channels 1 and 3 shorted", wiring("da0,da1,da0,counter2"), {"isolation", "counter1"}, "isolation",
          "channel 3 follows DA0: channels 1 and 3 shorted?"},
         {"channel 2 picks up 1 % of channel 1", fault("crosstalk=1:2:0.01"), {"da1", "acquisition"}, "isolation",
-         "while DA0 swings alone from 000 to FFF (limit "},
+         "while DA0 swings alone from 000 to FFF (limit ", "): crosstalk from channel 1?"},
         {"channels 3 and 4 swapped", wiring("da0,da1,counter2,counter1"), {"counter1", "counter2"}, "counter1",
-         "channel 3 shows counter 2's 20.0000 Hz: channels 3 and 4 swapped?"},
+         "channel 3 shows counter 2's ", "Hz: channels 3 and 4 swapped?"},
         {"the program's wiring: a sine on channel 3", wiring("da0,da1,sine,counter2"), {"isolation", "counter1", "noise"},
          "isolation", "channel 3 moves by"},
         // Gain and offset come from levels inside the A/D's range: as much gain either way fails alike.
@@ -186,7 +190,12 @@ TEST(CheckRun, EachCardFaultFailsItsStepAndNamesTheCulprit)
         std::set<std::string> failing = c.failing;
         failing.insert(c.step);
         EXPECT_EQ(run.failed(), failing) << c.what << "\n" << text;
-        EXPECT_NE(run.wordsOf(c.step).find(c.words), std::string::npos) << c.what << "\n" << text;
+        const std::string words = run.wordsOf(c.step);
+        const size_t at = words.find(c.words);
+        EXPECT_NE(at, std::string::npos) << c.what << "\n" << text;
+        if (at != std::string::npos) {
+            EXPECT_NE(words.find(c.moreWords, at + std::strlen(c.words)), std::string::npos) << c.what << "\n" << text;
+        }
         EXPECT_NE(text.find("verdict: FAIL"), std::string::npos) << c.what;
         // The same case for a test station: the failing step, its words, the verdict.
         const std::string json = jsonReport(run.report);
