@@ -19,6 +19,7 @@
 #include "driver/trace/Trace.h"
 #include "tests/acquisition/AcqWindowTest.h"
 #include "tests/acquisition/StatsReference.h"
+#include "tests/widgets/FileText.h"
 
 using namespace kx;
 using namespace kx::test;
@@ -40,14 +41,6 @@ struct PaintCounter : QObject {
 
 // A code in volts as the chart draws it: the card's scale, in single precision.
 double chartVolts(int code) { return static_cast<float>((code - 2048) / 4095.0 * 10); }
-
-std::string fileText(const QString& path)
-{
-    std::ifstream in(QFile::encodeName(path).toStdString(), std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // The rows a block gives in the file, formatted by printf's rules.
 std::string referenceRows(const std::vector<int16_t>& block, int blockNo)
