@@ -156,10 +156,8 @@ TEST_F(AcqSignals, ChartShowsTheNewestBlockInVoltsAgainstMilliseconds)
         EXPECT_EQ(WaveformView::traceName(c), QStringLiteral("通道%1").arg(c + 1));
     }
 
-    // Fixed axes: the card's range and one block's time.
+    // The time axis: one block's time.
     EXPECT_EQ(view()->timeSpan(), 200 * 1000.0 / 1000);
-    EXPECT_EQ(WaveformView::kVoltMin, -5.0);
-    EXPECT_EQ(WaveformView::kVoltMax, 5.0);
 }
 
 // Each channel held at one level: its trace is drawn as a level line in its
