@@ -1,5 +1,7 @@
 // The main window's layout, texts, tab order and focus.
 #include <QGroupBox>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTimer>
@@ -102,6 +104,21 @@ TEST(ConsoleLayout, CaptionClientAreaAndControlsSitAtTheirTwipsPlaces)
             EXPECT_EQ(control->geometry(),
                       QRect(place, QSize(px(c.wd, window.logicalDpiX()), px(c.ht, window.logicalDpiY()))))
                 << c.name;
+        }
+    }
+}
+
+TEST(ConsoleLayout, BothWindowsCarryTheProgramIconAtTheTitleBarsSizes)
+{
+    Bench bench;
+    TestKX4160 w(bench.driver(), bench.acquisition);
+    click(w, "cmdAD");
+    for (const QWidget* window : {static_cast<const QWidget*>(&w), static_cast<const QWidget*>(w.acquisitionWindow())}) {
+        const QIcon icon = window->windowIcon();
+        for (int size : {16, 32, 48}) {
+            const QImage img = icon.pixmap(size).toImage();
+            EXPECT_EQ(img.size(), QSize(size, size)) << window->objectName().toStdString();
+            EXPECT_EQ(img.pixelColor(size / 2, size / 2).alpha(), 255) << window->objectName().toStdString();
         }
     }
 }
