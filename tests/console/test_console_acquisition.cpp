@@ -4,14 +4,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "acquisition/FrmMultiBuf.h"
 #include "console/TestKX4160.h"
 #include "tests/widgets/Bench.h"
+#include "tests/widgets/FileText.h"
 
 using namespace kx;
 using namespace kx::test;
@@ -29,14 +28,6 @@ std::vector<std::string> acqCalls(const Bench& bench)
         if (line.rfind(lib, 0) == 0) names.push_back(line.substr(lib.size(), line.find(' ', lib.size()) - lib.size()));
     }
     return names;
-}
-
-std::string fileText(const QString& path)
-{
-    std::ifstream in(QFile::encodeName(path).toStdString(), std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 } // namespace
