@@ -4,7 +4,11 @@
 // go to the file at its end in one write of whole rows, so a crash loses at
 // most one tick and a full disk leaves no torn row.
 // Free of Qt; numbers are written independently of the process locale.
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "common/LineFile.h"
@@ -25,6 +29,10 @@ struct CsvRunInfo {
 
 class CsvRecorder {
 public:
+    // Room for a row's time in seconds: a scan number below 2^63 over a rate
+    // of at least 1, to the microsecond.
+    static constexpr size_t kTimeMax = 28;
+
     CsvRecorder() = default;
     CsvRecorder(const CsvRecorder&) = delete;
     CsvRecorder& operator=(const CsvRecorder&) = delete;
@@ -71,6 +79,26 @@ public:
 private:
     void markGap();
 
+    // ",code,volts" of one sample, at most ",-32768,-80.0391".
+    static constexpr size_t kCodeTextMax = 20;
+    static constexpr int kCardCodes = 4096;
+    struct CodeText {
+        uint8_t length = 0; // 0 until first formatted
+        char text[kCodeTextMax];
+    };
+    // ",code,volts" at `out`; the codes a 12-bit card gives come from a
+    // table filled as they first occur.
+    char* writeCode(char* out, int16_t code)
+    {
+        if (code < 0 || code >= kCardCodes) return formatCode(out, code);
+        CodeText& t = codeTexts_[static_cast<size_t>(code)];
+        if (t.length == 0) t.length = static_cast<uint8_t>(formatCode(t.text, code) - t.text);
+        std::memcpy(out, t.text, kCodeTextMax);
+        return out + t.length;
+    }
+    static char* formatCode(char* out, int16_t code);
+
+    std::array<CodeText, kCardCodes> codeTexts_{};
     LineFile file_;
     std::string path_;
     CsvRunInfo info_;

@@ -20,6 +20,7 @@
 #include "common/Volts.h"
 #include "ui/Controls.h"
 #include "ui/ProgramFont.h"
+#include "ui/ProgramIcon.h"
 #include "ui/Text.h"
 #include "ui/Twips.h"
 #include "ui/UserMessage.h"
@@ -61,6 +62,7 @@ FrmMultiBuf::FrmMultiBuf(DllDef& acq, AcquisitionState& state, QWidget* parent)
     setObjectName(QStringLiteral("FrmMultiBuf"));
     setWindowTitle(tr("多缓冲区采集方式"));
     setFont(programFont());
+    setWindowIcon(programIcon());
     createControls();
     signal_ = std::make_unique<SignalArea>(this, kBaseWidth, kHeight);
     const int recordRight = signal_->runFiguresRight();

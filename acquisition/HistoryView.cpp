@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QResizeEvent>
+#include <QStaticText>
+#include <QEvent>
 #include <QPen>
 #include <QPixmap>
 #include <algorithm>
@@ -16,8 +18,8 @@
 namespace kx {
 namespace {
 
-constexpr double kVoltsLow = plotframe::kVoltMin;
-constexpr double kVoltsHigh = plotframe::kVoltMax;
+// How much of a channel's colour its band of the column's lowest and highest means takes.
+constexpr int kBandAlpha = 70;
 
 // A time step of round seconds that puts five or six labels on the span.
 double timeStep(double span)
@@ -41,21 +43,51 @@ HistoryPlot::HistoryPlot(const MeanHistory& history, QWidget* parent) : QWidget(
     setObjectName(QStringLiteral("plotHistory"));
     setAttribute(Qt::WA_OpaquePaintEvent); // paints every pixel itself
     setFocusPolicy(Qt::NoFocus);
+    measure();
 }
 
 void HistoryPlot::setSpan(double seconds)
 {
     span_ = seconds;
+    labels_.clear();
     update();
 }
 
-double HistoryPlot::leftTime() const { return std::max(0.0, history_.endTime() - span_); }
-
-QRectF HistoryPlot::plotArea() const
+void HistoryPlot::resizeEvent(QResizeEvent* event)
 {
-    const QFontMetrics fm = fontMetrics();
-    return QRectF(plotframe::plotArea(size(), fm, fm.horizontalAdvance(QStringLiteral("600")) / 2));
+    QWidget::resizeEvent(event);
+    measure();
 }
+
+void HistoryPlot::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange) measure();
+    QWidget::changeEvent(event);
+}
+
+void HistoryPlot::measure()
+{
+    // What a paint needs of the font and the size, worked out when they change.
+    const QFontMetrics fm = fontMetrics();
+    area_ = QRectF(plotframe::plotArea(size(), fm, fm.horizontalAdvance(QStringLiteral("600")) / 2));
+    frame_ = QPixmap();
+    labels_.clear();
+}
+
+const QStaticText& HistoryPlot::timeLabel(int seconds)
+{
+    // The labels of the seconds on the axis move with the time; each is laid out once.
+    if (labels_.size() > 64) labels_.clear();
+    auto [it, added] = labels_.try_emplace(seconds);
+    if (added) {
+        it->second.setText(QString::number(seconds));
+        it->second.setTextFormat(Qt::PlainText);
+        it->second.prepare(QTransform(), font());
+    }
+    return it->second;
+}
+
+double HistoryPlot::leftTime() const { return std::max(0.0, history_.endTime() - span_); }
 
 QPointF HistoryPlot::toPixels(double t, double v) const
 {
@@ -67,9 +99,9 @@ QPointF HistoryPlot::toPixels(double t, double v) const
 void HistoryPlot::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    const QRectF area = plotArea();
+    const QRectF area = area_;
     // What does not move with the time is drawn once per size, not per tick.
-    if (frame_.size() != size() * devicePixelRatioF()) {
+    if (frame_.isNull() || frame_.size() != size() * devicePixelRatioF()) {
         frame_ = QPixmap(size() * devicePixelRatioF());
         frame_.setDevicePixelRatio(devicePixelRatioF());
         frame_.fill(Qt::white);
@@ -79,7 +111,7 @@ void HistoryPlot::paintEvent(QPaintEvent*)
     }
     p.drawPixmap(0, 0, frame_);
     drawTimeAxis(p, area);
-    p.setClipRect(area.adjusted(0, 0, 1, 1));
+    p.setClipRect(plotframe::traceClip(area.toRect()));
     drawTraces(p, area);
 }
 
@@ -90,7 +122,7 @@ void HistoryPlot::drawTimeAxis(QPainter& p, const QRectF& area)
     const double from = leftTime();
     ticks_.clear();
     for (double t = std::ceil(from / step) * step; t <= from + span_ + 1e-9; t += step)
-        ticks_.push_back({(t - from) / span_, QString::number(t, 'f', 0)});
+        ticks_.push_back({(t - from) / span_, QString(), &timeLabel(static_cast<int>(std::lround(t)))});
     plotframe::drawTimeGrid(p, area.toRect(), fontMetrics(), ticks_);
 }
 
@@ -99,46 +131,68 @@ void HistoryPlot::drawTraces(QPainter& p, const QRectF& area)
     const double from = leftTime();
     const std::vector<MeanHistory::Run> runs = history_.runs(from, from + span_);
     const double xScale = area.width() / span_;
-    const double yScale = area.height() / (kVoltsHigh - kVoltsLow);
-    // More points than pixels across: each column of pixels is drawn as the
-    // lowest and highest mean that falls in it, which looks the same.
+    const plotframe::VoltScale volts = plotframe::voltScale(area.toRect());
+    // More points than pixels across: each column of pixels is drawn as a
+    // pale band from the lowest to the highest mean that falls in it, and a
+    // line through the columns' averages over every channel's band, so that
+    // channels at nearly the same level each still show.
     const size_t columns = static_cast<size_t>(area.width());
+    size_t used = 0;
     for (int c = 0; c < history_.channels(); ++c) {
-        p.setPen(QPen(plotframe::traceColour(c), 1.0));
         const auto ch = static_cast<size_t>(c);
         for (const MeanHistory::Run& run : runs) {
-            line_.clear();
+            if (used == strokes_.size()) strokes_.emplace_back();
+            Stroke& s = strokes_[used++];
+            s.channel = c;
+            s.band.clear();
+            s.line.clear();
             const bool dense = run.last - run.first > 2 * columns;
-            int column = -1;
-            double lo = 0, hi = 0;
+            int column = -1, count = 0;
+            double lo = 0, hi = 0, sum = 0;
             auto endColumn = [&] {
                 if (column < 0) return;
-                line_ << QPointF(static_cast<double>(column), lo) << QPointF(static_cast<double>(column), hi);
+                const auto x = static_cast<double>(column);
+                s.band << QPointF(x, lo) << QPointF(x, hi);
+                s.line << QPointF(x, sum / count);
             };
             for (size_t i = run.first; i < run.last; ++i) {
                 const MeanHistory::Point& pt = history_.at(i);
                 const double x = area.left() + (pt.t - from) * xScale;
-                const double y = area.bottom() - (pt.volts[ch] - kVoltsLow) * yScale;
+                const double y = volts.y(pt.volts[ch]);
                 if (!dense) {
-                    line_.append(QPointF(x, y));
+                    s.line.append(QPointF(x, y));
                     continue;
                 }
                 const int col = static_cast<int>(std::lround(x));
                 if (col != column) {
                     endColumn();
                     column = col;
-                    lo = hi = y;
+                    lo = hi = sum = y;
+                    count = 1;
                 } else {
                     lo = std::min(lo, y);
                     hi = std::max(hi, y);
+                    sum += y;
+                    ++count;
                 }
             }
             endColumn();
-            if (line_.size() == 1)
-                p.drawPoint(line_.front()); // a lone block between two gaps
-            else
-                p.drawPolyline(line_);
         }
+    }
+    for (size_t i = 0; i < used; ++i) {
+        if (strokes_[i].band.isEmpty()) continue;
+        QColor pale = plotframe::traceColour(strokes_[i].channel);
+        pale.setAlpha(kBandAlpha);
+        p.setPen(QPen(pale, 1.0));
+        p.drawPolyline(strokes_[i].band);
+    }
+    for (size_t i = 0; i < used; ++i) {
+        const QPolygonF& line = strokes_[i].line;
+        p.setPen(QPen(plotframe::traceColour(strokes_[i].channel), 1.0));
+        if (line.size() == 1)
+            p.drawPoint(line.front()); // a lone block between two gaps
+        else
+            p.drawPolyline(line);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QPainter>
+#include <QStaticText>
 #include <algorithm>
 
 namespace kx::plotframe {
@@ -22,6 +23,8 @@ double voltAt(int i) { return kVoltMax - i * (kVoltMax - kVoltMin) / (kVoltTicks
 
 QColor traceColour(int c) { return kTraceColours[c]; }
 
+QColor frameColour() { return kAxisColour; }
+
 QString traceName(int c) { return QCoreApplication::translate("kx::PlotFrame", "通道%1").arg(c + 1); }
 
 QRect plotArea(const QSize& size, const QFontMetrics& fm, int rightReserve)
@@ -36,7 +39,15 @@ QRect plotArea(const QSize& size, const QFontMetrics& fm, int rightReserve)
     return QRect(QPoint(left, top), QPoint(std::max(left + 1, right), std::max(top + 1, bottom)));
 }
 
-double voltY(const QRect& plot, double v) { return plot.top() + (kVoltMax - v) / (kVoltMax - kVoltMin) * plot.height(); }
+VoltScale voltScale(const QRect& plot)
+{
+    const double perVolt = (plot.height() - 2.0 * kRangeInset) / (kVoltMax - kVoltMin);
+    return {plot.top() + kRangeInset + kVoltMax * perVolt, perVolt};
+}
+
+double voltY(const QRect& plot, double v) { return voltScale(plot).y(v); }
+
+QRect traceClip(const QRect& plot) { return QRect(plot.left() + 1, plot.top() + 1, plot.width() - 1, plot.height() - 1); }
 
 void drawFrame(QPainter& p, int width, const QRect& plot, const QFontMetrics& fm, const QString& timeTitle)
 {
@@ -57,13 +68,15 @@ void drawFrame(QPainter& p, int width, const QRect& plot, const QFontMetrics& fm
         x += fm.horizontalAdvance(traceName(c)) + 12;
     }
 
-    // Volts: a grid line and a label at each tick; the outer lines frame the area.
+    // Volts: a grid line and a label at each tick, inside the frame's top and bottom lines.
     int voltLabelW = 0;
     for (int i = 0; i < kVoltTicks; ++i) voltLabelW = std::max(voltLabelW, fm.horizontalAdvance(voltLabel(voltAt(i))));
+    p.setPen(kAxisColour);
+    p.drawLine(plot.left(), plot.top(), plot.right() + 1, plot.top());
+    p.drawLine(plot.left(), plot.top() + plot.height(), plot.right() + 1, plot.top() + plot.height());
     for (int i = 0; i < kVoltTicks; ++i) {
-        const double f = static_cast<double>(i) / (kVoltTicks - 1);
-        const int gy = plot.top() + static_cast<int>(f * plot.height() + 0.5);
-        p.setPen(i == 0 || i == kVoltTicks - 1 ? kAxisColour : kGridColour);
+        const int gy = static_cast<int>(voltY(plot, voltAt(i)) + 0.5);
+        p.setPen(kGridColour);
         p.drawLine(plot.left(), gy, plot.right() + 1, gy);
         p.setPen(kText);
         p.drawText(QRect(kMargin + lineH + 4, gy - lineH / 2, voltLabelW, lineH), Qt::AlignRight | Qt::AlignVCenter,
@@ -86,8 +99,14 @@ void drawTimeGrid(QPainter& p, const QRect& plot, const QFontMetrics& fm, const 
         const int gx = plot.left() + static_cast<int>(t.fraction * plot.width() + 0.5);
         const bool edge = gx <= plot.left() || gx >= plot.left() + plot.width();
         p.setPen(edge ? kAxisColour : kGridColour);
-        p.drawLine(gx, plot.top(), gx, plot.bottom() + 1);
+        if (edge) p.drawLine(gx, plot.top(), gx, plot.bottom() + 1);
+        else p.drawLine(gx, plot.top() + 1, gx, plot.bottom()); // between the frame's lines
         p.setPen(kText);
+        if (t.text) {
+            const QSizeF size = t.text->size();
+            p.drawStaticText(QPointF(gx - size.width() / 2, plot.bottom() + 4 + (lineH - size.height()) / 2), *t.text);
+            continue;
+        }
         const int tw = fm.horizontalAdvance(t.label);
         p.drawText(QRect(gx - tw / 2 - 1, plot.bottom() + 4, tw + 2, lineH), Qt::AlignCenter, t.label);
     }

@@ -10,6 +10,7 @@
 #include <vector>
 
 class QPainter;
+class QStaticText;
 
 namespace kx::plotframe {
 
@@ -21,6 +22,12 @@ inline constexpr int kVoltTicks = 5; // labelled grid lines, both ends included
 // Channel c's colour: four that stay apart on white and in grey print.
 QColor traceColour(int c);
 QString traceName(int c);
+// The colour of the lines that frame the plotting area.
+QColor frameColour();
+
+// Pixels between the frame's top and bottom lines and the lines of the
+// range's ends, so that a trace at the end of the range is seen inside it.
+inline constexpr int kRangeInset = 3;
 
 // The plotting area of a plot of `size`: room for the volt title and labels on
 // the left, the legend above, the time labels and title below, and
@@ -36,10 +43,21 @@ void drawFrame(QPainter& p, int width, const QRect& plot, const QFontMetrics& fm
 struct TimeTick {
     double fraction;
     QString label;
+    const QStaticText* text = nullptr; // the label laid out beforehand, in place of `label`
 };
 void drawTimeGrid(QPainter& p, const QRect& plot, const QFontMetrics& fm, const std::vector<TimeTick>& ticks);
 
-// Where the volt v is drawn on the plot.
+// Where volts are drawn on the plot: y = top - v x perVolt, the range's
+// ends kRangeInset inside the frame.
+struct VoltScale {
+    double top = 0;     // y of 0 V
+    double perVolt = 0; // pixels per volt
+    double y(double v) const { return top - v * perVolt; }
+};
+VoltScale voltScale(const QRect& plot);
 double voltY(const QRect& plot, double v);
+
+// Inside the frame's lines: where the traces are drawn.
+QRect traceClip(const QRect& plot);
 
 } // namespace kx::plotframe

@@ -7,9 +7,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QStandardPaths>
 
 #include "driver/trace/Trace.h"
+#include "ui/SaveFolder.h"
 #include "ui/Twips.h"
 #include "ui/UserMessage.h"
 
@@ -96,9 +96,7 @@ void RecordingControl::start()
 {
     const QSignalBlocker quiet(cmdRecord);
     const QDateTime clicked = wallClock_();
-    QString folder = lastFolder_;
-    if (folder.isEmpty()) folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty()) folder = QDir::homePath();
+    const QString folder = saveFolder(lastFolder_);
     const QString suggested =
         QDir(folder).filePath(QStringLiteral("kx4160-%1.csv").arg(clicked.toString(QStringLiteral("yyyyMMdd-HHmmss"))));
     const QString path = chooseFile_(suggested);

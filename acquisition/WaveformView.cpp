@@ -88,8 +88,7 @@ void WaveformView::changeEvent(QEvent* event)
 
 QPointF WaveformView::toPixel(const QPointF& p) const
 {
-    return QPointF(plot_.left() + p.x() / timeSpan_ * plot_.width(),
-                   plot_.top() + (kVoltMax - p.y()) / (kVoltMax - kVoltMin) * plot_.height());
+    return QPointF(plot_.left() + p.x() / timeSpan_ * plot_.width(), plotframe::voltY(plot_, p.y()));
 }
 
 void WaveformView::drawBackground()
@@ -118,7 +117,7 @@ void WaveformView::paintEvent(QPaintEvent*)
     if (background_.isNull() || background_.size() != size() * devicePixelRatioF()) drawBackground();
     QPainter p(this);
     p.drawPixmap(0, 0, background_);
-    p.setClipRect(plot_.adjusted(0, 0, 1, 1));
+    p.setClipRect(plotframe::traceClip(plot_));
     for (int c = 0; c < kChannels; ++c) {
         const QList<QPointF>& t = traces_[static_cast<size_t>(c)];
         if (t.isEmpty()) continue;

@@ -40,6 +40,9 @@ int main(int argc, char* argv[])
     }
 
     QApplication app(argc, argv);
+    // Ties the windows to the desktop entry (Wayland's app id; X11's class is
+    // the application name, the entry's StartupWMClass).
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.kx4160_test.KX4160Test"));
     int exitCode = 0;
     std::optional<kx::AppOptions> options = kx::parseAppOptions(QCoreApplication::arguments(), &exitCode);
     if (!options) return exitCode;

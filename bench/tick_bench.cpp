@@ -14,24 +14,38 @@
 // repaint of the offscreen window. BM_HistoryUpdate is what a ten-block tick
 // adds for the history of the channel means: each block's means into the
 // ring and the plot's refresh; BM_HistoryUpdatePainted adds the plot's
-// repaint, over each span the selector offers (0: 10 s, 1: 60 s, 2: 10 min).
+// repaint, over each span the selector offers (0: 10 s, 1: 60 s, 2: 10 min),
+// at the size the window gives it (390 x 200), and BM_HistoryBarePainted is
+// its yardstick: a bare widget of that size drawing the same lines.
+// BM_RecordTick is a recorded tick's ten blocks formatted into CSV rows and
+// written to a file; BM_WriteTickBytes, its yardstick, writes the same
+// number of bytes to a file as dd would. BM_PollLamps is the per-bit view's
+// share of the main window's 200 ms poll when the input did not change.
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QPainter>
 #include <QPushButton>
+#include <QWidget>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
-
-#include <QWidget>
 
 #include "acquisition/AcquisitionState.h"
 #include "acquisition/BlockStats.h"
+#include "acquisition/CsvRecorder.h"
 #include "acquisition/FrmMultiBuf.h"
 #include "acquisition/HistoryView.h"
 #include "acquisition/TickDrain.h"
+#include "acquisition/PlotFrame.h"
 #include "acquisition/WaveformView.h"
+#include "console/DigitalBitsPanel.h"
 
 namespace {
 
@@ -172,18 +186,23 @@ BENCHMARK(BM_ChartUpdate)->Unit(benchmark::kMicrosecond);
 void BM_ChartUpdatePainted(benchmark::State& st) { chartUpdate(st, true); }
 BENCHMARK(BM_ChartUpdatePainted)->Unit(benchmark::kMicrosecond);
 
-// The history as the window holds it, already full: ten minutes of blocks.
+// The history as the window holds it, already full: ten minutes of blocks,
+// the plot at the size the window gives it.
+constexpr int kHistoryWidth = 390, kHistoryHeight = 311, kPlotHeight = 200;
+
 struct HistoryBench {
     explicit HistoryBench(int span)
     {
         host.resize(420, 330);
-        view.setGeometry(0, 0, 390, 311);
+        view.setGeometry(0, 0, kHistoryWidth, kHistoryHeight);
+        plot()->setGeometry(0, 0, kHistoryWidth, kPlotHeight);
         view.start(0.2, 4);
         for (size_t i = 0; i < 3001; ++i) view.addBlock(acq.block(i), 200);
         view.findChild<QComboBox*>(QStringLiteral("cboHistorySpan"))->setCurrentIndex(span);
         host.show();
         QCoreApplication::processEvents();
     }
+    QWidget* plot() { return view.findChild<QWidget*>(QStringLiteral("plotHistory")); }
     PreparedAcq acq{kBlocksPerTick + 1};
     QWidget host;
     kx::HistoryView view{&host};
@@ -199,6 +218,8 @@ void historyUpdate(benchmark::State& st, bool paint)
         bench.view.refresh();
         if (paint) QCoreApplication::processEvents();
     }
+    st.counters["plot_width"] = bench.plot()->width();
+    st.counters["plot_height"] = bench.plot()->height();
 }
 
 void BM_HistoryUpdate(benchmark::State& st) { historyUpdate(st, false); }
@@ -206,6 +227,177 @@ BENCHMARK(BM_HistoryUpdate)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_HistoryUpdatePainted(benchmark::State& st) { historyUpdate(st, true); }
 BENCHMARK(BM_HistoryUpdatePainted)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// The yardstick of the history's repaint: a plain widget of the plot's size
+// that fills itself white and draws the lines the plot draws for that span
+// (a pale band and a line per channel where the points are denser than the
+// pixels), worked out once beforehand.
+class BareHistory final : public QWidget {
+public:
+    BareHistory(const kx::MeanHistory& h, double span, QWidget* parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setGeometry(0, 0, kHistoryWidth, kPlotHeight);
+        const QRect area = kx::plotframe::plotArea(size(), fontMetrics(), fontMetrics().horizontalAdvance("600") / 2);
+        clip_ = kx::plotframe::traceClip(area);
+        const kx::plotframe::VoltScale volts = kx::plotframe::voltScale(area);
+        const double from = std::max(0.0, h.endTime() - span);
+        const auto columns = static_cast<size_t>(area.width());
+        for (int c = 0; c < h.channels(); ++c)
+            for (const kx::MeanHistory::Run& run : h.runs(from, from + span)) {
+                QPolygonF band, line;
+                const bool dense = run.last - run.first > 2 * columns;
+                for (size_t i = run.first; i < run.last; ++i) {
+                    const double x = area.left() + (h.at(i).t - from) * area.width() / span;
+                    const double y = volts.y(h.at(i).volts[static_cast<size_t>(c)]);
+                    if (!dense) {
+                        line << QPointF(x, y);
+                        continue;
+                    }
+                    const double col = std::round(x);
+                    if (line.isEmpty() || line.back().x() != col) {
+                        band << QPointF(col, y) << QPointF(col, y);
+                        line << QPointF(col, y);
+                    } else {
+                        band[band.size() - 2].ry() = std::min(band[band.size() - 2].y(), y);
+                        band.back().ry() = std::max(band.back().y(), y);
+                    }
+                }
+                strokes_.push_back({c, band, line});
+            }
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::white);
+        p.setClipRect(clip_);
+        for (const Stroke& s : strokes_) {
+            if (s.band.isEmpty()) continue;
+            QColor pale = kx::plotframe::traceColour(s.channel);
+            pale.setAlpha(70);
+            p.setPen(QPen(pale, 1.0));
+            p.drawPolyline(s.band);
+        }
+        for (const Stroke& s : strokes_) {
+            p.setPen(QPen(kx::plotframe::traceColour(s.channel), 1.0));
+            p.drawPolyline(s.line);
+        }
+    }
+
+private:
+    struct Stroke {
+        int channel;
+        QPolygonF band, line;
+    };
+    std::vector<Stroke> strokes_;
+    QRect clip_;
+};
+
+void BM_HistoryBarePainted(benchmark::State& st)
+{
+    HistoryBench bench(static_cast<int>(st.range(0)));
+    BareHistory bare(bench.view.history(), kx::HistoryView::kSpans[st.range(0)], &bench.host);
+    bench.view.hide();
+    bare.show();
+    QCoreApplication::processEvents();
+    for (auto _ : st) {
+        bare.update();
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_HistoryBarePainted)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// A scratch file in the temporary folder, truncated every so often outside
+// the timing, so that a long run does not fill the disk.
+const std::string kScratch = QDir::temp().filePath(QStringLiteral("kx4160-bench.csv")).toStdString();
+constexpr int kTruncateEvery = 200;
+
+kx::CsvRunInfo benchRun()
+{
+    kx::CsvRunInfo info;
+    info.cardNo = 1;
+    info.base = -8192;
+    info.scanRate = 1000;
+    info.chans = 4;
+    info.scans = 200;
+    info.startTime = info.recordingStartTime = "2024-03-05 14:07:09";
+    return info;
+}
+
+// The bytes one recorded tick of ten blocks writes.
+size_t recordedTickBytes()
+{
+    PreparedAcq acq(kBlocksPerTick + 1);
+    kx::CsvRecorder r;
+    r.open(kScratch, benchRun());
+    for (int b = 0; b < kBlocksPerTick; ++b) r.addBlock(1000 + b, acq.block(static_cast<size_t>(b)));
+    r.close();
+    std::FILE* f = std::fopen(kScratch.c_str(), "rb");
+    std::fseek(f, 0, SEEK_END);
+    const long all = std::ftell(f);
+    std::fclose(f);
+    return static_cast<size_t>(all) - kx::CsvRecorder::headerText(benchRun()).size();
+}
+
+void BM_RecordTick(benchmark::State& st)
+{
+    PreparedAcq acq(kBlocksPerTick + 1);
+    kx::CsvRecorder r;
+    r.open(kScratch, benchRun());
+    int64_t blockNo = 1000; // four-digit block numbers, as after a few minutes
+    int ticks = 0;
+    for (auto _ : st) {
+        for (int b = 0; b < kBlocksPerTick; ++b) {
+            ++blockNo;
+            r.addBlock(blockNo, acq.block(static_cast<size_t>(blockNo)));
+        }
+        r.flush();
+        if (++ticks % kTruncateEvery == 0) {
+            st.PauseTiming();
+            r.open(kScratch, benchRun());
+            st.ResumeTiming();
+        }
+    }
+    r.close();
+    st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * static_cast<int64_t>(recordedTickBytes()));
+}
+BENCHMARK(BM_RecordTick)->Unit(benchmark::kMicrosecond);
+
+void BM_WriteTickBytes(benchmark::State& st)
+{
+    const std::vector<char> bytes(recordedTickBytes(), '1');
+    std::FILE* f = std::fopen(kScratch.c_str(), "wb");
+    int ticks = 0;
+    for (auto _ : st) {
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fflush(f);
+        if (++ticks % kTruncateEvery == 0) {
+            st.PauseTiming();
+            f = std::freopen(kScratch.c_str(), "wb", f);
+            st.ResumeTiming();
+        }
+    }
+    std::fclose(f);
+    st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK(BM_WriteTickBytes)->Unit(benchmark::kMicrosecond);
+
+// The per-bit view fed the same input byte by every poll, as while nothing moves.
+void BM_PollLamps(benchmark::State& st)
+{
+    QWidget host;
+    kx::DigitalBitsPanel panel(&host);
+    panel.setTwipsGeometry(0, 0, 4200, 1644);
+    host.show();
+    QCoreApplication::processEvents();
+    for (auto _ : st) {
+        panel.showRead(0xA5);
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_PollLamps)->Unit(benchmark::kMicrosecond);
 
 // The whole tick as the timer runs it: the data path and the six labels, and
 // with the repaint it causes.

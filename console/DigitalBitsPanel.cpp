@@ -94,7 +94,13 @@ DigitalBitsPanel::DigitalBitsPanel(QWidget* parent) : QGroupBox(tr("开关量按
 
 void DigitalBitsPanel::setTwipsGeometry(int left, int top, int width, int height)
 {
-    setGeometry(twipsRect(this, left, top, width, height));
+    // The frame's edges on whole pixels of the screen at 125 %, 150 % and
+    // 175 % too (multiples of 4): at a fraction of a pixel the desktop's
+    // style drops the frame's 1-pixel bottom line.
+    const QRect at = twipsRect(this, left, top, width, height);
+    auto four = [](int px) { return (px + 2) / 4 * 4; };
+    setGeometry(QRect(QPoint(four(at.left()), four(at.top())),
+                      QPoint(four(at.left() + at.width()) - 1, four(at.top() + at.height()) - 1)));
     const int rowTops[] = {kNoTop, kOutTop, kInTop, kDiffTop};
     QLabel* const captions[] = {lblBitsNo, lblBitsOut, lblBitsIn, lblBitsDiff};
     for (int r = 0; r < 4; ++r)
@@ -134,10 +140,15 @@ void DigitalBitsPanel::restoreToggles()
 
 void DigitalBitsPanel::showRead(uint8_t value)
 {
+    // Five polls a second mostly read what the last one did: only the lamps
+    // of bits that changed are touched.
+    const std::optional<uint8_t> before = read_;
     read_ = value;
+    if (before == value) return;
     for (int b = 0; b < kBits; ++b) {
-        QLabel* lamp = lblInBit[static_cast<size_t>(b)];
         const bool on = bitOf(value, b);
+        if (before && bitOf(*before, b) == on) continue;
+        QLabel* lamp = lblInBit[static_cast<size_t>(b)];
         lamp->setText(on ? QStringLiteral("1") : QStringLiteral("0"));
         colour(lamp, on ? kLampOn : kLampOff, Qt::white);
     }

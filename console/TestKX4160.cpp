@@ -17,6 +17,7 @@
 #include "console/DigitalBitsPanel.h"
 #include "ui/Controls.h"
 #include "ui/ProgramFont.h"
+#include "ui/ProgramIcon.h"
 #include "ui/Text.h"
 #include "ui/Twips.h"
 #include "ui/UserMessage.h"
@@ -41,6 +42,7 @@ TestKX4160::TestKX4160(CardDriver driver, AcquisitionState& acquisition, QWidget
     setObjectName(QStringLiteral("TestKX4160"));
     setWindowTitle(tr("KX4160测试程序"));
     setFont(programFont());
+    setWindowIcon(programIcon());
     createControls();
     wireControls();
     load();

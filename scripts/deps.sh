@@ -22,8 +22,9 @@ kx_need_packages() {
 # What building the program needs (kx4160-check takes the SHA-256 of its
 # limits file with libgcrypt).
 KX_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins fonts-wqy-microhei libgcrypt20-dev)
-# lrelease, for the English translation; Qt's own translations of its dialogs.
-KX_BUILD_PACKAGES+=(qt6-l10n-tools qt6-translations-l10n)
+# lrelease, for the English translation; Qt's own translations of its dialogs;
+# rsvg-convert, for the windows' icon.
+KX_BUILD_PACKAGES+=(qt6-l10n-tools qt6-translations-l10n librsvg2-bin)
 # What the tests add (the reports are parsed back with libxml2 and nlohmann-json).
 KX_TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth libxml2-dev nlohmann-json3-dev)
 # The sources of the decimal-comma locale that a test of the text boxes makes.
@@ -45,3 +46,12 @@ kx_project_version() {
 
 # Parallel jobs: KX_JOBS when set (a shared machine), else every core.
 kx_jobs() { echo "${KX_JOBS:-$(nproc 2>/dev/null || echo 2)}"; }
+
+# Configures the build folder of CMake preset $1 and builds it; further
+# arguments go to `cmake --build` (--target NAME).
+kx_build_preset() {
+    local preset=$1
+    shift
+    cmake --preset "$preset" >/dev/null
+    cmake --build --preset "$preset" -j "$(kx_jobs)" "$@"
+}

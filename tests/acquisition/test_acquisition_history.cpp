@@ -241,3 +241,29 @@ TEST(AcqHistoryLongRun, RingStaysBoundedOnTheSimulatedCard)
         ASSERT_NEAR(h.at(i).volts[2], sineMean(h.at(i).t), 0.01) << "at " << h.at(i).t << " s";
     }
 }
+
+TEST(AcqHistoryView, TenMinutesOfFourChannelsAtNearbyLevelsShowEveryChannel)
+{
+    // Ten minutes of 0.2 s blocks: channels 1..3 close together, channel 4
+    // swinging from block to block across all of them.
+    QWidget host;
+    HistoryView view(&host);
+    view.setGeometry(0, 0, 390, 311);
+    view.start(0.2, 4);
+    for (int k = 0; k < 3000; ++k) {
+        const std::vector<int16_t> b = blockOf([k](int c, int) {
+            return c < 3 ? 2048 + 60 * c : 2348 + (k % 2 ? 800 : -800);
+        });
+        view.addBlock(b.data(), 200);
+    }
+    view.findChild<QComboBox*>(QStringLiteral("cboHistorySpan"))->setCurrentIndex(2);
+    const HistoryPlot& plot = view.plot();
+    const QImage img = const_cast<HistoryPlot&>(plot).grab().toImage();
+    const QRect area = plot.plotArea().toRect();
+    for (int c = 0; c < 4; ++c) {
+        int seen = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) seen += img.pixelColor(x, y) == plotframe::traceColour(c);
+        EXPECT_GT(seen, area.width() / 2) << "channel " << c + 1 << " hidden: " << seen;
+    }
+}

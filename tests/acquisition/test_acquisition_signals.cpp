@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "acquisition/PlotFrame.h"
 #include "acquisition/WaveformView.h"
 #include "common/Volts.h"
 #include "driver/trace/Trace.h"
@@ -192,6 +193,17 @@ TEST_F(AcqSignals, ChartDrawsEachTraceAtItsLevelInItsColour)
     EXPECT_LT(row[1], row[3]);
     EXPECT_LT(row[3], row[0]);
     EXPECT_LT(row[0], row[2]);
+    // The range's ends lie inside the frame, apart from its lines: the
+    // traces at 4.999 V and -5.001 V are seen.
+    std::vector<int> frameRows;
+    for (int y = 0; y < image.height(); ++y) {
+        int count = 0;
+        for (int x = 0; x < image.width(); ++x) count += image.pixel(x, y) == plotframe::frameColour().rgb();
+        if (count > image.width() / 2) frameRows.push_back(y);
+    }
+    ASSERT_EQ(frameRows.size(), 2u);
+    EXPECT_GE(row[1], frameRows[0] + 2);
+    EXPECT_LE(row[2], frameRows[1] - 2);
     const double perVolt = (row[0] - row[1]) / 4.999;
     EXPECT_NEAR(row[2] - row[0], 5.001 * perVolt, 1.0);
     EXPECT_NEAR(row[0] - row[3], 2.325 * perVolt, 1.0);
@@ -425,6 +437,35 @@ TEST_F(AcqSignals, ALappedTickRecordsTheSurvivorsOnceAfterAMarkForTheLostOnes)
     acq.blocks.push_back(kBlockB);
     tick(1);
     EXPECT_EQ(fileText(path), want + referenceRows(kBlockB, 14));
+}
+
+TEST_F(AcqSignals, BlocksADriverNeverToldOfAreMarkedOnceBeforeTheNextBlock)
+{
+    const QString path = record("silent.csv");
+    clock.advance(0.2);
+    acq.blocks.push_back(kBlockA);
+    tick(1); // block 1, on the clock
+    // The driver falls silent for 1.5 s: 7 more blocks come due, and the
+    // ticks count them as lost beyond the block of timing the clock allows.
+    for (int i = 0; i < 3; ++i) {
+        clock.advance(0.5);
+        tick(0);
+    }
+    EXPECT_EQ(text("lblRunLost"), "6");
+    EXPECT_EQ(fileText(path), kHeader + referenceRows(kBlockA, 1)); // the mark waits for a block
+    clock.advance(0.1);
+    acq.blocks.push_back(kBlockB);
+    tick(1); // 9 due, 2 seen: still 6 beyond the allowance, no more
+    EXPECT_EQ(text("lblRunLost"), "6");
+    EXPECT_EQ(text("lblRunBlocks"), "2");
+    EXPECT_EQ(fileText(path), kHeader + referenceRows(kBlockA, 1) + "# lost blocks,6\n" + referenceRows(kBlockB, 8));
+    EXPECT_TRUE(openMessageBoxes().empty()); // the design's box is for a lap only
+    click(w, "cmdRecord");
+    const std::string file = fileText(path);
+    const std::string last = "# run record,expected 9,received 2,lost 6,largest waiting 1,longest interval (s) "
+                             "0.500\n# run record,blocks arrive 0.22× the programmed rate\n";
+    ASSERT_GE(file.size(), last.size());
+    EXPECT_EQ(file.substr(file.size() - last.size()), last);
 }
 
 TEST_F(AcqSignals, DialogSuggestsADatedNameAndCancellingRecordsNothing)

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <array>
 #include <functional>
 
 #include "tests/console/ConsoleRig.h"
@@ -293,6 +294,35 @@ TEST(ConsoleBits, TogglesFollowTheDesignedControlsInTheTabOrderAndAClickLeavesTh
     EXPECT_EQ(toggles(con.w), 0x04);
 }
 
+TEST(ConsoleBits, APollTouchesOnlyTheLampsOfBitsThatChanged)
+{
+    // Counts the palette changes of each input lamp.
+    struct PaletteCount : QObject {
+        int changes = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::PaletteChange) ++changes;
+            return false;
+        }
+    };
+    Console con; // the loopback plug: the input reads what was output
+    type(con.w, "txtOutput0", QStringLiteral("A5"));
+    click(con.w, "cmdOutput");
+    std::array<PaletteCount, 8> counts;
+    for (int b = 0; b < 8; ++b) bitLabel(con.w, "lblInBit", b)->installEventFilter(&counts[static_cast<size_t>(b)]);
+    con.tick();
+    for (int b = 0; b < 8; ++b) EXPECT_EQ(counts[static_cast<size_t>(b)].changes, 1) << "first poll, bit " << b;
+    for (int i = 0; i < 5; ++i) con.tick();
+    for (int b = 0; b < 8; ++b) EXPECT_EQ(counts[static_cast<size_t>(b)].changes, 1) << "unchanged, bit " << b;
+    EXPECT_EQ(lamps(con.w), "10100101");
+
+    type(con.w, "txtOutput0", QStringLiteral("A4"));
+    click(con.w, "cmdOutput");
+    con.tick();
+    for (int b = 0; b < 8; ++b) EXPECT_EQ(counts[static_cast<size_t>(b)].changes, b == 0 ? 2 : 1) << "bit 0 fell, bit " << b;
+    EXPECT_EQ(lamps(con.w), "10100100");
+}
+
 TEST(ConsoleBits, ViewLiesRightOfTheDesignedWindowWithItsLabels)
 {
     Console con;
@@ -303,6 +333,10 @@ TEST(ConsoleBits, ViewLiesRightOfTheDesignedWindowWithItsLabels)
     ASSERT_NE(panel, nullptr);
     EXPECT_GE(panel->geometry().left(), px(5688, dx));
     EXPECT_TRUE(con.w.rect().contains(panel->geometry()));
+    // Its edges fall on whole screen pixels at 125 %, 150 % and 175 %, where
+    // a fraction would lose the frame's bottom line.
+    const QRect g = panel->geometry();
+    for (int edge : {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()}) EXPECT_EQ(edge % 4, 0) << edge;
     EXPECT_EQ(panel->title(), QStringLiteral("开关量按位"));
     const struct {
         const char* name;

@@ -1,15 +1,19 @@
 // What both windows are made with: controls at their twips places, and the
 // message box that does not block its caller.
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include "tests/widgets/Bench.h"
 #include "ui/Controls.h"
+#include "ui/SaveFolder.h"
 #include "ui/Text.h"
 #include "ui/UserMessage.h"
 
@@ -80,4 +84,43 @@ TEST(UiUserMessage, ShowsWithoutBlockingAndGoesWhenClosed)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(box.isNull()) << "a closed box is deleted";
     }
+}
+
+TEST(UiSaveFolder, LastFolderThenDocumentsThenHomeNeverTheCurrentFolder)
+{
+    // A home of its own, with the platform's settings of user folders in it.
+    QTemporaryDir home, elsewhere;
+    ASSERT_TRUE(home.isValid() && elsewhere.isValid());
+    const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+    const QString oldCurrent = QDir::currentPath();
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
+    ASSERT_TRUE(QDir::setCurrent(elsewhere.path())); // as the program started from a project folder
+    const QString docs = QDir(home.path()).filePath(QStringLiteral("Documents"));
+    const QString last = QDir(home.path()).filePath(QStringLiteral("records"));
+
+    const struct {
+        const char* what;
+        bool docsExist, lastExists;
+        QString lastGiven, want;
+    } cases[] = {
+        {"no documents folder, nothing chosen", false, false, QString(), home.path()},
+        {"a documents folder", true, false, QString(), docs},
+        {"the folder chosen last", true, true, last, last},
+        {"the folder chosen last, since removed", true, false, last, docs},
+        {"nothing but home", false, false, last, home.path()},
+    };
+    for (const auto& c : cases) {
+        QDir(docs).removeRecursively();
+        QDir(last).removeRecursively();
+        if (c.docsExist) QDir().mkpath(docs);
+        if (c.lastExists) QDir().mkpath(last);
+        EXPECT_EQ(QDir(saveFolder(c.lastGiven)).canonicalPath(), QDir(c.want).canonicalPath()) << c.what;
+        EXPECT_NE(QDir(saveFolder(c.lastGiven)).canonicalPath(), QDir(elsewhere.path()).canonicalPath()) << c.what;
+    }
+
+    QDir::setCurrent(oldCurrent);
+    qputenv("HOME", oldHome);
+    if (oldConfig.isNull()) qunsetenv("XDG_CONFIG_HOME");
+    else qputenv("XDG_CONFIG_HOME", oldConfig);
 }
