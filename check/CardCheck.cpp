@@ -438,6 +438,12 @@ std::vector<std::string> CheckReport::notTested() const
     return names;
 }
 
+std::vector<std::string> CheckReport::notCovered()
+{
+    // Channels 3 and 4 see only the counters' TTL levels; one run sees one window of the stream.
+    return {"the accuracy of channels 3 and 4", "faults rarer than the acquisition window"};
+}
+
 std::vector<std::string> CheckReport::notJudged() const
 {
     std::vector<std::string> names;

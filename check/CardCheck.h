@@ -79,6 +79,8 @@ struct CheckReport {
 
     // The functions not tested, as the verdict names them ("counter 1").
     std::vector<std::string> notTested() const;
+    // What the bench wiring cannot show, whatever the steps say.
+    static std::vector<std::string> notCovered();
     // The steps not judged, as the verdict names them.
     std::vector<std::string> notJudged() const;
     Verdict verdict() const;
