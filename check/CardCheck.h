@@ -13,6 +13,7 @@
 
 #include "check/Limits.h"
 #include "check/Pacer.h"
+#include "check/Steps.h"
 #include "check/StoppingDriver.h"
 #include "check/Verdict.h"
 #include "driver/CardDriver.h"
@@ -88,8 +89,6 @@ struct CheckReport {
     int exitCode() const { return exitCodeOf(verdict()); } // 0 PASS, 1 FAIL, 2 ERROR
 };
 
-// What a step is called in the verdict: "digital I/O", "DA0", "counter 1".
-std::string functionName(const std::string& step);
 
 using Progress = std::function<void(const std::string& step, double done, double total)>;
 
