@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QResizeEvent>
+#include <QStaticText>
+#include <QEvent>
 #include <QPen>
 #include <QPixmap>
 #include <algorithm>
@@ -41,21 +43,51 @@ HistoryPlot::HistoryPlot(const MeanHistory& history, QWidget* parent) : QWidget(
     setObjectName(QStringLiteral("plotHistory"));
     setAttribute(Qt::WA_OpaquePaintEvent); // paints every pixel itself
     setFocusPolicy(Qt::NoFocus);
+    measure();
 }
 
 void HistoryPlot::setSpan(double seconds)
 {
     span_ = seconds;
+    labels_.clear();
     update();
 }
 
-double HistoryPlot::leftTime() const { return std::max(0.0, history_.endTime() - span_); }
-
-QRectF HistoryPlot::plotArea() const
+void HistoryPlot::resizeEvent(QResizeEvent* event)
 {
-    const QFontMetrics fm = fontMetrics();
-    return QRectF(plotframe::plotArea(size(), fm, fm.horizontalAdvance(QStringLiteral("600")) / 2));
+    QWidget::resizeEvent(event);
+    measure();
 }
+
+void HistoryPlot::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange) measure();
+    QWidget::changeEvent(event);
+}
+
+void HistoryPlot::measure()
+{
+    // What a paint needs of the font and the size, worked out when they change.
+    const QFontMetrics fm = fontMetrics();
+    area_ = QRectF(plotframe::plotArea(size(), fm, fm.horizontalAdvance(QStringLiteral("600")) / 2));
+    frame_ = QPixmap();
+    labels_.clear();
+}
+
+const QStaticText& HistoryPlot::timeLabel(int seconds)
+{
+    // The labels of the seconds on the axis move with the time; each is laid out once.
+    if (labels_.size() > 64) labels_.clear();
+    auto [it, added] = labels_.try_emplace(seconds);
+    if (added) {
+        it->second.setText(QString::number(seconds));
+        it->second.setTextFormat(Qt::PlainText);
+        it->second.prepare(QTransform(), font());
+    }
+    return it->second;
+}
+
+double HistoryPlot::leftTime() const { return std::max(0.0, history_.endTime() - span_); }
 
 QPointF HistoryPlot::toPixels(double t, double v) const
 {
@@ -67,9 +99,9 @@ QPointF HistoryPlot::toPixels(double t, double v) const
 void HistoryPlot::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    const QRectF area = plotArea();
+    const QRectF area = area_;
     // What does not move with the time is drawn once per size, not per tick.
-    if (frame_.size() != size() * devicePixelRatioF()) {
+    if (frame_.isNull() || frame_.size() != size() * devicePixelRatioF()) {
         frame_ = QPixmap(size() * devicePixelRatioF());
         frame_.setDevicePixelRatio(devicePixelRatioF());
         frame_.fill(Qt::white);
@@ -90,7 +122,7 @@ void HistoryPlot::drawTimeAxis(QPainter& p, const QRectF& area)
     const double from = leftTime();
     ticks_.clear();
     for (double t = std::ceil(from / step) * step; t <= from + span_ + 1e-9; t += step)
-        ticks_.push_back({(t - from) / span_, QString::number(t, 'f', 0)});
+        ticks_.push_back({(t - from) / span_, QString(), &timeLabel(static_cast<int>(std::lround(t)))});
     plotframe::drawTimeGrid(p, area.toRect(), fontMetrics(), ticks_);
 }
 

@@ -5,8 +5,10 @@
 // blocks the tick has drained already; it never calls the driver.
 #include <QPixmap>
 #include <QPolygonF>
+#include <QStaticText>
 #include <QWidget>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "acquisition/MeanHistory.h"
@@ -33,12 +35,16 @@ public:
 
     // Where the time t and the voltage v are drawn, in the widget's pixels.
     QPointF toPixels(double t, double v) const;
-    QRectF plotArea() const;
+    QRectF plotArea() const { return area_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void measure();
+    const QStaticText& timeLabel(int seconds);
     void drawTimeAxis(QPainter& p, const QRectF& area);
     void drawTraces(QPainter& p, const QRectF& area);
 
@@ -53,8 +59,10 @@ private:
         QPolygonF line;
     };
     std::vector<Stroke> strokes_;
+    QRectF area_;    // the plotting area at this size and font
     QPixmap frame_;  // the background, the volt axis and the legend, at this size
     std::vector<plotframe::TimeTick> ticks_;
+    std::map<int, QStaticText> labels_; // the time axis's labels, by second
 };
 
 class HistoryView : public QWidget {

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QPainter>
+#include <QStaticText>
 #include <algorithm>
 
 namespace kx::plotframe {
@@ -101,6 +102,11 @@ void drawTimeGrid(QPainter& p, const QRect& plot, const QFontMetrics& fm, const 
         if (edge) p.drawLine(gx, plot.top(), gx, plot.bottom() + 1);
         else p.drawLine(gx, plot.top() + 1, gx, plot.bottom()); // between the frame's lines
         p.setPen(kText);
+        if (t.text) {
+            const QSizeF size = t.text->size();
+            p.drawStaticText(QPointF(gx - size.width() / 2, plot.bottom() + 4 + (lineH - size.height()) / 2), *t.text);
+            continue;
+        }
         const int tw = fm.horizontalAdvance(t.label);
         p.drawText(QRect(gx - tw / 2 - 1, plot.bottom() + 4, tw + 2, lineH), Qt::AlignCenter, t.label);
     }

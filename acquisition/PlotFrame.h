@@ -10,6 +10,7 @@
 #include <vector>
 
 class QPainter;
+class QStaticText;
 
 namespace kx::plotframe {
 
@@ -42,6 +43,7 @@ void drawFrame(QPainter& p, int width, const QRect& plot, const QFontMetrics& fm
 struct TimeTick {
     double fraction;
     QString label;
+    const QStaticText* text = nullptr; // the label laid out beforehand, in place of `label`
 };
 void drawTimeGrid(QPainter& p, const QRect& plot, const QFontMetrics& fm, const std::vector<TimeTick>& ticks);
 

@@ -239,6 +239,7 @@ public:
         setAttribute(Qt::WA_OpaquePaintEvent);
         setGeometry(0, 0, kHistoryWidth, kPlotHeight);
         const QRect area = kx::plotframe::plotArea(size(), fontMetrics(), fontMetrics().horizontalAdvance("600") / 2);
+        clip_ = kx::plotframe::traceClip(area);
         const kx::plotframe::VoltScale volts = kx::plotframe::voltScale(area);
         const double from = std::max(0.0, h.endTime() - span);
         const auto columns = static_cast<size_t>(area.width());
@@ -271,6 +272,7 @@ protected:
     {
         QPainter p(this);
         p.fillRect(rect(), Qt::white);
+        p.setClipRect(clip_);
         for (const Stroke& s : strokes_) {
             if (s.band.isEmpty()) continue;
             QColor pale = kx::plotframe::traceColour(s.channel);
@@ -290,6 +292,7 @@ private:
         QPolygonF band, line;
     };
     std::vector<Stroke> strokes_;
+    QRect clip_;
 };
 
 void BM_HistoryBarePainted(benchmark::State& st)

@@ -140,10 +140,15 @@ void DigitalBitsPanel::restoreToggles()
 
 void DigitalBitsPanel::showRead(uint8_t value)
 {
+    // Five polls a second mostly read what the last one did: only the lamps
+    // of bits that changed are touched.
+    const std::optional<uint8_t> before = read_;
     read_ = value;
+    if (before == value) return;
     for (int b = 0; b < kBits; ++b) {
-        QLabel* lamp = lblInBit[static_cast<size_t>(b)];
         const bool on = bitOf(value, b);
+        if (before && bitOf(*before, b) == on) continue;
+        QLabel* lamp = lblInBit[static_cast<size_t>(b)];
         lamp->setText(on ? QStringLiteral("1") : QStringLiteral("0"));
         colour(lamp, on ? kLampOn : kLampOff, Qt::white);
     }

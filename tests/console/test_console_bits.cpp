@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <array>
 #include <functional>
 
 #include "tests/console/ConsoleRig.h"
@@ -291,6 +292,35 @@ TEST(ConsoleBits, TogglesFollowTheDesignedControlsInTheTabOrderAndAClickLeavesTh
     clickBit(con.w, 2);
     EXPECT_EQ(QApplication::focusWidget()->objectName(), "Command_exit");
     EXPECT_EQ(toggles(con.w), 0x04);
+}
+
+TEST(ConsoleBits, APollTouchesOnlyTheLampsOfBitsThatChanged)
+{
+    // Counts the palette changes of each input lamp.
+    struct PaletteCount : QObject {
+        int changes = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::PaletteChange) ++changes;
+            return false;
+        }
+    };
+    Console con; // the loopback plug: the input reads what was output
+    type(con.w, "txtOutput0", QStringLiteral("A5"));
+    click(con.w, "cmdOutput");
+    std::array<PaletteCount, 8> counts;
+    for (int b = 0; b < 8; ++b) bitLabel(con.w, "lblInBit", b)->installEventFilter(&counts[static_cast<size_t>(b)]);
+    con.tick();
+    for (int b = 0; b < 8; ++b) EXPECT_EQ(counts[static_cast<size_t>(b)].changes, 1) << "first poll, bit " << b;
+    for (int i = 0; i < 5; ++i) con.tick();
+    for (int b = 0; b < 8; ++b) EXPECT_EQ(counts[static_cast<size_t>(b)].changes, 1) << "unchanged, bit " << b;
+    EXPECT_EQ(lamps(con.w), "10100101");
+
+    type(con.w, "txtOutput0", QStringLiteral("A4"));
+    click(con.w, "cmdOutput");
+    con.tick();
+    for (int b = 0; b < 8; ++b) EXPECT_EQ(counts[static_cast<size_t>(b)].changes, b == 0 ? 2 : 1) << "bit 0 fell, bit " << b;
+    EXPECT_EQ(lamps(con.w), "10100100");
 }
 
 TEST(ConsoleBits, ViewLiesRightOfTheDesignedWindowWithItsLabels)
