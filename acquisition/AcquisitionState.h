@@ -18,7 +18,7 @@ struct AcquisitionState {
     int32_t ScanCount = 0;         // scans per block
     int16_t StartArg3 = 0;
     int16_t ChanCount = 0;         // channels per scan
-    int32_t StartArg5 = 0;         // scan rate, scans per second
+    int32_t ScanRate = 0;          // scans per second
     int32_t StartArg6 = 0;
     int16_t StartArg7 = 0;
 };
@@ -30,7 +30,7 @@ inline void setStartParameters(AcquisitionState& state, const card::StartArgs& a
     state.ScanCount = args.scans;
     state.StartArg3 = args.arg3;
     state.ChanCount = args.chans;
-    state.StartArg5 = args.scanRate;
+    state.ScanRate = args.scanRate;
     state.StartArg6 = args.arg6;
     state.StartArg7 = args.arg7;
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "acquisition/TickDrain.h"
 #include "common/Volts.h"
 
 namespace kx {
@@ -24,26 +23,6 @@ ChannelStats channelStats(const float* codes, int32_t scans)
     st.mean = codeVolts(sum / scans);
     st.peakToPeak = codeStepsVolts(static_cast<double>(hi) - lo);
     return st;
-}
-
-void RunStats::start(double now)
-{
-    start_ = now;
-    received_ = 0;
-    lost_ = 0;
-}
-
-void RunStats::tick(int16_t n, int16_t drvBufCount)
-{
-    const TickCount c = tickCount(n, drvBufCount);
-    received_ += c.distinct;
-    lost_ += c.overwritten;
-}
-
-double RunStats::blockRate(double now) const
-{
-    const double elapsed = now - start_;
-    return elapsed > 0 ? static_cast<double>(received_) / elapsed : 0.0;
 }
 
 } // namespace kx

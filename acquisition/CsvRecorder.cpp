@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "common/HexDisplay.h"
-#include "common/Utf8Path.h"
 #include "common/Volts.h"
 
 namespace kx {
@@ -39,6 +38,17 @@ void appendFixed(std::string& out, double v, int decimals)
 // 0.1 mV tell every one of the 4095 steps apart.
 constexpr int kTimeDecimals = 6;
 constexpr int kVoltDecimals = 4;
+
+// Excel reads a CSV file without a byte-order mark in the system's code
+// page: a recording made on Windows starts with one, as the results log does.
+std::string fileStart()
+{
+#ifdef _WIN32
+    return "\xEF\xBB\xBF";
+#else
+    return {};
+#endif
+}
 
 constexpr int64_t kMicro = 1000000;
 
@@ -137,23 +147,22 @@ std::string CsvRecorder::headerText(const CsvRunInfo& info)
 bool CsvRecorder::open(const std::string& path, const CsvRunInfo& info)
 {
     close();
-    std::FILE* f = openUtf8(path, "wb");
-    if (!f) return false;
-    const std::string header = headerText(info);
-    if (std::fwrite(header.data(), 1, header.size(), f) != header.size() || std::fflush(f) != 0) {
-        std::fclose(f);
+    if (!file_.open(path, LineFile::Mode::Replace, nullptr)) return false;
+    if (!file_.append(fileStart() + headerText(info), nullptr)) {
+        file_.close();
         return false;
     }
-    file_ = f;
     path_ = path;
     info_ = info;
     pending_.clear();
+    pendingGap_ = 0;
     return true;
 }
 
 void CsvRecorder::addBlock(int64_t blockNo, const int16_t* samples)
 {
-    if (!file_) return;
+    if (!isOpen()) return;
+    markGap();
     const int chans = info_.chans;
     const int64_t firstScan = (blockNo - 1) * info_.scans;
     // The block number, the same on each of its rows, is formatted once.
@@ -190,53 +199,65 @@ char* CsvRecorder::formatCode(char* out, int16_t code)
 
 void CsvRecorder::addGap(int64_t count)
 {
-    if (!file_ || count <= 0) return;
-    pending_ += "# lost blocks,";
-    appendInt(pending_, count);
-    pending_ += '\n';
+    if (isOpen() && count > 0) pendingGap_ += count;
 }
 
-std::string CsvRecorder::runRecordLine(const RunRecord& r)
+void CsvRecorder::markGap()
+{
+    if (pendingGap_ <= 0) return;
+    pending_ += "# lost blocks,";
+    appendInt(pending_, pendingGap_);
+    pending_ += '\n';
+    pendingGap_ = 0;
+}
+
+std::string CsvRecorder::runRecordLines(const RunRecord& r)
 {
     std::string line = "# run record,expected ";
     appendInt(line, r.expected());
     line += ",received ";
     appendInt(line, r.received());
     line += ",lost ";
-    appendInt(line, r.lost());
+    appendInt(line, r.totalLost());
     line += ",largest waiting ";
     appendInt(line, r.largestWaiting());
     line += ",longest interval (s) ";
     appendFixed(line, r.longestInterval(), 3);
-    return line + "\n";
+    line += '\n';
+    const ClockVerdict clock = r.clock();
+    if (clock.offClock && clock.ratio > 0) {
+        line += "# run record,blocks arrive ";
+        appendFixed(line, clock.ratio, 2);
+        line += "× the programmed rate\n";
+    }
+    return line;
 }
 
 void CsvRecorder::addRunRecord(const RunRecord& record)
 {
-    if (file_) pending_ += runRecordLine(record);
+    if (!isOpen()) return;
+    markGap(); // blocks lost after the last one recorded
+    pending_ += runRecordLines(record);
 }
 
 bool CsvRecorder::flush()
 {
-    if (!file_) return false;
-    const bool ok = std::fwrite(pending_.data(), 1, pending_.size(), file_) == pending_.size() &&
-                    std::fflush(file_) == 0;
+    if (!isOpen()) return false;
+    const bool ok = pending_.empty() || file_.append(pending_, nullptr);
     pending_.clear();
-    if (!ok) {
-        std::fclose(file_);
-        file_ = nullptr;
-    }
+    if (!ok) file_.close();
     return ok;
 }
 
 bool CsvRecorder::close()
 {
-    if (!file_) return true;
+    if (!isOpen()) return true;
     const bool flushed = flush();
-    if (!file_) return false; // the flush failed and closed it
-    const bool closed = std::fclose(file_) == 0;
-    file_ = nullptr;
-    return flushed && closed;
+    if (!isOpen()) return false; // the flush failed and closed it
+    // The whole recording on the disk before it is called finished.
+    const bool synced = file_.sync(nullptr);
+    file_.close();
+    return flushed && synced;
 }
 
 } // namespace kx

@@ -1,15 +1,16 @@
 #pragma once
 // Records drained blocks into a CSV file: a header that says where the data
 // came from, then one row per scan. Rows collect in memory during a tick and
-// go to the file, flushed, at its end, so a crash loses at most one tick.
+// go to the file at its end in one write of whole rows, so a crash loses at
+// most one tick and a full disk leaves no torn row.
 // Free of Qt; numbers are written independently of the process locale.
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "common/LineFile.h"
 #include "common/RunRecord.h"
 
 namespace kx {
@@ -22,7 +23,7 @@ struct CsvRunInfo {
     int16_t chans = 0;      // channels per scan
     int32_t scans = 0;      // scans per block
     std::string startTime;  // when Start was pressed, as the user reads it
-    std::string recordingStartTime; // when this recording began (the acquisition may be older)
+    std::string recordingStartTime; // when this file was opened (the acquisition may be older)
 };
 
 class CsvRecorder {
@@ -36,24 +37,28 @@ public:
     CsvRecorder& operator=(const CsvRecorder&) = delete;
     ~CsvRecorder();
 
-    // Creates (or truncates) the file, named in UTF-8, and writes the header.
-    // False, with no file open, when it cannot be created or written.
+    // Creates (or empties) the file, named in UTF-8, and writes the header.
+    // False, with no file open, when it cannot be created or written, or
+    // names no regular file (a device, a FIFO).
     bool open(const std::string& path, const CsvRunInfo& info);
-    bool isOpen() const { return file_ != nullptr; }
+    bool isOpen() const { return file_.isOpen(); }
     const std::string& path() const { return path_; }
 
     // Adds the rows of one block, `chans` x `scans` channel-interleaved
-    // codes; `blockNo` counts the run's blocks from 1 and gives the time.
+    // codes; `blockNo` counts the run's blocks from 1 and gives the time by
+    // the programmed scan rate.
     void addBlock(int64_t blockNo, const int16_t* samples);
 
-    // The driver lost `count` blocks before the next one added: a "# lost
-    // blocks" line marks the gap, and the block numbers skip them.
+    // `count` blocks were lost before the next one added (overwritten by
+    // the driver, or due by the scan clock and never come): one "# lost
+    // blocks" line before that block marks the gap, and the block numbers
+    // skip them.
     void addGap(int64_t count);
 
-    // Adds the closing `#` line with the run's figures (see runRecordLine).
+    // Adds the closing `#` lines with the run's figures (see runRecordLines).
     void addRunRecord(const RunRecord& record);
 
-    // Writes the rows added since the last flush and flushes the file. False
+    // Writes the rows added since the last flush, whole or not at all. False
     // on a write error, after which the file is closed.
     bool flush();
 
@@ -64,10 +69,15 @@ public:
     static std::string headerText(const CsvRunInfo& info);
 
     // "# run record,expected 25,received 25,lost 0,largest waiting 3,longest
-    // interval (s) 0.512": the run since Start when the file ends.
-    static std::string runRecordLine(const RunRecord& record);
+    // interval (s) 0.512": the run since Start when the file ends, every
+    // lost block counted; and where the blocks are off the scan clock by more
+    // than its allowance, a second line "# run record,blocks arrive 4.00× the
+    // programmed rate".
+    static std::string runRecordLines(const RunRecord& record);
 
 private:
+    void markGap();
+
     // ",code,volts" of one sample, at most ",-32768,-80.0391".
     static constexpr size_t kCodeTextMax = 20;
     static constexpr int kCardCodes = 4096;
@@ -88,10 +98,12 @@ private:
     static char* formatCode(char* out, int16_t code);
 
     std::array<CodeText, kCardCodes> codeTexts_{};
-    std::FILE* file_ = nullptr;
+
+    LineFile file_;
     std::string path_;
     CsvRunInfo info_;
     std::string pending_;
+    int64_t pendingGap_ = 0; // lost blocks not yet marked
 };
 
 } // namespace kx

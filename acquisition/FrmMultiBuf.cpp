@@ -134,8 +134,6 @@ void FrmMultiBuf::setRecordFileChooser(std::function<QString(const QString&)> ch
 
 bool FrmMultiBuf::isRecording() const { return recording_->isRecording(); }
 
-const RunStats& FrmMultiBuf::runStats() const { return signal_->runStats(); }
-
 const RunRecord& FrmMultiBuf::runRecord() const { return signal_->runRecord(); }
 
 void FrmMultiBuf::createControls()
@@ -262,8 +260,8 @@ void FrmMultiBuf::onCmdStartClicked()
     TimerAD->start();
 
     runState_ = RunState::Acquiring;
-    signal_->startRun(clock_->now(), state_.ScanCount, state_.StartArg5, state_.DrvBufCount);
-    history_->start(state_.StartArg5 > 0 ? static_cast<double>(state_.ScanCount) / state_.StartArg5 : 0.0,
+    signal_->startRun(clock_->now(), state_.ScanCount, state_.ScanRate, state_.DrvBufCount);
+    history_->start(state_.ScanRate > 0 ? static_cast<double>(state_.ScanCount) / state_.ScanRate : 0.0,
                     state_.ChanCount);
     recording_->runStarted();
 }
@@ -309,28 +307,34 @@ void FrmMultiBuf::warnDataLost()
 void FrmMultiBuf::tick()
 {
     const int16_t n = acq_.QueryBuf();
-    if (n > state_.DrvBufCount) warnDataLost();
+    if (n > state_.DrvBufCount) warnDataLost(); // a lap, as the driver tells it
 
-    // A negative count is a driver fault, not blocks: nothing is drained or counted.
-    if (n > 0) {
+    // The run record counts the tick first: the blocks lost before this
+    // tick's distinct ones are those the driver overwrote and those the scan
+    // clock says were due and never came. A negative count is a driver
+    // fault, not blocks: nothing is drained or counted.
+    const RunRecord& run = signal_->runRecord();
+    int64_t blockNo = run.sequence();
+    const RunRecord::TickBlocks count = signal_->countTick(n, clock_->now());
+    if (count.lost > 0 || n > 0) {
         // All n go into the ring; the file and the history get each distinct
         // block once, after a mark (a gap) for the lost ones, and the file
         // numbers them as the card counted them.
-        const TickCount count = tickCount(n, state_.DrvBufCount);
         const bool recording = recording_->isRecording();
-        int64_t blockNo = signal_->runStats().sequence() + count.overwritten;
-        if (recording) recording_->addGap(count.overwritten);
-        history_->addLost(count.overwritten);
-        int taken = 0;
-        drainBlocks(acq_, state_, n, [&](const int16_t* block) {
-            if (taken++ >= count.distinct) return; // a repeat of the newest
-            if (recording) recording_->addBlock(++blockNo, block);
-            history_->addBlock(block, state_.ScanCount);
-        });
+        blockNo += count.lost;
+        if (recording) recording_->addGap(count.lost);
+        history_->beginTick(count.lost + count.received, run.elapsed(), run.clock().extra > 0);
+        history_->addLost(count.lost);
+        int64_t taken = 0;
+        if (n > 0)
+            drainBlocks(acq_, state_, n, [&](const int16_t* block) {
+                if (taken++ >= count.received) return; // a repeat of the newest
+                if (recording) recording_->addBlock(++blockNo, block);
+                history_->addBlock(block, state_.ScanCount);
+            });
         history_->refresh();
-        BlockCount += n;
+        if (n > 0) BlockCount += n;
     }
-    signal_->countTick(n, state_.DrvBufCount, clock_->now());
     setAutoSizedText(lblBlock, qs(counterText(BlockCount)));
     setAutoSizedText(lblptr, qs(counterText(state_.RingPtr)));
 

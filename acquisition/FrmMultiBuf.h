@@ -15,7 +15,6 @@
 #include <memory>
 
 #include "acquisition/AcquisitionState.h"
-#include "acquisition/BlockStats.h"
 #include "acquisition/TickDrain.h"
 #include "common/RunRecord.h"
 #include "driver/Clock.h"
@@ -83,8 +82,8 @@ public:
     void setRecordFileChooser(std::function<QString(const QString& suggested)> choose);
 
     bool isRecording() const;
-    const RunStats& runStats() const;
-    // The run since Start as its record: expected, received, lost, most waiting, longest interval.
+    // The run since Start: expected, received and lost blocks, the card's
+    // block sequence, the block rate, most waiting, longest interval.
     const RunRecord& runRecord() const;
     const HistoryView& history() const { return *history_; }
 

@@ -81,8 +81,13 @@ public:
     // Nothing to show, as on a freshly opened window.
     void clear();
 
-    // One tick's blocks: those lost before the tick's distinct blocks, then
-    // each distinct block in turn, then refresh() once.
+    // One tick's blocks: how many arrive by when (see MeanHistory), those
+    // lost before the tick's distinct blocks, then each distinct block in
+    // turn, then refresh() once.
+    void beginTick(int64_t blocks, double elapsed, bool aheadOfClock)
+    {
+        history_.beginTick(blocks, elapsed, aheadOfClock);
+    }
     void addLost(int64_t blocks) { history_.addLost(blocks); }
     void addBlock(const int16_t* samples, int32_t scans) { history_.addBlock(samples, scans); }
     // Redraws at the next paint.

@@ -25,7 +25,23 @@ void MeanHistory::clear()
     head_ = 0;
     size_ = 0;
     blocks_ = 0;
+    pace_ = blockSeconds_;
+    paceStart_ = 0;
+    paceBlocks_ = 0;
     lostSinceLast_ = false;
+}
+
+void MeanHistory::beginTick(int64_t blocks, double elapsed, bool aheadOfClock)
+{
+    double pace = blockSeconds_;
+    if (aheadOfClock) {
+        if (blocks <= 0 || !(elapsed > endTime())) return; // no time to share: the pace holds
+        pace = (elapsed - endTime()) / static_cast<double>(blocks);
+    }
+    if (pace == pace_) return;
+    paceStart_ = endTime();
+    paceBlocks_ = blocks_;
+    pace_ = pace;
 }
 
 void MeanHistory::addLost(int64_t blocks)

@@ -2,8 +2,11 @@
 // The history of the channel means: a point for every block received since
 // Start, each channel's mean in volts at the block's time, kept in a ring just
 // long enough for the longest span shown. Blocks lost on the way take their
-// time and leave a gap. Free of Qt, so that a long run can be checked on a
-// hand-advanced clock.
+// time and leave a gap. A block's time is its place in the card's sequence
+// times the scan clock's block period; while more blocks come than the clock
+// allows, a tick's blocks share the time since the latest one instead, so
+// that the time axis stays that of their arrivals. Free of Qt, so that a long
+// run can be checked on a hand-advanced clock.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -34,6 +37,12 @@ public:
     // Forgets the run, as a freshly opened window shows nothing.
     void clear();
 
+    // The next tick brings `blocks` blocks, received or lost, by `elapsed`
+    // seconds since Start. On the scan clock's pace (`aheadOfClock` false)
+    // each takes a block period; ahead of it, they share the time from the
+    // latest block to `elapsed`, or keep the last pace when there is none.
+    void beginTick(int64_t blocks, double elapsed, bool aheadOfClock);
+
     // `blocks` lost before the next one received: they take their time and
     // leave a gap.
     void addLost(int64_t blocks);
@@ -57,7 +66,7 @@ public:
     }
 
     // Time of the latest block, received or lost, since Start.
-    double endTime() const { return static_cast<double>(blocks_) * blockSeconds_; }
+    double endTime() const { return paceStart_ + static_cast<double>(blocks_ - paceBlocks_) * pace_; }
 
     // The first point at or after time t; size() when there is none.
     size_t firstAtOrAfter(double t) const;
@@ -78,6 +87,10 @@ private:
     int chans_ = 0;  // channels kept
     int stride_ = 0; // channels in a scan
     int64_t blocks_ = 0; // blocks since Start, the lost ones included
+    // Seconds a block since block paceBlocks_, which ended at paceStart_.
+    double pace_ = 0;
+    double paceStart_ = 0;
+    int64_t paceBlocks_ = 0;
     bool lostSinceLast_ = false;
 };
 

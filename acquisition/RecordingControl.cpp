@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
+#include "driver/trace/Trace.h"
 #include "ui/SaveFolder.h"
 #include "ui/Twips.h"
 #include "ui/UserMessage.h"
@@ -94,10 +95,10 @@ void RecordingControl::onClicked(bool on)
 void RecordingControl::start()
 {
     const QSignalBlocker quiet(cmdRecord);
-    const QDateTime now = wallClock_();
+    const QDateTime clicked = wallClock_();
     const QString folder = saveFolder(lastFolder_);
     const QString suggested =
-        QDir(folder).filePath(QStringLiteral("kx4160-%1.csv").arg(now.toString(QStringLiteral("yyyyMMdd-HHmmss"))));
+        QDir(folder).filePath(QStringLiteral("kx4160-%1.csv").arg(clicked.toString(QStringLiteral("yyyyMMdd-HHmmss"))));
     const QString path = chooseFile_(suggested);
 
     // The acquisition may have ended while the dialog was open.
@@ -106,15 +107,25 @@ void RecordingControl::start()
         return;
     }
     lastFolder_ = QFileInfo(path).absolutePath();
+    // Emptied for the recording, the trace would lose what it holds.
+    if (TraceLog::isOpenTraceFile(path.toStdString())) {
+        cmdRecord->setChecked(false);
+        failed(tr("“%1”是本程序正在写入的跟踪文件，不能用作记录文件；记录没有开始；采集继续进行。")
+                   .arg(QDir::toNativeSeparators(path)));
+        return;
+    }
 
     CsvRunInfo info;
     info.cardNo = cardNo_;
     info.base = base_;
-    info.scanRate = state_.StartArg5;
+    info.scanRate = state_.ScanRate;
     info.chans = state_.ChanCount;
     info.scans = state_.ScanCount;
     info.startTime = runStartText_.toStdString();
-    info.recordingStartTime = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
+    // The recording starts when its file opens, not when 记录 was clicked:
+    // the file dialog may have been open a while. Its rows begin with the
+    // blocks of the next tick.
+    info.recordingStartTime = wallClock_().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
     if (!recorder_.open(path.toStdString(), info)) {
         cmdRecord->setChecked(false);
         failed(tr("无法创建记录文件“%1”，记录没有开始；采集继续进行。").arg(QDir::toNativeSeparators(path)));

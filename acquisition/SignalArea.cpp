@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "acquisition/BlockStats.h"
 #include "acquisition/WaveformView.h"
 #include "common/Volts.h"
 #include "ui/Controls.h"
@@ -86,6 +87,12 @@ SignalArea::SignalArea(QWidget* window, int left, int height) : left_(left)
         *runValues[i] = alignedLabel(window, QString::fromLatin1(runNames[i]), kStatDesign, runLeft + kRunCaption,
                                      top, kRunValue, kRowHeight, right);
     }
+    const int clockLeft = kRunLeft + kRunCaption + kRunValue + 60;
+    lblRunClock = alignedLabel(window, QStringLiteral("lblRunClock"), QString(), left + clockLeft, kRowTop + 2 * kRowStep,
+                               kWidth - clockLeft - 60, kRowHeight);
+    QPalette warn = lblRunClock->palette();
+    warn.setColor(QPalette::WindowText, Qt::red);
+    lblRunClock->setPalette(warn);
 }
 
 SignalArea::~SignalArea() = default;
@@ -99,26 +106,27 @@ void SignalArea::restoreDesignTexts()
         for (QLabel* cell : row) cell->setText(kStatDesign);
     for (QLabel* value : {lblRunBlocks, lblRunLost, lblRunRate, lblRunMaxWaiting, lblRunMaxInterval})
         value->setText(kStatDesign);
+    lblRunClock->clear();
+    lblRunClock->setToolTip(QString());
 }
 
 void SignalArea::startRun(double now, int32_t scans, int32_t scanRate, int16_t drvBufCount)
 {
-    run_.start(now);
     record_.start(now, scanRate, scans, drvBufCount);
     wave_->setBlockShape(scans, scanRate);
-    showRunStats(now);
+    showRunFigures();
 }
 
-void SignalArea::countTick(int16_t n, int16_t drvBufCount, double now)
+RunRecord::TickBlocks SignalArea::countTick(int16_t n, double now)
 {
-    run_.tick(n, drvBufCount);
-    record_.tick(now, n);
-    showRunStats(now);
+    const RunRecord::TickBlocks count = record_.tick(now, n);
+    showRunFigures();
+    return count;
 }
 
 void SignalArea::showBlock(const ChannelTables& tables, const AcquisitionState& state)
 {
-    wave_->showBlock(tables, state.ChanCount, state.ScanCount, state.StartArg5);
+    wave_->showBlock(tables, state.ChanCount, state.ScanCount, state.ScanRate);
     const int chans = std::min<int>(state.ChanCount, static_cast<int>(lblStat.size()));
     for (int c = 0; c < chans; ++c) {
         const ChannelStats st =
@@ -129,11 +137,20 @@ void SignalArea::showBlock(const ChannelTables& tables, const AcquisitionState& 
     }
 }
 
-void SignalArea::showRunStats(double now)
+void SignalArea::showRunFigures()
 {
-    lblRunBlocks->setText(QString::number(run_.received()));
-    lblRunLost->setText(QString::number(run_.lost()));
-    lblRunRate->setText(QString::number(run_.blockRate(now), 'f', 2));
+    lblRunBlocks->setText(QString::number(record_.received()));
+    lblRunLost->setText(QString::number(record_.totalLost()));
+    lblRunRate->setText(QString::number(record_.blockRate(), 'f', 2));
+    const ClockVerdict clock = record_.clock();
+    if (clock.offClock && clock.ratio > 0) {
+        const QString ratio = QString::number(clock.ratio, 'f', 2);
+        lblRunClock->setText(ratio + QChar(0x00D7));
+        lblRunClock->setToolTip(tr("数据块到达速率为设定扫描速率的 %1 倍").arg(ratio));
+    } else {
+        lblRunClock->clear();
+        lblRunClock->setToolTip(QString());
+    }
     lblRunMaxWaiting->setText(QString::number(record_.largestWaiting()));
     lblRunMaxInterval->setText(QString::number(record_.longestInterval(), 'f', 3));
 }

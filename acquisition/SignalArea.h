@@ -1,16 +1,15 @@
 #pragma once
 // The acquisition window's signal area, right of its own controls: the newest
 // block as a waveform, a row of statistics per channel beneath it, and the
-// run since Start (blocks received and lost, their rate, the most blocks
-// waiting at one tick and the longest time between two ticks). Its controls
-// are children of the window.
+// run since Start (blocks received and lost, their rate and, where it is off
+// the scan clock, by how much, the most blocks waiting at one tick and the
+// longest time between two ticks). Its controls are children of the window.
 #include <QCoreApplication>
 #include <array>
 #include <cstdint>
 #include <memory>
 
 #include "acquisition/AcquisitionState.h"
-#include "acquisition/BlockStats.h"
 #include "acquisition/TickDrain.h"
 #include "common/RunRecord.h"
 
@@ -43,20 +42,19 @@ public:
     // driver buffers.
     void startRun(double now, int32_t scans, int32_t scanRate, int16_t drvBufCount);
 
-    // One tick in which the driver reported n waiting blocks.
-    void countTick(int16_t n, int16_t drvBufCount, double now);
+    // One tick at `now` in which the driver reported n waiting blocks: the
+    // run record counts it (see RunRecord::tick) and the figures show it.
+    RunRecord::TickBlocks countTick(int16_t n, double now);
 
     // Draws the tables' newest block and its statistics.
     void showBlock(const ChannelTables& tables, const AcquisitionState& state);
 
-    const RunStats& runStats() const { return run_; }
     const RunRecord& runRecord() const { return record_; }
 
 private:
-    void showRunStats(double now);
+    void showRunFigures();
 
     int left_;
-    RunStats run_;
     RunRecord record_;
     WaveformView* wave_ = nullptr; // a child of the window, as the labels are
     // Per channel: minimum, maximum, mean and peak-to-peak of the newest block.
@@ -64,6 +62,7 @@ private:
     QLabel* lblRunBlocks = nullptr;
     QLabel* lblRunLost = nullptr;
     QLabel* lblRunRate = nullptr;
+    QLabel* lblRunClock = nullptr; // beside the rate: how far the blocks are off the scan clock
     QLabel* lblRunMaxWaiting = nullptr;
     QLabel* lblRunMaxInterval = nullptr;
 };

@@ -7,13 +7,6 @@
 
 namespace kx {
 
-TickCount tickCount(int16_t n, int16_t drvBufCount)
-{
-    if (n <= 0) return {};
-    if (drvBufCount < 0 || n <= drvBufCount) return {n, 0};
-    return {drvBufCount, static_cast<int16_t>(n - drvBufCount)};
-}
-
 void drainBlocks(DllDef& acq, AcquisitionState& state, int16_t n, const BlockSink& eachBlock)
 {
     const int32_t block = int32_t{state.ChanCount} * state.ScanCount;

@@ -32,18 +32,6 @@ struct ChannelTables {
 // its 20.
 using BlockSink = std::function<void(const int16_t* samples)>;
 
-// What one tick's count n means when it exceeds the driver's buffers: the
-// driver's ring was lapped, n - drvBufCount blocks were overwritten before
-// they were read, and of the n blocks that ADResult then hands over the
-// first drvBufCount are distinct (the survivors, oldest first) and the rest
-// repeat the newest, as the simulated driver hands them over. A count of
-// zero or less holds nothing.
-struct TickCount {
-    int16_t distinct = 0;    // blocks received, each once
-    int16_t overwritten = 0; // blocks lost, all before the first distinct one
-};
-TickCount tickCount(int16_t n, int16_t drvBufCount);
-
 // Takes n blocks from the driver, each into BlockBuf and then into the ring at
 // RingPtr, which moves on a block and wraps at the ring's end. A count of zero
 // or less takes nothing. Needs the arrays and parameters as Start sets them.

@@ -4,7 +4,12 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <cstdio>
+#include <string>
+#include <vector>
 
+#include "common/CommandLine.h"
+#include "common/ConsoleOutput.h"
+#include "driver/BackendCommandLine.h"
 #include "driver/sim/SimOptions.h"
 
 
@@ -13,8 +18,8 @@ namespace {
 
 void print(std::FILE* to, const QString& text)
 {
-    std::fputs(text.toLocal8Bit().constData(), to);
-    std::fflush(to);
+    const QByteArray utf8 = text.toUtf8();
+    writeText(to, std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
 }
 
 std::optional<AppOptions> fail(int* exitCode, const QString& text)
@@ -22,6 +27,34 @@ std::optional<AppOptions> fail(int* exitCode, const QString& text)
     print(stderr, QStringLiteral("kx4160-test: %1\nTry --help.\n").arg(text));
     *exitCode = 2;
     return std::nullopt;
+}
+
+// What the program does with each backend option.
+QString backendOptionHelp(std::string_view name, const QString& defaultCard)
+{
+    if (name == "card")
+        return QStringLiteral("Backend: sim (simulated card) or maker (the maker's libraries); default %1.").arg(defaultCard);
+    if (name == "trace") return QStringLiteral("Append one line per driver call to FILE.");
+    if (name == "maker-lib-dir")
+        return QStringLiteral("Folder of the maker's libraries as shared libraries (libPortKit.so, libSlotScan.so,\n"
+                              "libacqdrv.so); default: the program's folder. Windows loads PortKit.DLL, SlotScan.DLL\n"
+                              "and acqdrv.dll from the program's folder or the system folders instead.");
+    return QStringLiteral("Language of the windows, the standard dialogs and the driver's messages: zh_CN "
+                          "(Simplified Chinese, default, whatever the system's locale) or en (English).");
+}
+
+std::string commandLineRefusal(const QStringList& arguments)
+{
+    std::vector<CommandLineOption> options{{"help"}, {"help-all"}, {"version"}};
+    for (const BackendOption& o : backendOptions()) options.push_back({o.name, true});
+    for (const sim::SimOption& o : sim::simOptions()) options.push_back({o.name, o.valueName != nullptr, o.repeatable});
+    std::vector<std::string> args;
+    for (qsizetype i = 1; i < arguments.size(); ++i) args.push_back(arguments[i].toStdString());
+    CommandLineReader reader(args, std::move(options));
+    while (reader.next()) {
+    }
+    const CommandLineRefusal r = reader.refusal();
+    return r == CommandLineRefusal::FlagGivenAValue || r == CommandLineRefusal::GivenTwice ? reader.error() : std::string();
 }
 
 } // namespace
@@ -37,24 +70,10 @@ std::optional<AppOptions> parseAppOptions(const QStringList& arguments, int* exi
                                                      : QStringLiteral("on the card, through the maker's libraries")));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
-    const QCommandLineOption card(
-        QStringLiteral("card"),
-        QStringLiteral("Backend: sim (simulated card) or maker (the maker's libraries); default %1.").arg(defaultCard),
-        QStringLiteral("sim|maker"), defaultCard);
-    const QCommandLineOption trace(QStringLiteral("trace"),
-                                   QStringLiteral("Append one line per driver call to FILE."), QStringLiteral("FILE"));
-    const QCommandLineOption makerLibDir(
-        QStringLiteral("maker-lib-dir"),
-        QStringLiteral("Folder of the maker's libraries as shared libraries (libPortKit.so, libSlotScan.so,\n"
-                       "libacqdrv.so); default: the program's folder. Windows loads PortKit.DLL, SlotScan.DLL\n"
-                       "and acqdrv.dll from the program's folder or the system folders instead."),
-        QStringLiteral("DIR"));
-    const QCommandLineOption language(
-        QStringLiteral("language"),
-        QStringLiteral("Language of the windows, the standard dialogs and the driver's messages: zh_CN "
-                       "(Simplified Chinese, default, whatever the system's locale) or en (English)."),
-        QStringLiteral("zh_CN|en"), QStringLiteral("zh_CN"));
-    parser.addOptions({card, trace, makerLibDir, language});
+    for (const BackendOption& o : backendOptions()) {
+        parser.addOption(QCommandLineOption(QString::fromLatin1(o.name), backendOptionHelp(o.name, defaultCard),
+                                            QString::fromLatin1(o.valueName)));
+    }
     // The simulated card's options, as every program on it spells them.
     for (const sim::SimOption& o : sim::simOptions()) {
         QCommandLineOption option(QString::fromLatin1(o.name), QString::fromUtf8(o.help));
@@ -62,6 +81,10 @@ std::optional<AppOptions> parseAppOptions(const QStringList& arguments, int* exi
         parser.addOption(option);
     }
 
+    // A flag given a value and an option of one value given twice are refused
+    // as kx4160-check refuses them; the rest of the command line is Qt's.
+    if (const std::string refusal = commandLineRefusal(arguments); !refusal.empty())
+        return fail(exitCode, QString::fromStdString(refusal));
     if (!parser.parse(arguments)) return fail(exitCode, parser.errorText());
     if (parser.isSet(help)) {
         print(stdout, parser.helpText());
@@ -79,20 +102,18 @@ std::optional<AppOptions> parseAppOptions(const QStringList& arguments, int* exi
 
     AppOptions options;
     BackendOptions& b = options.backend;
-    const QString kind = parser.value(card);
-    if (kind == QLatin1String("sim"))
-        b.kind = BackendKind::Sim;
-    else if (kind == QLatin1String("maker"))
-        b.kind = BackendKind::Maker;
-    else
-        return fail(exitCode, QStringLiteral("--card takes sim or maker, not %1").arg(kind));
-    if (parser.isSet(trace) && parser.value(trace).isEmpty())
-        return fail(exitCode, QStringLiteral("--trace takes a file name, not an empty one"));
-    b.traceFile = parser.value(trace).toStdString();
-    b.makerLibDir = parser.value(makerLibDir).toStdString();
-    const std::optional<Language> lang = languageNamed(parser.value(language).toStdString());
-    if (!lang) return fail(exitCode, QStringLiteral("--language takes zh_CN or en, not %1").arg(parser.value(language)));
-    b.language = *lang;
+    for (const BackendOption& o : backendOptions()) {
+        const QString name = QString::fromLatin1(o.name);
+        if (!parser.isSet(name)) continue;
+        const QString value = parser.value(name);
+        std::string error;
+        if (!applyBackendOption(o.name, value.toStdString(), b, &error)) {
+            // The window program names the value it refuses.
+            QString text = QString::fromStdString(error);
+            if (!value.isEmpty()) text += QStringLiteral(", not %1").arg(value);
+            return fail(exitCode, text);
+        }
+    }
 
     // In command-line order; optionNames() lists a name once per use, and a
     // repeated option's values come in the same order.

@@ -9,6 +9,7 @@
 #include "acquisition/AcquisitionState.h"
 #include "app/AppOptions.h"
 #include "app/ParentConsole.h"
+#include "common/ConsoleOutput.h"
 #include "console/TestKX4160.h"
 #include "ui/Translations.h"
 #include "ui/UserMessage.h"
@@ -46,7 +47,7 @@ int main(int argc, char* argv[])
     std::optional<kx::AppOptions> options = kx::parseAppOptions(QCoreApplication::arguments(), &exitCode);
     if (!options) return exitCode;
     for (const QString& file : kx::installTranslations(options->backend.language))
-        std::fprintf(stderr, "kx4160-test: translation %s not found; those texts stay untranslated\n", qPrintable(file));
+        kx::writeText(stderr, "kx4160-test: translation " + file.toStdString() + " not found; those texts stay untranslated\n");
 
     // A maker's library or function that is missing is told in a message box,
     // over the main window: the start-up lookup can fail before the window is
@@ -59,12 +60,17 @@ int main(int argc, char* argv[])
     // A trace that stops being written is not a run to go on with silently:
     // the user is told, and the program ends with exit code 2.
     options->backend.traceFailed = [&owner](const std::string& text) {
-        std::fprintf(stderr, "kx4160-test: %s\n", text.c_str());
+        kx::writeText(stderr, "kx4160-test: " + text + "\n");
         QTimer::singleShot(0, qApp, [&owner, text] {
             QMessageBox* box = kx::showUserMessage(
                 owner, QCoreApplication::translate("kx4160-test", "无法写入跟踪文件，程序将退出。（%1）")
                            .arg(QString::fromStdString(text)));
-            QObject::connect(box, &QDialog::finished, qApp, [] { QCoreApplication::exit(2); });
+            // Closed first, the windows end their work as a user's close
+            // would: a running recording gets its run record.
+            QObject::connect(box, &QDialog::finished, qApp, [] {
+                QApplication::closeAllWindows();
+                QCoreApplication::exit(2);
+            });
         });
     };
     options->backend.program = "kx4160-test";
@@ -73,7 +79,7 @@ int main(int argc, char* argv[])
     std::string error;
     const std::unique_ptr<kx::Backend> backend = kx::Backend::create(options->backend, &error);
     if (!backend) {
-        std::fprintf(stderr, "kx4160-test: %s\n", error.c_str());
+        kx::writeText(stderr, "kx4160-test: " + error + "\n");
         return 2;
     }
 

@@ -149,7 +149,7 @@ void BM_TickDataPathWithChart(benchmark::State& st)
         kx::drainBlocks(acq, s, n);
         if (n >= 1) {
             kx::averageChannels(s, tables);
-            bench.chart.showBlock(tables, s.ChanCount, s.ScanCount, s.StartArg5);
+            bench.chart.showBlock(tables, s.ChanCount, s.ScanCount, s.ScanRate);
             for (int c = 0; c < 4; ++c)
                 stats[static_cast<size_t>(c)] =
                     kx::channelStats(tables.ChanSamples.data() + c * kx::ChannelTables::kSamples, s.ScanCount);

@@ -1,5 +1,7 @@
 #include "check/BoardIdentity.h"
 
+#include "check/Escape.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -12,40 +14,21 @@
 namespace kx::check {
 namespace {
 
-// Decodes one UTF-8 sequence at text[i]; returns its length, 0 if invalid.
-size_t utf8Sequence(std::string_view text, size_t i, char32_t* cp)
+// Characters Unicode sets aside as never to be exchanged: U+FDD0..U+FDEF and
+// the last two of every plane (U+FFFE, U+FFFF, U+1FFFE, ...).
+bool isNoncharacter(char32_t c) { return (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE; }
+
+// Marks that turn the order text is shown in: a serial could read as another.
+bool isBidiControl(char32_t c)
 {
-    const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char b0 = byte(i);
-    if (b0 < 0x80) {
-        *cp = b0;
-        return 1;
-    }
-    // The sequence's length and the bits of its first byte.
-    size_t len = 0;
-    char32_t c = 0;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        len = 2;
-        c = b0 & 0x1F;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        len = 3;
-        c = b0 & 0x0F;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        len = 4;
-        c = b0 & 0x07;
-    } else {
-        return 0;
-    }
-    if (i + len > text.size()) return 0;
-    for (size_t k = 1; k < len; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) return 0;
-        c = (c << 6) | (byte(i + k) & 0x3F);
-    }
-    // Overlong forms, surrogates and values past U+10FFFF are not text.
-    static const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (c < least[len] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return 0;
-    *cp = c;
-    return len;
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+// Unicode's blanks, ASCII's and the others (no-break, ideographic, ...).
+bool isBlank(char32_t c)
+{
+    return c == ' ' || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F || c == 0x205F ||
+           c == 0x3000;
 }
 
 } // namespace
@@ -62,12 +45,14 @@ std::string printableTextError(std::string_view text, size_t maxChars)
         if (len == 0) return "is not UTF-8 text";
         if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029 || c == 0xFEFF)
             return "contains a control character";
+        if (isNoncharacter(c)) return "contains a noncharacter";
+        if (isBidiControl(c)) return "contains a bidirectional control";
         if (chars == 0) first = c;
         last = c;
         ++chars;
         i += len;
     }
-    if (first == ' ' || last == ' ') return "begins or ends with a blank";
+    if (isBlank(first) || isBlank(last)) return "begins or ends with a blank";
     if (chars > maxChars) return "is longer than " + std::to_string(maxChars) + " characters";
     return {};
 }

@@ -13,6 +13,8 @@
 
 #include "check/Limits.h"
 #include "check/Pacer.h"
+#include "check/StoppingDriver.h"
+#include "check/Verdict.h"
 #include "driver/CardDriver.h"
 #include "driver/CardOps.h"
 
@@ -25,11 +27,13 @@ struct CheckSettings {
     bool counter = true;      // counter 1 -> channel 3, counter 2 -> channel 4
     bool requireAll = false;  // a step not run fails the check
     double counterClockHz = 1e6;    // the counters' input clock
-    double durationSeconds = 5.0;   // of the acquisition step
+    double durationSeconds = 3.0;   // of the acquisition step, at least kMinDurationSeconds
     CheckLimits limits;
 };
 
-enum class Outcome { Pass, Fail, Skip };
+// NotJudged: measured on a block stream the driver broke, so no verdict of
+// its own (the acquisition step names the fault).
+enum class Outcome { Pass, Fail, Skip, NotJudged };
 
 // A measured value; where a limit judged it, the limits it had to lie
 // within (either may be open). Its name ends in its unit.
@@ -75,8 +79,11 @@ struct CheckReport {
 
     // The functions not tested, as the verdict names them ("counter 1").
     std::vector<std::string> notTested() const;
-    bool passed() const;  // no step failed, and nothing skipped under requireAll
-    int exitCode() const; // 0 passed, 1 a step failed (or skipped under requireAll), 2 a driver error
+    // The steps not judged, as the verdict names them.
+    std::vector<std::string> notJudged() const;
+    Verdict verdict() const;
+    bool passed() const { return verdict() == Verdict::Pass; }
+    int exitCode() const { return exitCodeOf(verdict()); } // 0 PASS, 1 FAIL, 2 ERROR
 };
 
 // What a step is called in the verdict: "digital I/O", "DA0", "counter 1".
@@ -84,30 +91,19 @@ std::string functionName(const std::string& step);
 
 using Progress = std::function<void(const std::string& step, double done, double total)>;
 
-// Raised by the backend when a library or one of its functions is missing;
-// the check stops at the driver call that raised it, calling nothing more.
-class DriverAlarm {
-public:
-    void raise(const std::string& text)
-    {
-        if (text_.empty()) text_ = text;
-    }
-    bool raised() const { return !text_.empty(); }
-    const std::string& text() const { return text_; }
-
-private:
-    std::string text_;
-};
-
 // The program's acquisition parameters: 10 buffers of 200 scans of 4 channels at 1000 scans/s.
 inline constexpr card::StartArgs kProgramStart{};
 inline constexpr int16_t kBufs = kProgramStart.bufs;
 inline constexpr int32_t kScans = kProgramStart.scans;
 inline constexpr int16_t kChans = kProgramStart.chans;
 inline constexpr int32_t kScanRate = kProgramStart.scanRate;
-// The D/A walk runs the same blocks five times as fast, so that each of its
-// levels gets a whole block of 200 scans in 40 ms.
+// The D/A walk runs five times as fast in blocks of half as many scans, so
+// that each of its levels gets a whole block of 100 scans in 20 ms.
 inline constexpr int32_t kWalkScanRate = 5000;
+inline constexpr int32_t kWalkScans = 100;
+// The acquisition's block rate, which the counters' frequency hangs on, is
+// fitted to the arrivals of 10 blocks at least.
+inline constexpr double kMinDurationSeconds = 2.0;
 // The highest counter clock the check takes: with a divisor of 65535 the
 // output is then 153 Hz, which 1000 scans/s still resolve.
 inline constexpr double kMaxCounterClockHz = 10e6;

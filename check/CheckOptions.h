@@ -28,6 +28,4 @@ struct CheckOptions {
 // file that cannot be read whole, or an identity text that is refused).
 std::optional<CheckOptions> parseCheckOptions(const std::vector<std::string>& args, int* exitCode);
 
-std::string checkUsage();
-
 } // namespace kx::check

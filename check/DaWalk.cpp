@@ -3,6 +3,7 @@
 #include "check/DaWalk.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "check/Format.h"
@@ -19,6 +20,9 @@ std::vector<int> walkCodes()
     for (int b = 0; b < 11; ++b) c.push_back(0x800 | (1 << b));
     c.push_back(0x7FF);
     for (int b = 0; b < 11; ++b) c.push_back(0x7FF & ~(1 << b));
+    // Bit 11 set and cleared away from the rails, where the A/D shows any error.
+    c.push_back(0x400);
+    c.push_back(0xBFF);
     c.push_back(0x000);
     c.push_back(0xFFF);
     return c;
@@ -27,7 +31,7 @@ std::vector<int> walkCodes()
 // The two pairs of codes that differ in bit b alone: setting it, clearing it.
 std::array<std::pair<int, int>, 2> bitPairs(int b)
 {
-    if (b == 11) return {std::pair{0x000, 0x800}, std::pair{0x7FF, 0xFFF}};
+    if (b == 11) return {std::pair{0x400, 0xC00}, std::pair{0x3FF, 0xBFF}};
     return {std::pair{0x800, 0x800 | (1 << b)}, std::pair{0x7FF & ~(1 << b), 0x7FF}};
 }
 
@@ -53,6 +57,53 @@ double rmsAgainst(const std::vector<WalkLevel>& levels, int ch, int da)
         sum += e * e;
     }
     return std::sqrt(sum / static_cast<double>(levels.size()));
+}
+
+// A code whose output the A/D cannot show beyond the allowed error: the
+// converters' ends, where an error past full scale reads as the rail.
+bool atRail(int code, const CheckLimits& limits)
+{
+    return code <= limits.daLevelErrorCodes || code >= 4095 - limits.daLevelErrorCodes;
+}
+
+// The D/A's offset at mid-scale and its gain error at full scale (codes),
+// by a least-squares line through the levels inside the A/D's range.
+struct GainOffset {
+    double offset = 0;
+    double gainAtFullScale = 0;
+    double residualRms = 0; // of the levels about the line: within the level limit, the D/A is linear
+    double errorAt(int code) const { return offset + gainAtFullScale * (code - 2048) / 2048.0; }
+};
+
+GainOffset gainOffset(const std::vector<WalkLevel>& levels, int da, const CheckLimits& limits)
+{
+    double n = 0, sx = 0, se = 0, sxx = 0, sxe = 0;
+    for (const WalkLevel& l : levels) {
+        const int code = da == 0 ? l.code0 : l.code1;
+        if (l.alone || atRail(code, limits)) continue;
+        const double x = code - 2048.0;
+        const double e = l.ch[static_cast<size_t>(da)].mean() - code;
+        n += 1;
+        sx += x;
+        se += e;
+        sxx += x * x;
+        sxe += x * e;
+    }
+    GainOffset g;
+    const double d = n * sxx - sx * sx;
+    if (n < 2 || !(d > 0)) return g;
+    const double slope = (n * sxe - sx * se) / d;
+    g.gainAtFullScale = slope * 2048;
+    g.offset = (se - slope * sx) / n;
+    double sum = 0;
+    for (const WalkLevel& l : levels) {
+        const int code = da == 0 ? l.code0 : l.code1;
+        if (l.alone || atRail(code, limits)) continue;
+        const double r = l.ch[static_cast<size_t>(da)].mean() - code - g.errorAt(code);
+        sum += r * r;
+    }
+    g.residualRms = std::sqrt(sum / n);
+    return g;
 }
 
 double spreadOf(const std::vector<WalkLevel>& levels, int ch)
@@ -88,7 +139,7 @@ int lowBitBlockCount(double sigma, const CheckLimits& limits)
 {
     // Enough samples a level that a one-code step's tolerance stays within half a code.
     const double rootSamples = 2 * limits.daStepSigmas * sigma * std::sqrt(2.0);
-    return std::clamp(static_cast<int>(std::ceil(rootSamples * rootSamples / kScans)), 1, kMaxBlocksPerLevel);
+    return std::clamp(static_cast<int>(std::ceil(rootSamples * rootSamples / kWalkScans)), 1, kMaxBlocksPerLevel);
 }
 
 StepResult daStep(int da, const std::vector<WalkLevel>& levels, const CheckLimits& limits)
@@ -106,6 +157,29 @@ StepResult daStep(int da, const std::vector<WalkLevel>& levels, const CheckLimit
         s.figures.push_back({"spread_codes", spread});
         return s;
     }
+    // The A/D first: a bit that never changes while the D/A walks end to end
+    // is the converter's, told from a D/A's stuck bit by the noise, which
+    // moves every bit of a sound A/D at one level or another.
+    SampleStats all;
+    for (const WalkLevel& l : levels) all.merge(l.ch[static_cast<size_t>(ch)]);
+    const double noise = levels.front().ch[static_cast<size_t>(ch)].sd();
+    s.figures.push_back({"ad_bits_never_changed", 0});
+    if (noise >= kMinNoiseForAdBits) {
+        const int stuck0 = ~all.bitsSeenHigh() & 0xFFF;
+        const int stuck1 = ~all.bitsSeenLow() & 0xFFF;
+        s.figures.back() = {"ad_bits_never_changed", static_cast<double>(std::popcount(static_cast<unsigned>(stuck0 | stuck1))), {}, 0.0};
+        for (int b = 0; b < 12; ++b)
+            if (((stuck0 | stuck1) >> b) & 1)
+                s.details.push_back(format("A/D channel %d bit %d stuck at %d: it reads %d in every sample while %s walks "
+                                           "000 to FFF (an A/D fault, not %s's)",
+                                           chNo, b, (stuck1 >> b) & 1, (stuck1 >> b) & 1, name.c_str(), name.c_str()));
+        if (!s.details.empty()) {
+            s.outcome = Outcome::Fail;
+            s.summary = s.details.front();
+            return s;
+        }
+    }
+
     const double own = rmsAgainst(levels, ch, da);
     const double other = rmsAgainst(levels, ch, 1 - da);
     s.figures.push_back({"rms_error_codes", own});
@@ -115,37 +189,64 @@ StepResult daStep(int da, const std::vector<WalkLevel>& levels, const CheckLimit
         return s;
     }
 
-    // Levels: the block mean against the code written; the worst first.
+    // Levels inside the A/D's range: the block mean against the code
+    // written, the worst first. At the rails only that the output reaches them.
+    const double lim = limits.daLevelErrorCodes;
     double worst = 0;
     std::vector<std::pair<double, std::string>> offLevels;
     for (const WalkLevel& l : levels) {
         const int code = da == 0 ? l.code0 : l.code1;
         const double mean = l.ch[static_cast<size_t>(ch)].mean();
+        const std::string level =
+            name + "=" + hex3(code) + (l.alone ? format(" (DA%d=%s)", 1 - da, hex3(da == 0 ? l.code1 : l.code0).c_str()) : "");
+        if (atRail(code, limits)) {
+            const double shortfall = code < 2048 ? mean - code : code - mean;
+            if (shortfall > lim)
+                offLevels.emplace_back(shortfall, format("%s: channel %d mean %.3f, short of the rail by %.3f codes (limit "
+                                                      "%.3f)",
+                                                      level.c_str(), chNo, mean, shortfall, lim));
+            continue;
+        }
         const double e = mean - code;
         if (std::fabs(e) > std::fabs(worst)) worst = e;
-        if (std::fabs(e) > limits.daLevelErrorCodes)
-            offLevels.emplace_back(std::fabs(e),
-                                   format("%s=%s%s: channel %d mean %.3f, error %+.3f codes (limit %.3f)", name.c_str(),
-                                          hex3(code).c_str(),
-                                          l.alone ? format(" (DA%d=%s)", 1 - da, hex3(da == 0 ? l.code1 : l.code0).c_str()).c_str()
-                                                  : "",
-                                          chNo, mean, e, limits.daLevelErrorCodes));
+        if (std::fabs(e) > lim)
+            offLevels.emplace_back(std::fabs(e), format("%s: channel %d mean %.3f, error %+.3f codes (limit %.3f)",
+                                                        level.c_str(), chNo, mean, e, lim));
     }
     std::stable_sort(offLevels.begin(), offLevels.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     const int bad = static_cast<int>(offLevels.size());
     for (int i = 0; i < std::min(bad, 6); ++i) s.details.push_back(offLevels[static_cast<size_t>(i)].second);
     if (bad > 6) s.details.push_back(format("... and %d more levels off", bad - 6));
-    s.figures.push_back({"worst_level_error_codes", worst, -limits.daLevelErrorCodes, limits.daLevelErrorCodes});
+    s.figures.push_back({"worst_level_error_codes", worst, -lim, lim});
 
-    // Bits: each bit's two steps against 2^bit, within what the noise allows.
+    // Gain and offset from the levels inside the range, carried to both ends
+    // of the scale, where an error beyond full scale would read as the rail.
+    const GainOffset g = gainOffset(levels, da, limits);
+    const double at000 = g.errorAt(0x000);
+    const double atFff = g.errorAt(0xFFF);
+    s.figures.push_back({"offset_codes", g.offset});
+    s.figures.push_back({"gain_error_codes", g.gainAtFullScale});
+    s.figures.push_back({"error_at_000_codes", at000, -lim, lim});
+    s.figures.push_back({"error_at_FFF_codes", atFff, -lim, lim});
+    // A D/A that the line does not describe has no gain to speak of: its levels and bits say what is wrong.
+    const bool linear = g.residualRms <= lim;
+    const bool gainOff = linear && (std::fabs(at000) > lim || std::fabs(atFff) > lim);
+    if (gainOff)
+        s.details.push_back(format("%s gain error %+.3f codes at full scale, offset %+.3f: %+.3f codes at 000 and %+.3f at "
+                                   "FFF (limit %.3f)",
+                                   name.c_str(), g.gainAtFullScale, g.offset, at000, atFff, lim));
+
+    // Bits: each bit's two steps against 2^bit at the D/A's own gain (which
+    // is judged above), within what the noise allows.
+    const double gain = linear ? 1 + g.gainAtFullScale / 2048 : 1.0;
     double worstStep = 0;
     int badBits = 0;
     for (int b = 0; b < 12; ++b) {
-        const double expected = 1 << b;
+        const double expected = (1 << b) * gain;
         std::array<double, 2> steps{};
         std::array<double, 2> tols{};
         double errorSum = 0; // of the four levels: a stuck-at-1 bit reads high, a stuck-at-0 one low
-        bool off = false;
+        size_t worse = 0;
         for (size_t k = 0; k < 2; ++k) {
             const auto [loCode, hiCode] = bitPairs(b)[k];
             const SampleStats* lo = at(levels, da, loCode, ch);
@@ -156,16 +257,18 @@ StepResult daStep(int da, const std::vector<WalkLevel>& levels, const CheckLimit
             errorSum += (lo->mean() - loCode) + (hi->mean() - hiCode);
             const double e = steps[k] - expected;
             worstStep = std::max(worstStep, std::fabs(e));
-            off = off || std::fabs(e) > tols[k];
+            if (std::fabs(e) / tols[k] > std::fabs(steps[worse] - expected) / tols[worse]) worse = k;
         }
-        s.figures.push_back({format("bit%d_step_codes", b), (steps[0] + steps[1]) / 2});
+        // The step farther off its tolerance, against it: what the text counts, the figure shows.
+        s.figures.push_back({format("bit%d_step_codes", b), steps[worse], expected - tols[worse], expected + tols[worse]});
+        const bool off = std::fabs(steps[worse] - expected) > tols[worse];
         if (!off) continue;
         ++badBits;
         const double tol = std::max(tols[0], tols[1]);
         // A bit that brings another along when set is shorted to it.
         int partner = -1;
         for (int k = 0; k < 12 && partner < 0; ++k)
-            if (k != b && std::fabs(steps[0] - (expected + (1 << k))) <= tol) partner = k;
+            if (k != b && std::fabs(steps[0] - (expected + (1 << k) * gain)) <= tol) partner = k;
         if (partner >= 0) {
             const std::string line = format("%s bits %d and %d shorted? (setting bit %d alone steps %+.3f codes, expected "
                                             "%.0f +/- %.3f)",
@@ -184,10 +287,10 @@ StepResult daStep(int da, const std::vector<WalkLevel>& levels, const CheckLimit
                                        b, steps[0], steps[1], expected, tol));
         }
     }
-    if (bad > 0 || badBits > 0) s.outcome = Outcome::Fail;
-    s.summary = format("%zu levels on channel %d: worst error %+.3f codes (limit %.3f); %d of 12 bits step wrong, "
-                       "worst step off by %.3f codes",
-                       levels.size(), chNo, worst, limits.daLevelErrorCodes, badBits, worstStep);
+    if (bad > 0 || badBits > 0 || gainOff) s.outcome = Outcome::Fail;
+    s.summary = format("%zu levels on channel %d: worst error %+.3f codes (limit %.3f), gain error %+.3f and offset "
+                       "%+.3f codes; %d of 12 bits step wrong, worst step off by %.3f codes",
+                       levels.size(), chNo, worst, lim, g.gainAtFullScale, g.offset, badBits, worstStep);
     return s;
 }
 

@@ -2,14 +2,17 @@
 
 #include <cstdio>
 
+#include "common/FileIdentity.h"
+#include "common/SystemError.h"
 #include "common/Utf8Path.h"
 
 #ifdef _WIN32
 #include <windows.h>
 #else
 #include <cerrno>
-#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -17,39 +20,20 @@
 namespace kx::check {
 namespace {
 
+// What the temporary files of a report are called after it.
+constexpr const char* kTemporaryMark = ".kx4160-tmp-";
+
+bool refused(std::string* error, const std::string& path, FileKind kind, const char* purpose)
+{
+    *error = path + ": is " + fileKindText(kind) + ", not a file to " + purpose;
+    return false;
+}
+
 #ifdef _WIN32
-
-std::wstring widen(const std::string& s)
-{
-    if (s.empty()) return {};
-    const int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-    std::wstring w(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
-    return w;
-}
-
-// The system's text for an error code, in UTF-8 whatever the code page.
-std::string systemError(DWORD code)
-{
-    wchar_t* text = nullptr;
-    const DWORD len =
-        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                       nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::string out;
-    if (len > 0) {
-        const int n = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(len), nullptr, 0, nullptr, nullptr);
-        out.resize(static_cast<size_t>(n));
-        WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(len), out.data(), n, nullptr, nullptr);
-    }
-    if (text) LocalFree(text);
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == ' ' || out.back() == '.'))
-        out.pop_back();
-    return out.empty() ? "Windows error " + std::to_string(code) : out;
-}
 
 bool fail(std::string* error, const std::string& path, const std::string& what, DWORD code = GetLastError())
 {
-    *error = path + ": " + what + ": " + systemError(code);
+    *error = path + ": " + what + ": " + systemErrorText(code);
     return false;
 }
 
@@ -57,7 +41,23 @@ bool fail(std::string* error, const std::string& path, const std::string& what, 
 std::wstring temporaryBeside(const std::string& path)
 {
     static unsigned counter = 0;
-    return widen(path) + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++counter) + L".tmp";
+    return utf8Path(path).wstring() + utf8Path(kTemporaryMark).wstring() + std::to_wstring(GetCurrentProcessId()) +
+           L"-" + std::to_wstring(++counter);
+}
+
+// A file still open is kept from deletion by the share mode it was made
+// with: only what a killed run left goes.
+void removeLeftovers(const std::string& path)
+{
+    const std::wstring prefix = utf8Path(path).wstring() + utf8Path(kTemporaryMark).wstring();
+    const std::wstring folder = utf8Path(path).parent_path().wstring();
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = FindFirstFileW((prefix + L"*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do
+        DeleteFileW((folder.empty() ? std::wstring(found.cFileName) : folder + L"\\" + found.cFileName).c_str());
+    while (FindNextFileW(search, &found));
+    FindClose(search);
 }
 
 bool writeAll(HANDLE h, std::string_view bytes)
@@ -89,7 +89,7 @@ bool writeNewFile(const std::wstring& name, std::string_view contents, const std
 
 bool fail(std::string* error, const std::string& path, const std::string& what, int code = errno)
 {
-    *error = path + ": " + what + ": " + std::strerror(code);
+    *error = path + ": " + what + ": " + systemErrorText(static_cast<unsigned long>(code));
     return false;
 }
 
@@ -119,23 +119,62 @@ void syncFolderOf(const std::string& path)
     ::close(fd);
 }
 
-// Makes a new file of our own beside `path` holding `contents`, on the disk,
-// with the permissions a newly created file gets; returns its name.
-bool writeNewFile(const std::string& path, std::string_view contents, std::string* name, std::string* error)
+// A temporary file in use is locked by its writer until it is renamed: one
+// whose lock is free was left by a run that was killed.
+void removeLeftovers(const std::string& path)
 {
-    std::string tmpl = path + ".XXXXXX";
-    const int fd = ::mkstemp(tmpl.data());
-    if (fd < 0) return fail(error, path, "cannot create a temporary file beside it");
+    const std::string folder = folderOf(path);
+    const size_t slash = path.find_last_of('/');
+    const std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + kTemporaryMark;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        const std::string leftover = folder + "/" + name;
+        const int fd = ::open(leftover.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat held {};
+        struct stat named {};
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
+            ::lstat(leftover.c_str(), &named) == 0 && named.st_ino == held.st_ino && named.st_dev == held.st_dev)
+            ::unlink(leftover.c_str());
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+// Makes a new file of our own beside `path` holding `contents`, on the disk,
+// with the permissions a newly created file gets; returns it open and locked
+// (see removeLeftovers), with its name.
+bool writeNewFile(const std::string& path, std::string_view contents, std::string* name, int* held,
+                  std::string* error)
+{
+    std::string tmpl;
+    int fd = -1;
+    for (int attempt = 0; attempt < 3 && fd < 0; ++attempt) {
+        tmpl = path + kTemporaryMark + "XXXXXX";
+        fd = ::mkstemp(tmpl.data());
+        if (fd < 0) return fail(error, path, "cannot create a temporary file beside it");
+        // Another run's clean-up may have taken it before our lock: then anew.
+        struct stat st {};
+        if (::flock(fd, LOCK_EX) != 0 || ::fstat(fd, &st) != 0 || st.st_nlink == 0) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    if (fd < 0) return fail(error, path, "cannot hold a temporary file beside it");
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    bool ok = ::fchmod(fd, 0666 & ~mask) == 0 && writeAll(fd, contents) && ::fsync(fd) == 0;
-    const int code = errno;
-    ok = ::close(fd) == 0 && ok;
+    const bool ok = ::fchmod(fd, 0666 & ~mask) == 0 && writeAll(fd, contents) && ::fsync(fd) == 0;
     if (!ok) {
+        const int code = errno;
         ::unlink(tmpl.c_str());
+        ::close(fd);
         return fail(error, path, "cannot write", code);
     }
     *name = tmpl;
+    *held = fd;
     return true;
 }
 
@@ -143,8 +182,12 @@ bool writeNewFile(const std::string& path, std::string_view contents, std::strin
 
 } // namespace
 
-bool readWholeFile(const std::string& path, std::string* bytes, std::string* error)
+bool readWholeFile(const std::string& path, std::string* bytes, std::string* error, size_t maxBytes)
 {
+    // Looked at before it is opened: a FIFO would wait for a writer, and a
+    // device like /dev/zero never ends.
+    if (const FileKind kind = fileKind(path); kind != FileKind::Regular && kind != FileKind::Missing)
+        return refused(error, path, kind, "read");
     std::FILE* f = openUtf8(path, "rb");
     if (!f) {
         *error = path + ": cannot be opened";
@@ -153,19 +196,30 @@ bool readWholeFile(const std::string& path, std::string* bytes, std::string* err
     bytes->clear();
     char buf[4096];
     size_t n = 0;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes->append(buf, n);
+    while (bytes->size() <= maxBytes && (n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes->append(buf, n);
     const bool ok = !std::ferror(f);
     std::fclose(f);
-    if (!ok) *error = path + ": cannot be read";
-    return ok;
+    if (!ok) {
+        *error = path + ": cannot be read";
+        return false;
+    }
+    if (bytes->size() > maxBytes) {
+        *error = path + ": is larger than " + std::to_string(maxBytes) + " bytes";
+        return false;
+    }
+    return true;
 }
 
 bool writeFileAtomically(const std::string& path, std::string_view contents, std::string* error)
 {
+    if (const FileKind kind = fileKind(path); kind != FileKind::Regular && kind != FileKind::Missing)
+        return refused(error, path, kind, "write a report to");
+    const std::string target = linkTarget(path);
+    removeLeftovers(target);
 #ifdef _WIN32
-    const std::wstring tmp = temporaryBeside(path);
+    const std::wstring tmp = temporaryBeside(target);
     if (!writeNewFile(tmp, contents, path, error)) return false;
-    if (!MoveFileExW(tmp.c_str(), widen(path).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (!MoveFileExW(tmp.c_str(), utf8Path(target).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         const DWORD code = GetLastError();
         DeleteFileW(tmp.c_str());
         return fail(error, path, "cannot be replaced", code);
@@ -173,93 +227,15 @@ bool writeFileAtomically(const std::string& path, std::string_view contents, std
     return true;
 #else
     std::string tmp;
-    if (!writeNewFile(path, contents, &tmp, error)) return false;
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        const int code = errno;
-        ::unlink(tmp.c_str());
-        return fail(error, path, "cannot be replaced", code);
-    }
-    syncFolderOf(path);
+    int held = -1;
+    if (!writeNewFile(target, contents, &tmp, &held, error)) return false;
+    const bool renamed = ::rename(tmp.c_str(), target.c_str()) == 0;
+    const int code = errno;
+    if (!renamed) ::unlink(tmp.c_str());
+    ::close(held);
+    if (!renamed) return fail(error, path, "cannot be replaced", code);
+    syncFolderOf(target);
     return true;
-#endif
-}
-
-bool appendLine(const std::string& path, std::string_view header, std::string_view line, std::string* error)
-{
-#ifdef _WIN32
-    const std::wstring wpath = widen(path);
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        // Only the right to append: every write then goes to the end of the
-        // file, whoever else appends to it.
-        const HANDLE h =
-            CreateFileW(wpath.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr);
-        if (h != INVALID_HANDLE_VALUE) {
-            DWORD done = 0;
-            const bool ok = WriteFile(h, line.data(), static_cast<DWORD>(line.size()), &done, nullptr) &&
-                            done == line.size() && FlushFileBuffers(h);
-            const DWORD code = GetLastError();
-            CloseHandle(h);
-            return ok || fail(error, path, "cannot append", code);
-        }
-        if (GetLastError() != ERROR_FILE_NOT_FOUND) return fail(error, path, "cannot be opened for appending");
-        const std::wstring tmp = temporaryBeside(path);
-        if (!writeNewFile(tmp, header, path, error)) return false;
-        // Without MOVEFILE_REPLACE_EXISTING the move fails if another bench
-        // made the file meanwhile; then its header stands and ours goes.
-        if (!MoveFileExW(tmp.c_str(), wpath.c_str(), MOVEFILE_WRITE_THROUGH)) {
-            const DWORD code = GetLastError();
-            DeleteFileW(tmp.c_str());
-            if (code != ERROR_ALREADY_EXISTS && code != ERROR_FILE_EXISTS)
-                return fail(error, path, "cannot be created", code);
-        }
-    }
-    *error = path + ": cannot be opened for appending";
-    return false;
-#else
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-        if (fd >= 0) {
-            // One write: O_APPEND puts it at the end as one piece, however
-            // many processes append at the same time.
-            const ssize_t n = ::write(fd, line.data(), line.size());
-            const int code = errno;
-            const bool ok = n == static_cast<ssize_t>(line.size()) && ::fsync(fd) == 0;
-            const int syncCode = errno;
-            ::close(fd);
-            if (n >= 0 && n != static_cast<ssize_t>(line.size()))
-                return fail(error, path, "wrote only part of a line", ENOSPC);
-            return ok || fail(error, path, "cannot append", n < 0 ? code : syncCode);
-        }
-        if (errno != ENOENT) return fail(error, path, "cannot be opened for appending");
-        std::string tmp;
-        if (!writeNewFile(path, header, &tmp, error)) return false;
-        // link() gives the file its name only if the name is free: the
-        // header is in place before any line can be appended.
-        if (::link(tmp.c_str(), path.c_str()) == 0) {
-            syncFolderOf(path);
-        } else if (errno != EEXIST) {
-            // A file system without hard links: create the name itself
-            // exclusively, and only its creator writes the header.
-            const int code = errno;
-            const int fd2 = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0666);
-            if (fd2 < 0 && errno != EEXIST) {
-                ::unlink(tmp.c_str());
-                return fail(error, path, "cannot be created", code);
-            }
-            if (fd2 >= 0) {
-                const bool ok = writeAll(fd2, header) && ::fsync(fd2) == 0;
-                ::close(fd2);
-                if (!ok) {
-                    ::unlink(tmp.c_str());
-                    return fail(error, path, "cannot write its header");
-                }
-            }
-        }
-        ::unlink(tmp.c_str());
-    }
-    *error = path + ": cannot be opened for appending";
-    return false;
 #endif
 }
 

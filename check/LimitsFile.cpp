@@ -157,7 +157,9 @@ std::optional<LimitSet> readLimitsFile(const std::string& path, const LimitsSche
 {
     std::string text;
     std::string why;
-    if (!readWholeFile(path, &text, &why)) {
+    // Far above any real limits file; a path to something endless is an error, not a wait.
+    constexpr size_t kLimitsFileMaxBytes = 1 << 20;
+    if (!readWholeFile(path, &text, &why, kLimitsFileMaxBytes)) {
         *error = why;
         return std::nullopt;
     }

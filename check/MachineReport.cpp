@@ -15,6 +15,7 @@ const char* verdictText(StepVerdict v)
     case StepVerdict::Pass: return "PASS";
     case StepVerdict::Fail: return "FAIL";
     case StepVerdict::Skipped: return "SKIP";
+    case StepVerdict::NotJudged: return "NOT JUDGED";
     }
     return "FAIL";
 }
@@ -59,8 +60,13 @@ std::string property(const char* name, const std::string& value)
 
 std::string CardRunRecord::verdict() const
 {
-    if (!error.empty()) return "ERROR";
-    return failedSteps().empty() ? "PASS" : "FAIL";
+    std::vector<Outcome> outcomes;
+    for (const StepRecord& s : steps)
+        outcomes.push_back(s.verdict == StepVerdict::Pass        ? Outcome::Pass
+                           : s.verdict == StepVerdict::Skipped   ? Outcome::Skip
+                           : s.verdict == StepVerdict::NotJudged ? Outcome::NotJudged
+                                                                 : Outcome::Fail);
+    return verdictWord(runVerdict(outcomes, skipsFail, !error.empty()));
 }
 
 std::vector<std::string> CardRunRecord::failedSteps() const
@@ -95,9 +101,10 @@ CardRunRecord cardRunRecord(const CheckReport& report, ReportHead head, BoardIde
     for (const StepResult& s : report.steps) {
         StepRecord step;
         step.name = s.step;
-        step.verdict = s.outcome == Outcome::Pass   ? StepVerdict::Pass
-                       : s.outcome == Outcome::Skip ? StepVerdict::Skipped
-                                                    : StepVerdict::Fail;
+        step.verdict = s.outcome == Outcome::Pass        ? StepVerdict::Pass
+                       : s.outcome == Outcome::Skip      ? StepVerdict::Skipped
+                       : s.outcome == Outcome::NotJudged ? StepVerdict::NotJudged
+                                                         : StepVerdict::Fail;
         step.summary = s.summary;
         step.phase = s.phase;
         step.failures = s.details;
@@ -204,8 +211,10 @@ std::string junitReport(const CardRunRecord& r)
         failures += s.verdict == StepVerdict::Fail || failsForSkip(s);
         skipped += s.verdict == StepVerdict::Skipped && !failsForSkip(s);
     }
-    const int errors = r.error.empty() ? 0 : 1;
-    const std::string tests = std::to_string(r.steps.size() + static_cast<size_t>(errors));
+    int notJudged = 0;
+    for (const StepRecord& s : r.steps) notJudged += s.verdict == StepVerdict::NotJudged;
+    const int errors = (r.error.empty() ? 0 : 1) + notJudged;
+    const std::string tests = std::to_string(r.steps.size() + (r.error.empty() ? 0u : 1u));
     const std::string counts = attribute("tests", tests) + attribute("failures", std::to_string(failures)) +
                                attribute("errors", std::to_string(errors)) +
                                attribute("skipped", std::to_string(skipped)) +
@@ -243,6 +252,13 @@ std::string junitReport(const CardRunRecord& r)
                    attribute("type", "not tested") + "/>\n";
         } else if (s.verdict == StepVerdict::Skipped) {
             out += "      <skipped" + attribute("message", s.skipReason) + "/>\n";
+        } else if (s.verdict == StepVerdict::NotJudged) {
+            std::string body = s.summary;
+            for (const std::string& f : s.failures)
+                if (f != s.summary) body += "\n" + f;
+            const std::string message = s.failures.empty() ? s.summary : s.failures.front();
+            out += "      <error" + attribute("message", message) + attribute("type", "not judged") + ">" +
+                   xmlEscape(body) + "</error>\n";
         } else {
             // The message names each value outside its limits; the body has
             // every failure line.
@@ -258,7 +274,7 @@ std::string junitReport(const CardRunRecord& r)
         }
         out += "    </testcase>\n";
     }
-    if (errors)
+    if (!r.error.empty())
         out += "    <testcase" + attribute("name", "run") + attribute("classname", className) +
                attribute("time", "0.000") + ">\n      <error" + attribute("message", r.error) +
                attribute("type", "driver") + "/>\n    </testcase>\n";

@@ -12,7 +12,8 @@
 
 namespace kx::check {
 
-enum class StepVerdict { Pass, Fail, Skipped };
+// NotJudged: measured on a broken block stream (the acquisition step says why).
+enum class StepVerdict { Pass, Fail, Skipped, NotJudged };
 
 // One measured value and the limits it must lie within (either may be
 // open); its name ends in its unit ("noise_rms_codes").
@@ -72,7 +73,7 @@ std::string jsonFileReport(const CardRunRecord& run);
 
 // One <testsuites> holding one <testsuite> for the card run and a
 // <testcase> per step; a skipped step is <skipped/>, or a <failure> when
-// skips fail the run; a run that could not be made is one erroring case.
+// skips fail the run; a step not judged is an <error>; a run that could not be made is one erroring case.
 std::string junitReport(const CardRunRecord& run);
 
 } // namespace kx::check

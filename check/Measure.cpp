@@ -25,7 +25,24 @@ void SampleStats::add(double x)
 
 void SampleStats::addChannel(const Block& b, int chan, int chans, int scans)
 {
-    for (int s = 0; s < scans; ++s) add(b[static_cast<size_t>(1 + chans * s + chan)]);
+    for (int s = 0; s < scans; ++s) {
+        const int code = b[static_cast<size_t>(1 + chans * s + chan)];
+        add(code);
+        ones_ |= code & 0xFFF;
+        zeros_ |= ~code & 0xFFF;
+    }
+}
+
+void SampleStats::merge(const SampleStats& o)
+{
+    if (o.n_ == 0) return;
+    min_ = n_ ? std::min(min_, o.min_) : o.min_;
+    max_ = n_ ? std::max(max_, o.max_) : o.max_;
+    n_ += o.n_;
+    sum_ += o.sum_;
+    sumSq_ += o.sumSq_;
+    ones_ |= o.ones_;
+    zeros_ |= o.zeros_;
 }
 
 double SampleStats::sd() const
@@ -76,6 +93,35 @@ double ArrivalLog::relativeError() const
     }
     const double se = std::sqrt(residuals / static_cast<double>(points_.size() - 2) / f.stt);
     return se / *r;
+}
+
+ArrivalLog ArrivalLog::lowerEnvelope(double slackSeconds) const
+{
+    if (points_.size() < 3) return *this;
+    std::vector<std::pair<double, double>> sorted = points_;
+    std::sort(sorted.begin(), sorted.end());
+    // The lower hull of (blocks, seconds), blocks increasing.
+    const auto cross = [](const auto& o, const auto& a, const auto& b) {
+        return (a.first - o.first) * (b.second - o.second) - (a.second - o.second) * (b.first - o.first);
+    };
+    std::vector<std::pair<double, double>> hull;
+    for (const auto& p : sorted) {
+        while (hull.size() >= 2 && cross(hull[hull.size() - 2], hull.back(), p) <= 0) hull.pop_back();
+        hull.push_back(p);
+    }
+    double meanBlocks = 0;
+    for (const auto& p : sorted) meanBlocks += p.first;
+    meanBlocks /= static_cast<double>(sorted.size());
+    size_t edge = 0;
+    while (edge + 2 < hull.size() && hull[edge + 1].first < meanBlocks) ++edge;
+    const auto& [b0, t0] = hull[edge];
+    const auto& [b1, t1] = hull[edge + 1];
+    if (!(b1 > b0)) return *this;
+    const double secondsPerBlock = (t1 - t0) / (b1 - b0);
+    ArrivalLog near;
+    for (const auto& [b, t] : points_)
+        if (t - (t0 + (b - b0) * secondsPerBlock) <= slackSeconds) near.add(b, t);
+    return near.points_.size() >= 3 ? near : *this;
 }
 
 SquareWave analyseSquareWave(const std::vector<int>& samples)

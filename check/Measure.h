@@ -27,6 +27,11 @@ public:
     double varianceOfMean() const;    // sd^2 / n
     double min() const { return min_; }
     double max() const { return max_; }
+    // Of the codes added by addChannel: the bits read 1 in some sample, and
+    // those read 0 in some sample.
+    int bitsSeenHigh() const { return ones_; }
+    int bitsSeenLow() const { return zeros_; }
+    void merge(const SampleStats& other);
 
 private:
     long n_ = 0;
@@ -34,6 +39,8 @@ private:
     double sumSq_ = 0.0;
     double min_ = 0.0;
     double max_ = 0.0;
+    int ones_ = 0;
+    int zeros_ = 0;
 };
 
 // Blocks counted against the time they were seen: the rate is the slope of
@@ -46,6 +53,13 @@ public:
     std::optional<double> rate() const;
     // The standard error of that rate as a share of it (0 for a perfect line).
     double relativeError() const;
+
+    // A block is seen at a poll after it arrived, never before: on a busy PC
+    // some polls come late, and only late. The points within `slackSeconds`
+    // of the lower envelope (the supporting line of the points' lower hull
+    // under their mean count), whose fit the late ones cannot bend; all of
+    // them where fewer than three lie there.
+    ArrivalLog lowerEnvelope(double slackSeconds) const;
 
 private:
     // The least-squares line of blocks over seconds: the means and the sums of

@@ -8,7 +8,16 @@
 namespace kx::check {
 namespace {
 
-const char* outcomeWord(Outcome o) { return o == Outcome::Pass ? "PASS" : o == Outcome::Skip ? "SKIP" : "FAIL"; }
+const char* outcomeWord(Outcome o)
+{
+    switch (o) {
+    case Outcome::Pass: return "PASS";
+    case Outcome::Skip: return "SKIP";
+    case Outcome::NotJudged: return "NOT JUDGED";
+    case Outcome::Fail: break;
+    }
+    return "FAIL";
+}
 
 std::string joined(const std::vector<std::string>& names)
 {
@@ -20,12 +29,15 @@ std::string joined(const std::vector<std::string>& names)
 std::string verdictLine(const CheckReport& r)
 {
     if (!r.driverError.empty()) return std::string("verdict: ERROR: ") + r.driverError;
+    const Verdict v = r.verdict();
     size_t failed = 0;
     for (const StepResult& s : r.steps) failed += s.outcome == Outcome::Fail ? 1 : 0;
     const std::vector<std::string> skipped = r.notTested();
     std::string line;
     if (failed > 0)
         line = "verdict: FAIL (" + std::to_string(failed) + " of " + std::to_string(r.steps.size()) + " steps failed)";
+    else if (v == Verdict::Error)
+        line = "verdict: ERROR (the card was not judged: " + joined(r.notJudged()) + " not judged)";
     else if (!skipped.empty() && r.requireAll)
         line = "verdict: FAIL (--require-all)";
     else
@@ -90,7 +102,7 @@ std::string jsonReport(const CheckReport& r)
     const std::vector<std::string> skipped = r.notTested();
     for (size_t i = 0; i < skipped.size(); ++i) out += std::string(i ? "," : "") + jsonString(skipped[i]);
     out += "],\"verdict\":";
-    out += jsonString(!r.driverError.empty() ? "ERROR" : r.passed() ? "PASS" : "FAIL");
+    out += jsonString(verdictWord(r.verdict()));
     if (!r.driverError.empty()) out += std::string(",\"error\":") + jsonString(r.driverError);
     return out + "}\n";
 }

@@ -8,31 +8,34 @@
 #include "check/CheckOptions.h"
 #include "check/Files.h"
 #include "check/MachineReport.h"
+#include "check/OutputPaths.h"
 #include "check/Report.h"
 #include "check/ResultsLog.h"
+#include "common/ConsoleOutput.h"
 #include "common/Utf8Path.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
 
 namespace {
 
 using namespace kx::check;
 
 // Writes the reports a station asked for; false, with the reason on
-// standard error, when one could not be written.
+// standard error, when one could not be written. The log's line comes last
+// and carries the run's final verdict: ERROR when a report is missing.
 bool writeReports(const CheckOptions& o, const CardRunRecord& run)
 {
     bool ok = true;
     std::string error;
     const auto failed = [&ok, &error] {
-        std::fprintf(stderr, "kx4160-check: %s\n", error.c_str());
+        kx::writeText(stderr, "kx4160-check: " + error + "\n");
         ok = false;
     };
     if (!o.jsonFile.empty() && !writeFileAtomically(o.jsonFile, jsonFileReport(run), &error)) failed();
     if (!o.junitFile.empty() && !writeFileAtomically(o.junitFile, junitReport(run), &error)) failed();
-    if (!o.logFile.empty() && !appendResultsLog(o.logFile, run, &error)) failed();
+    if (!o.logFile.empty()) {
+        CardRunRecord logged = run;
+        if (!ok && logged.error.empty()) logged.error = "a report could not be written";
+        if (!appendResultsLog(o.logFile, logged, &error)) failed();
+    }
     return ok;
 }
 
@@ -41,6 +44,10 @@ int runProgram(const std::vector<std::string>& args)
     int exitCode = 0;
     const auto options = parseCheckOptions(args, &exitCode);
     if (!options) return exitCode;
+    if (const std::string refused = outputPathsError(*options); !refused.empty()) {
+        kx::writeText(stderr, "kx4160-check: " + refused + "\n");
+        return 2;
+    }
 
     // A maker's library or function that is missing, or a trace that can no
     // longer be written, stops the check at the driver call that found it.
@@ -50,17 +57,17 @@ int runProgram(const std::vector<std::string>& args)
     backendOptions.traceFailed = [&alarm](const std::string& text) { alarm.raise(text); };
     // The user's sentence for it, in the language of --language and with
     // where the file belongs, as the windows tell it.
-    backendOptions.notify = [](const std::string& text) { std::fprintf(stderr, "kx4160-check: %s\n", text.c_str()); };
+    backendOptions.notify = [](const std::string& text) { kx::writeText(stderr, "kx4160-check: " + text + "\n"); };
     ReportHead head;
     head.program = options->backend.program + " " + options->backend.version;
-    head.backend = options->backend.kind == kx::BackendKind::Sim ? "sim" : "maker";
+    head.backend = kx::backendName(options->backend.kind);
     head.host = hostName();
     head.dateTime = isoDateTime(std::time(nullptr));
 
     std::string error;
     const auto backend = kx::Backend::create(backendOptions, &error);
     if (!backend) {
-        std::fprintf(stderr, "kx4160-check: %s\n", error.c_str());
+        kx::writeText(stderr, "kx4160-check: " + error + "\n");
         // The station still gets its reports, saying why there is no verdict.
         CheckReport none;
         none.cardNo = options->settings.cardNo;
@@ -79,14 +86,13 @@ int runProgram(const std::vector<std::string>& args)
             std::snprintf(line, sizeof line, "  %s %.0f/%.0f", step.c_str(), done, total);
             if (line == lastProgress) return;
             lastProgress = line;
-            std::fprintf(stderr, "%s\n", line);
+            kx::writeText(stderr, std::string(line) + "\n");
         };
     const CheckReport report = runCheck(backend->driver(), pacer, options->settings, progress, &alarm);
     const CardRunRecord run = cardRunRecord(report, head, options->identity, options->limits);
     const std::string text =
         options->json ? jsonReport(report) : reportHeadText(run) + textReport(report, options->verbose);
-    std::fputs(text.c_str(), stdout);
-    std::fflush(stdout);
+    kx::writeText(stdout, text);
     // A verdict that did not reach the station's files is not a pass.
     if (!writeReports(*options, run)) return 2;
     return report.exitCode();
@@ -96,11 +102,6 @@ int runProgram(const std::vector<std::string>& args)
 
 int main(int argc, char* argv[])
 {
-#ifdef _WIN32
-    // The driver's messages are Chinese, in UTF-8: a console in the system's
-    // code page would show them garbled.
-    SetConsoleOutputCP(CP_UTF8);
-#endif
     // In UTF-8 on every system, so that an operator's name or a file name in
     // Chinese arrives whole.
     return runProgram(kx::utf8Arguments(argc, argv));

@@ -18,6 +18,9 @@ inline constexpr int kDigitalOut = 11;    // write
 // low byte then high byte, mode 3 (square wave), binary.
 inline constexpr int kCtlCounter1SquareWave = 0x76;
 inline constexpr int kCtlCounter2SquareWave = 0xB6;
+// Counter 1 / counter 2 in mode 0 with no count written: the output stays low.
+inline constexpr int kCtlCounter1HoldLow = 0x70;
+inline constexpr int kCtlCounter2HoldLow = 0xB0;
 
 // The card decodes base + 0 .. base + kDecodedPorts - 1.
 inline constexpr int kDecodedPorts = 12;

@@ -34,7 +34,7 @@ std::unique_ptr<Backend> Backend::create(const BackendOptions& options, std::str
     if (!options.traceFile.empty()) {
         b->trace_ = TraceLog::openFile(options.traceFile, b->clock, error);
         if (!b->trace_) return nullptr;
-        b->trace_->header(options.program, options.version, options.kind == BackendKind::Maker ? "maker" : "sim");
+        b->trace_->header(options.program, options.version, backendName(options.kind));
         if (b->trace_->failed()) {
             if (error) *error = "cannot write the trace file " + options.traceFile;
             return nullptr;

@@ -3,7 +3,9 @@
 // libraries, optionally behind the trace.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "common/Language.h"
 #include "driver/CardDriver.h"
@@ -25,6 +27,13 @@ inline constexpr BackendKind kDefaultBackend = BackendKind::Sim;
 
 // "sim" or "maker", as --card spells it.
 inline const char* backendName(BackendKind kind) { return kind == BackendKind::Sim ? "sim" : "maker"; }
+
+inline std::optional<BackendKind> backendNamed(std::string_view name)
+{
+    for (const BackendKind kind : {BackendKind::Sim, BackendKind::Maker})
+        if (name == backendName(kind)) return kind;
+    return std::nullopt;
+}
 
 struct BackendOptions {
     BackendKind kind = kDefaultBackend;

@@ -30,6 +30,12 @@ void squareWave(IoDef& io, int32_t base, Counter counter, ByteSplit divisor)
     io.outportb(portAddress(base, data), divisor.hi);
 }
 
+void holdLow(IoDef& io, int32_t base, Counter counter)
+{
+    const int control = counter == Counter::Counter1 ? reg::kCtlCounter1HoldLow : reg::kCtlCounter2HoldLow;
+    io.outportb(portAddress(base, reg::kCounterControl), static_cast<int16_t>(control));
+}
+
 void clockOutput(IoDef& io, int32_t base, ByteSplit divisor)
 {
     squareWave(io, base, Counter::Counter1, divisor);

@@ -53,6 +53,11 @@ enum class Counter { Counter1, Counter2 };
 // byte then high byte, binary), then the divisor's low and high byte.
 void squareWave(IoDef& io, int32_t base, Counter counter, ByteSplit divisor);
 
+// One 8254 counter's output held low: its control word for mode 0 without a
+// count (low byte then high byte, binary), which keeps the output low until a
+// count is written.
+void holdLow(IoDef& io, int32_t base, Counter counter);
+
 // The clock output: counters 1 and 2, in that order, both dividing by `divisor`.
 void clockOutput(IoDef& io, int32_t base, ByteSplit divisor);
 

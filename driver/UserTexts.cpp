@@ -23,9 +23,19 @@ constexpr std::array kTable = {
     Entry{UserText::WhereToPutIt, "请用 --maker-lib-dir 指定该文件所在的文件夹。",
           " Give the file's folder with --maker-lib-dir."},
 #endif
+    Entry{UserText::DependencyMissing,
+          "文件 %2 已在，但 %4 需要的 %3 缺失：请把 %3 放在程序所在的文件夹或 Windows 的系统文件夹中。",
+          " The file %2 is there, but %3, which %4 needs, is missing: put %3 in the program's folder or in the "
+          "Windows system folder."},
+    Entry{UserText::NotThirtyTwoBit,
+          "文件 %2 已在，但 %3 不是 32 位的库（多半是 64 位的）；本程序是 32 位程序，只能加载 32 位的库。",
+          " The file %2 is there, but %3 is not a 32-bit DLL (most likely a 64-bit one); this 32-bit program "
+          "can load only 32-bit DLLs."},
+    Entry{UserText::CannotTellWhy, "文件 %2 已在，但 %1 需要的某个库缺失，或它不是 32 位的库。",
+          " The file %2 is there, but a DLL that %1 needs is missing, or it is not a 32-bit DLL."},
     Entry{UserText::LoadError, "（%1）", " (%1)"},
-    Entry{UserText::HowToSimulate, "没有板卡或驱动程序库时，可加参数 --card sim 在模拟板卡上运行。",
-          " Without a card or its libraries, --card sim runs the program on a simulated card."},
+    Entry{UserText::HowToSimulate, "没有板卡或驱动程序库时，可加参数 --card\u00a0sim 在模拟板卡上运行。",
+          " Without a card or its libraries, --card\u00a0sim runs the program on a simulated card."},
     Entry{UserText::FunctionMissing, "驱动程序库 %1 中没有函数 %2，本次运行中此函数不可用。",
           "The driver library %1 has no function %2; it does not work in this run."},
 };

@@ -13,13 +13,18 @@ namespace kx {
 enum class UserText {
     LibraryNotLoaded, // %1 the library's file, %2 the function that needed it
     WhereToPutIt,     // where the library's file belongs, on this platform
+    DependencyMissing, // %1 the library's file, %2 where it is, %3 the DLL missing, %4 the DLL that needs it
+    NotThirtyTwoBit,  // %1 the library's file, %2 where it is, %3 the DLL of the other width
+    CannotTellWhy,    // %1 the library's file, %2 where it is
     LoadError,        // %1 the system's reason
     HowToSimulate,    // the way to run without the card
     FunctionMissing,  // %1 the library's file, %2 the function
 };
 
 // The sentence in the language, each %N replaced by the Nth argument. An
-// English sentence after the first of a message starts with its space.
+// English sentence after the first of a message starts with its space. A
+// command to type keeps its words together with no-break spaces, so that a
+// message box never splits it over two lines.
 std::string userText(UserText text, Language language, std::initializer_list<std::string_view> args = {});
 
 } // namespace kx

@@ -27,8 +27,19 @@ KX_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins fonts-wqy-
 KX_BUILD_PACKAGES+=(qt6-l10n-tools qt6-translations-l10n librsvg2-bin)
 # What the tests add (the reports are parsed back with libxml2 and nlohmann-json).
 KX_TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth libxml2-dev nlohmann-json3-dev)
+# The sources of the decimal-comma locale that a test of the text boxes makes.
+KX_TEST_PACKAGES+=(locales)
 # What the Debian package adds: its man pages and icons, CPack's tools, its checks.
 KX_PACKAGE_PACKAGES=(help2man librsvg2-bin gzip dpkg-dev file fakeroot lintian desktop-file-utils appstream)
+
+# The program's version as CMake's project() gave it to the configured build
+# folder $1.
+kx_project_version() {
+    local v
+    v=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$1/CMakeCache.txt" 2>/dev/null)
+    [ -n "$v" ] || { echo "no project version in $1/CMakeCache.txt: configure $1 first" >&2; return 1; }
+    echo "$v"
+}
 
 # Parallel jobs: KX_JOBS when set (a shared machine), else every core.
 kx_jobs() { echo "${KX_JOBS:-$(nproc 2>/dev/null || echo 2)}"; }

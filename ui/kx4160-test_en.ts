@@ -154,6 +154,10 @@
         <translation>Cannot create the recording file &quot;%1&quot;; the recording has not started, the acquisition goes on.</translation>
     </message>
     <message>
+        <source>“%1”是本程序正在写入的跟踪文件，不能用作记录文件；记录没有开始；采集继续进行。</source>
+        <translation>&quot;%1&quot; is the trace file this program is writing and cannot be the recording file; the recording has not started, the acquisition goes on.</translation>
+    </message>
+    <message>
         <source>记录文件“%1”未能正常结束，其最后部分可能缺失。</source>
         <translation>The recording file &quot;%1&quot; was not closed properly; its last part may be missing.</translation>
     </message>
@@ -199,6 +203,10 @@
     <message>
         <source>最长间隔(秒):</source>
         <translation>Longest gap (s):</translation>
+    </message>
+    <message>
+        <source>数据块到达速率为设定扫描速率的 %1 倍</source>
+        <translation>Blocks arrive %1× the programmed rate</translation>
     </message>
 </context>
 <context>

@@ -6,17 +6,14 @@
 // what only the maker's libraries can get wrong: an absent card, and
 // StopIntr twice in a row.
 //
-//   kx4160-wincheck [--maker-lib-dir DIR] [--trace FILE] [--marker FILE]
-//   kx4160-wincheck --list-exports
-//
 // --marker FILE is written only when every check passed, so that a caller
 // can tell a run that passed from one that never ran. --list-exports prints
-// "LIBRARY FUNCTION ARGUMENTS" for every function of the three libraries,
-// called or not, for checking the DLLs' export tables against.
+// every function of the three libraries, called or not, for checking the
+// DLLs' export tables against.
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,64 +21,122 @@
 #include "check/CardCheck.h"
 #include "check/Pacer.h"
 #include "check/Report.h"
+#include "common/CommandLine.h"
+#include "common/ConsoleOutput.h"
 #include "common/Utf8Path.h"
 #include "driver/Backend.h"
+#include "driver/BackendCommandLine.h"
 #include "driver/CardOps.h"
 #include "driver/maker/Exports.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
 namespace {
+
+constexpr const char* kUsage =
+    "Usage: kx4160-wincheck [--maker-lib-dir DIR] [--trace FILE] [--marker FILE]\n"
+    "       kx4160-wincheck --list-exports\n"
+    "Drives card 1 through the maker's libraries as kx4160-test does and checks\n"
+    "what comes back: kx4160-check's steps, a card number nobody assigned, and\n"
+    "StopIntr twice in a row.\n"
+    "Exit code: 0 every check passed, 1 a check failed, 2 a wrong command line or\n"
+    "a maker's library or function that is missing (the first one stops the run).\n"
+    "\n"
+    "  --maker-lib-dir DIR  folder of the maker's libraries as shared libraries;\n"
+    "                       Windows loads the DLLs from the program's folder or\n"
+    "                       the system folders instead\n"
+    "  --trace FILE         append one line per driver call to FILE\n"
+    "  --marker FILE        write FILE when every check passed\n"
+    "  --list-exports       print LIBRARY FUNCTION ARGUMENTS for every function of\n"
+    "                       the three libraries, called or not\n"
+    "  --help               this text\n";
 
 int g_failures = 0;
 
 void check(bool ok, const std::string& what)
 {
-    std::printf("%s %s\n", ok ? "ok  " : "FAIL", what.c_str());
+    kx::writeText(stdout, std::string(ok ? "ok   " : "FAIL ") + what + "\n");
     if (!ok) ++g_failures;
 }
 
 void sleepFor(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
+struct WincheckOptions {
+    kx::BackendOptions backend;
+    std::string marker;
+    bool help = false;
+    bool listExports = false;
+};
+
+std::optional<WincheckOptions> usageError(const std::string& text)
+{
+    kx::writeText(stderr, "kx4160-wincheck: " + text + "\nTry --help.\n");
+    return std::nullopt;
+}
+
+// nullopt, with the refusal printed, on a wrong command line.
+std::optional<WincheckOptions> parseOptions(const std::vector<std::string>& args)
+{
+    WincheckOptions o;
+    o.backend.kind = kx::BackendKind::Maker;
+    kx::CommandLineReader reader(args, {{"help"}, {"list-exports"}, {"maker-lib-dir", true}, {"trace", true},
+                                        {"marker", true}});
+    while (const std::optional<kx::OptionUse> use = reader.next()) {
+        std::string error;
+        if (use->name == "help") {
+            o.help = true;
+        } else if (use->name == "list-exports") {
+            o.listExports = true;
+        } else if (use->name == "marker") {
+            if (!use->value || use->value->empty()) return usageError("--marker takes a file name");
+            o.marker = *use->value;
+        } else if (!use->value) {
+            return usageError(kx::backendOptionRefusal(*kx::backendOption(use->name)));
+        } else if (!kx::applyBackendOption(use->name, *use->value, o.backend, &error)) {
+            return usageError(error);
+        }
+    }
+    if (reader.refusal() != kx::CommandLineRefusal::None) return usageError(reader.error());
+    return o;
+}
+
+// A maker's library or function found missing stops the run: what would
+// pass after it says nothing of the card.
+int stopped(const kx::check::DriverAlarm& alarm)
+{
+    kx::writeText(stderr, "kx4160-wincheck: " + alarm.text() + "\n");
+    return 2;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
-#ifdef _WIN32
-    SetConsoleOutputCP(CP_UTF8); // the driver's messages are Chinese, in UTF-8
-#endif
-    if (argc == 2 && std::strcmp(argv[1], "--list-exports") == 0) {
+    const std::optional<WincheckOptions> parsed = parseOptions(kx::utf8Arguments(argc, argv));
+    if (!parsed) return 2;
+    if (parsed->help) {
+        kx::writeText(stdout, kUsage);
+        return 0;
+    }
+    if (parsed->listExports) {
         const auto list = [](const auto& table) {
-            for (const kx::maker::Export& e : table) std::printf("%s %s %d\n", e.library, e.function, e.arguments);
+            for (const kx::maker::Export& e : table)
+                kx::writeText(stdout, std::string(e.library) + " " + e.function + " " + std::to_string(e.arguments) + "\n");
         };
         list(kx::maker::kCalledExports);
         list(kx::maker::kUnusedExports);
         return 0;
     }
 
-    kx::BackendOptions options;
-    options.kind = kx::BackendKind::Maker;
-    std::string marker;
-    const std::vector<std::string> args = kx::utf8Arguments(argc, argv);
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if ((a == "--maker-lib-dir" || a == "--trace" || a == "--marker") && i + 1 < args.size()) {
-            const std::string& v = args[++i];
-            (a == "--maker-lib-dir" ? options.makerLibDir : a == "--trace" ? options.traceFile : marker) = v;
-        } else {
-            std::fprintf(stderr, "usage: kx4160-wincheck [--maker-lib-dir DIR] [--trace FILE] [--marker FILE] | --list-exports\n");
-            return 2;
-        }
-    }
-    // A missing library or function is a failed check, shown as the program would show it.
-    options.notify = [](const std::string& text) { check(false, "driver: " + text); };
+    kx::BackendOptions options = parsed->backend;
+    kx::check::DriverAlarm alarm;
+    options.libraryFailed = [&alarm](const std::string& text) { alarm.raise(text); };
+    options.traceFailed = [&alarm](const std::string& text) { alarm.raise(text); };
+    // The user's sentence for a missing library, as the program would show it.
+    options.notify = [](const std::string& text) { kx::writeText(stderr, "kx4160-wincheck: " + text + "\n"); };
 
     std::string error;
     const auto backend = kx::Backend::create(options, &error);
     if (!backend) {
-        std::fprintf(stderr, "kx4160-wincheck: %s\n", error.c_str());
+        kx::writeText(stderr, "kx4160-wincheck: " + error + "\n");
         return 2;
     }
     kx::CardDriver card = backend->driver();
@@ -92,15 +147,17 @@ int main(int argc, char* argv[])
     kx::check::SteadyPacer pacer(clock);
     kx::check::CheckSettings settings;
     settings.durationSeconds = 1.0;
-    const kx::check::CheckReport report = kx::check::runCheck(card, pacer, settings);
-    std::fputs(kx::check::textReport(report).c_str(), stdout);
+    const kx::check::CheckReport report = kx::check::runCheck(card, pacer, settings, {}, &alarm);
+    kx::writeText(stdout, kx::check::textReport(report));
+    if (alarm.raised()) return 2; // the verdict names it
     check(report.passed(), "card 1 passes kx4160-check's steps");
 
     // A card number nobody assigned: not found, and the base is left alone.
     int16_t other = 0x1234;
     int16_t spare = 0;
-    check(card.slotScan.GetIOBaseByCardNo(2, &other, &spare) == 0 && other == 0x1234,
-          "GetIOBaseByCardNo finds no card 2 and leaves base unchanged");
+    const auto found = card.slotScan.GetIOBaseByCardNo(2, &other, &spare);
+    if (alarm.raised()) return stopped(alarm);
+    check(found == 0 && other == 0x1234, "GetIOBaseByCardNo finds no card 2 and leaves base unchanged");
 
     // The acquisition window's Exit stops the driver twice in a row: allowed,
     // and no block arrives after it.
@@ -112,14 +169,15 @@ int main(int argc, char* argv[])
     const int16_t waiting = card.acq.QueryBuf();
     sleepFor(0.5);
     const int16_t later = card.acq.QueryBuf();
+    if (alarm.raised()) return stopped(alarm);
     check(later <= waiting, "StopIntr twice: " + std::to_string(waiting) + " blocks waiting, " +
                                 std::to_string(later) + " half a second later");
 
     if (g_failures) {
-        std::printf("kx4160-wincheck: %d check(s) failed\n", g_failures);
+        kx::writeText(stdout, "kx4160-wincheck: " + std::to_string(g_failures) + " check(s) failed\n");
         return 1;
     }
-    if (!marker.empty()) std::ofstream(kx::utf8Path(marker)) << "kx4160-wincheck passed\n";
-    std::printf("kx4160-wincheck: all checks passed\n");
+    if (!parsed->marker.empty()) std::ofstream(kx::utf8Path(parsed->marker)) << "kx4160-wincheck passed\n";
+    kx::writeText(stdout, "kx4160-wincheck: all checks passed\n");
     return 0;
 }

@@ -4,6 +4,8 @@
 // folder and the system folders, elsewhere only the absolute path given.
 #include <string>
 
+#include "driver/maker/LoadFailure.h"
+
 namespace kx::maker {
 
 // A function found in a library, to be cast to its real type.
@@ -17,8 +19,8 @@ public:
     DynamicLibrary& operator=(const DynamicLibrary&) = delete;
 
     // Windows: a file name, found in the program's folder or the system
-    // folders. Elsewhere: an absolute path. false, *error set, on failure.
-    bool load(const std::string& file, std::string* error);
+    // folders. Elsewhere: an absolute path. false, *failure set, on failure.
+    bool load(const std::string& file, LoadFailure* failure);
     bool loaded() const { return handle_ != nullptr; }
 
     // The export of that undecorated name, or nullptr.

@@ -20,6 +20,39 @@ std::string pathOf(const char* file, const std::string& libDir)
 #endif
 }
 
+// What the user is to do about it: where the file belongs, or what is wrong
+// with the file that is there.
+std::string cause(const LoadFailure& f, Language lang)
+{
+    const std::string file = f.found.substr(f.found.find_last_of("\\/") + 1);
+    switch (f.cause) {
+    case LoadFailure::Cause::NotFound:
+        return userText(UserText::WhereToPutIt, lang);
+    case LoadFailure::Cause::DependencyMissing:
+        return userText(UserText::DependencyMissing, lang, {file, f.found, f.dependency, f.neededBy});
+    case LoadFailure::Cause::NotThirtyTwoBit:
+        return userText(UserText::NotThirtyTwoBit, lang, {file, f.found, f.dependency});
+    case LoadFailure::Cause::Unknown:
+        break;
+    }
+    return userText(UserText::CannotTellWhy, lang, {file, f.found});
+}
+
+std::string traceCause(const LoadFailure& f)
+{
+    switch (f.cause) {
+    case LoadFailure::Cause::NotFound:
+        return "";
+    case LoadFailure::Cause::DependencyMissing:
+        return "; " + f.found + " is there, " + f.dependency + " needed by " + f.neededBy + " is missing";
+    case LoadFailure::Cause::NotThirtyTwoBit:
+        return "; " + f.found + " is there, " + f.dependency + " is not a 32-bit DLL";
+    case LoadFailure::Cause::Unknown:
+        break;
+    }
+    return "; " + f.found + " is there";
+}
+
 } // namespace
 
 MakerLibrary::MakerLibrary(const char* name, const char* file, MakerSettings settings)
@@ -30,13 +63,13 @@ MakerLibrary::MakerLibrary(const char* name, const char* file, MakerSettings set
 AnyFunction MakerLibrary::function(const char* name)
 {
     if (state_ == State::NotTried) {
-        std::string why;
-        state_ = library_.load(path_, &why) ? State::Loaded : State::Failed;
+        LoadFailure failure;
+        state_ = library_.load(path_, &failure) ? State::Loaded : State::Failed;
         if (state_ == State::Failed) {
             const Language lang = settings_.language;
-            report(userText(UserText::LibraryNotLoaded, lang, {path_, name}) + userText(UserText::WhereToPutIt, lang) +
-                       userText(UserText::LoadError, lang, {why}) + userText(UserText::HowToSimulate, lang),
-                   "cannot load " + path_ + " (" + why + "), " + name + " not called");
+            report(userText(UserText::LibraryNotLoaded, lang, {path_, name}) + cause(failure, lang) +
+                       userText(UserText::LoadError, lang, {failure.system}) + userText(UserText::HowToSimulate, lang),
+                   "cannot load " + path_ + " (" + failure.system + traceCause(failure) + "), " + name + " not called");
             return nullptr;
         }
     }
@@ -51,7 +84,7 @@ AnyFunction MakerLibrary::function(const char* name)
 void MakerLibrary::report(const std::string& userText, const std::string& traceText)
 {
     if (settings_.trace) settings_.trace->event(name_, traceText);
-    if (settings_.failed) settings_.failed(std::string(name_) + ": " + traceText);
+    if (settings_.libraryFailed) settings_.libraryFailed(std::string(name_) + ": " + traceText);
     if (userTold_) return;
     userTold_ = true;
     if (settings_.notify) settings_.notify(userText);

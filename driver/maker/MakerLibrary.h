@@ -25,7 +25,7 @@ struct MakerSettings {
     TraceLog* trace = nullptr;     // failures are recorded here too, when tracing
     // Every failure, in the trace's plain words prefixed with the library's
     // name; may be empty.
-    std::function<void(const std::string& text)> failed;
+    std::function<void(const std::string& text)> libraryFailed;
     Language language = Language::Chinese; // of what `notify` is told
 };
 

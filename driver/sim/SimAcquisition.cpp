@@ -32,6 +32,7 @@ int32_t SimAcquisition::initial(int32_t arg1, int32_t arg2, int32_t arg3, int32_
 int32_t SimAcquisition::start(int16_t bufs, int32_t scans, int16_t chans, int32_t scansPerSecond)
 {
     if (!initialised_) return acq::kNotInitialised;
+    if (config_.faults.maxScanRate > 0.0 && scansPerSecond > config_.faults.maxScanRate) return acq::kBadParameter;
     const double rate = config_.scanRate > 0.0 ? config_.scanRate : static_cast<double>(scansPerSecond);
     if (bufs < 1 || scans < 1 || chans < 1 || chans > acq::kMaxChannels ||
         static_cast<int64_t>(scans) * chans > acq::kMaxBlockSamples || !(rate > 0.0) || !std::isfinite(rate))
@@ -51,6 +52,10 @@ int32_t SimAcquisition::start(int16_t bufs, int32_t scans, int16_t chans, int32_
     blocksDone_ = 0;
     taken_ = 0;
     read_ = 0;
+    queries_ = 0;
+    burstScans_ = 0;
+    lastScanTime_ = start_;
+    handed_.clear();
     const auto n = static_cast<size_t>(scans) * static_cast<size_t>(chans);
     block_.assign(n, 0);
     ring_.assign(n * static_cast<size_t>(bufs), 0);
@@ -64,10 +69,37 @@ int32_t SimAcquisition::stop()
     return acq::kOk;
 }
 
+int64_t SimAcquisition::handOvers() const
+{
+    const int64_t delivered = deliveredBlocks();
+    const int twice = config_.faults.twiceEveryNthBlock;
+    return twice > 0 ? delivered + delivered / twice : delivered;
+}
+
+int64_t SimAcquisition::blockOfHandOver(int64_t h) const
+{
+    const int twice = config_.faults.twiceEveryNthBlock;
+    if (twice <= 0) return h;
+    // Each group of `twice` blocks takes twice + 1 hand-overs, its last block twice.
+    return h / (twice + 1) * twice + std::min<int64_t>(h % (twice + 1), twice - 1);
+}
+
+void SimAcquisition::overrun()
+{
+    const int64_t waiting = handOvers() - taken_;
+    const int64_t more = bufs_ + 2 - waiting;
+    if (more <= 0) return;
+    burstScans_ += more * scans_;
+    catchUp();
+}
+
 int16_t SimAcquisition::waitingBlocks()
 {
     catchUp();
-    return static_cast<int16_t>(std::min<int64_t>(deliveredBlocks() - taken_, 32767));
+    ++queries_;
+    if (queries_ == config_.faults.failNthQuery) return -1;
+    if (queries_ == config_.faults.overrunAtNthQuery && running_) overrun();
+    return static_cast<int16_t>(std::min<int64_t>(handOvers() - taken_, 32767));
 }
 
 int32_t SimAcquisition::takeBlock(int16_t* buf)
@@ -75,16 +107,25 @@ int32_t SimAcquisition::takeBlock(int16_t* buf)
     catchUp();
     if (buf == nullptr) return acq::kNullBuffer;
     const int64_t delivered = deliveredBlocks();
-    if (delivered - taken_ <= 0) return acq::kNoBlock;
+    const int64_t available = handOvers();
+    if (available - taken_ <= 0) return acq::kNoBlock;
     // A lapped reader skips the overwritten blocks: it gets the surviving
     // ones oldest first, then the newest again for each overwritten one, so
     // the last block of the count is always the newest.
-    read_ = std::max(read_, delivered - bufs_);
-    const int64_t block = read_ < delivered ? read_++ : delivered - 1;
+    read_ = std::max(read_, available - bufs_);
+    const int64_t block = read_ < available ? std::max(blockOfHandOver(read_++), delivered - bufs_) : delivered - 1;
     const size_t n = block_.size();
     const auto slot = static_cast<size_t>(block % bufs_);
-    std::copy_n(ring_.begin() + static_cast<std::ptrdiff_t>(slot * n), n, buf + 1);
     ++taken_;
+    const SimFaults& f = config_.faults;
+    if (taken_ == f.emptyNthTake) return acq::kOk; // says it handed the block over, and wrote nothing
+    if (f.repeatEveryNthBlock > 0 && taken_ % f.repeatEveryNthBlock == 0 && !handed_.empty()) {
+        std::copy(handed_.begin(), handed_.end(), buf + 1);
+        return acq::kOk;
+    }
+    handed_.assign(ring_.begin() + static_cast<std::ptrdiff_t>(slot * n),
+                   ring_.begin() + static_cast<std::ptrdiff_t>((slot + 1) * n));
+    std::copy(handed_.begin(), handed_.end(), buf + 1);
     return acq::kOk;
 }
 
@@ -107,7 +148,7 @@ void SimAcquisition::catchUp()
     if (elapsed < 0.0) return;
     // Scan g is converted at start + g / rate; block b completes one scan
     // period after its last scan, at start + (b + 1) x scans / rate.
-    const auto ticks = static_cast<int64_t>(std::min(std::floor(elapsed), 4.0e18));
+    const auto ticks = static_cast<int64_t>(std::min(std::floor(elapsed), 4.0e18)) + burstScans_;
     const int64_t scansDue = ticks + 1;
     const int64_t blocksDue = ticks / scans_;
 
@@ -135,7 +176,9 @@ void SimAcquisition::sampleScan(int64_t scan)
 {
     const int64_t block = scan / scans_;
     const auto s = static_cast<int>(scan % scans_);
-    const double t = start_ + static_cast<double>(scan) / rate_;
+    // Scans converted ahead of the clock in an overrun take the time of the scan before.
+    const double t = std::max(start_ + static_cast<double>(scan - burstScans_) / rate_, lastScanTime_);
+    lastScanTime_ = t;
     const SimFaults& faults = config_.faults;
     for (int c = 0; c < chans_; ++c) {
         int16_t code = 0;
@@ -149,6 +192,8 @@ void SimAcquisition::sampleScan(int64_t scan)
                     ? config_.noiseCodes * standardNormal(sampleHash(config_.seed, noiseBlocks_ + block, s, c))
                     : 0.0;
             code = adCode(inputs_.inputVolts(c, t), noise);
+            const auto ch = static_cast<size_t>(c);
+            code = static_cast<int16_t>((code | faults.adStuckHigh[ch]) & ~faults.adStuckLow[ch] & 0xFFF);
         }
         block_[static_cast<size_t>(s) * static_cast<size_t>(chans_) + static_cast<size_t>(c)] = code;
     }

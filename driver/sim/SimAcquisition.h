@@ -64,10 +64,18 @@ public:
     double scanRate() const { return rate_; }
     int64_t completedBlocks() const { return blocksDone_; } // by the card, lost ones included
     int64_t deliveredBlocks() const { return deliveredBefore(blocksDone_); }
+    // The hand-overs the delivered blocks make: more than the blocks where
+    // the driver hands some over twice.
+    int64_t handOvers() const;
     int64_t takenBlocks() const { return taken_; }
 
 private:
     bool lost(int64_t block) const;
+    // The delivered block of hand-over h (0 is the first since the start).
+    int64_t blockOfHandOver(int64_t h) const;
+    // The ring overruns at once: the card completes what it takes for two
+    // blocks more than the ring holds to be waiting.
+    void overrun();
     int64_t deliveredBefore(int64_t block) const;
     void sampleScan(int64_t scan);
     void completeBlock(int64_t block);
@@ -88,7 +96,11 @@ private:
     int64_t scansDone_ = 0;  // scans converted (or skipped) since the start
     int64_t blocksDone_ = 0; // blocks completed since the start
     int64_t taken_ = 0;      // ADResult calls that took a block
-    int64_t read_ = 0;       // the next delivered block ADResult hands over
+    int64_t read_ = 0;       // the next hand-over ADResult makes
+    int64_t queries_ = 0;    // QueryBuf calls since the start
+    int64_t burstScans_ = 0; // scans the card converted at once, ahead of its clock
+    double lastScanTime_ = 0.0;
+    std::vector<int16_t> handed_; // the block ADResult handed over last
     bool started_ = false;
     int64_t noiseBlocks_ = 0; // blocks of noise used by earlier runs
     std::vector<int16_t> block_; // the block being filled

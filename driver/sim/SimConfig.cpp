@@ -92,6 +92,12 @@ FaultError parseFault(std::string_view text, SimFaults* faults)
         const auto ch = static_cast<size_t>(cr->first);
         (name == "da-stuck0" ? f.daStuckLow : name == "da-stuck1" ? f.daStuckHigh : f.daShorted)[ch] =
             static_cast<uint16_t>(*mask);
+    } else if (name == "ad-stuck0" || name == "ad-stuck1") {
+        const auto cr = channelAndRest(value, 1, 4);
+        const auto mask = cr ? optionInteger<unsigned>(cr->second, 16) : std::nullopt;
+        if (!mask || *mask > 0xFFF) return range;
+        (name == "ad-stuck0" ? f.adStuckLow : f.adStuckHigh)[static_cast<size_t>(cr->first - 1)] =
+            static_cast<uint16_t>(*mask);
     } else if (name == "dead-ad") {
         const auto cr = channelAndRest(value, 1, 4);
         if (!cr) return range;
@@ -118,6 +124,19 @@ FaultError parseFault(std::string_view text, SimFaults* faults)
         const auto n = optionInteger<int>(value, 10);
         if (!n || *n < 1) return range;
         f.dropEveryNthBlock = *n;
+    } else if (name == "repeat-block" || name == "twice-block" || name == "empty-take" || name == "querybuf-error" ||
+               name == "overrun") {
+        const auto n = optionInteger<int>(value, 10);
+        if (!n || *n < (name == "repeat-block" ? 2 : 1)) return range;
+        (name == "repeat-block"     ? f.repeatEveryNthBlock
+         : name == "twice-block"    ? f.twiceEveryNthBlock
+         : name == "empty-take"     ? f.emptyNthTake
+         : name == "querybuf-error" ? f.failNthQuery
+                                    : f.overrunAtNthQuery) = *n;
+    } else if (name == "max-scan-rate") {
+        const auto r = optionNumber(value);
+        if (!r || !(*r > 0.0)) return range;
+        f.maxScanRate = *r;
     } else {
         return FaultError::Unknown;
     }

@@ -14,6 +14,8 @@ namespace kx::sim {
 struct CardEntry {
     int16_t cardNo = 1;
     int16_t base = static_cast<int16_t>(0xE000);
+
+    bool operator==(const CardEntry&) const = default;
 };
 
 // What each A/D input is wired to.
@@ -37,6 +39,10 @@ struct SimFaults {
     // Per D/A channel: code bits shorted together (wired-OR): when any of
     // them is written 1, all of them are 1 at the converter.
     std::array<uint16_t, 2> daShorted{0, 0};
+    // Per A/D channel 1..4 (index 0..3): bits of the converted code stuck at
+    // 0 / at 1. A bit in both is stuck at 0.
+    std::array<uint16_t, 4> adStuckLow{0, 0, 0, 0};
+    std::array<uint16_t, 4> adStuckHigh{0, 0, 0, 0};
     // A/D channel 1..4 (0: none) that reads deadAdCode whatever its input.
     int deadAdChannel = 0;
     int16_t deadAdCode = 2048;
@@ -50,6 +56,21 @@ struct SimFaults {
     // The driver loses every Nth block the card completes (0: none); a lost
     // block is neither counted nor stored.
     int dropEveryNthBlock = 0;
+    // Faults of the driver's hand-over, each counted from StartIntr (0: none):
+    // every Nth block ADResult hands over is a copy of the one before in
+    // place of a fresh one; every Nth block is counted and handed over twice;
+    // the Nth ADResult writes nothing into the array (and says it did); the
+    // Nth QueryBuf returns -1; at the Nth QueryBuf the driver overruns its
+    // ring, so that two blocks more than it holds are waiting.
+    int repeatEveryNthBlock = 0;
+    int twiceEveryNthBlock = 0;
+    int emptyNthTake = 0;
+    int failNthQuery = 0;
+    int overrunAtNthQuery = 0;
+    // StartIntr refuses a scan rate above this (scans per second; 0: none).
+    double maxScanRate = 0;
+
+    bool operator==(const SimFaults&) const = default;
 };
 
 // The windowed program's bench: a signal generator's sine on channel 3.
@@ -70,6 +91,8 @@ struct SimConfig {
     uint64_t seed = 1;            // noise is reproducible from this seed
     SimFaults faults{};
     bool testPattern = false;     // the A/D delivers the test pattern (TestPattern.h) instead of its inputs
+
+    bool operator==(const SimConfig&) const = default;
 };
 
 // "N=HEX", e.g. "1=E000"; nullopt when it is not of that form or out of range.
@@ -92,9 +115,16 @@ enum class FaultError { None, Unknown, OutOfRange };
 //   da-stuck0=CH:HEX, da-stuck1=CH:HEX  D/A channel 0 or 1 code bits (000..FFF) stuck at 0 / 1
 //   da-short=CH:HEX               D/A channel 0 or 1 code bits shorted together
 //   dead-ad=CH[:CODE]             A/D channel 1..4 reads CODE (0..4095, default 2048)
+//   ad-stuck0=CH:HEX, ad-stuck1=CH:HEX  A/D channel 1..4 code bits (000..FFF) stuck at 0 / 1
 //   crosstalk=FROM:TO:SHARE       A/D channel TO (1..4) picks up SHARE (0..1) of channel FROM's signal
 //   dead-counter=N                counter 1 or 2 does not count
 //   drop-every=N                  the driver loses every Nth block (N >= 1)
+//   repeat-block=N                every Nth block handed over is a copy of the one before (N >= 2)
+//   twice-block=N                 every Nth block is counted and handed over twice (N >= 1)
+//   empty-take=N                  the Nth ADResult of a run writes nothing (N >= 1)
+//   querybuf-error=N              the Nth QueryBuf of a run returns -1 (N >= 1)
+//   overrun=N                     at the Nth QueryBuf of a run the driver overruns its ring (N >= 1)
+//   max-scan-rate=R               StartIntr refuses more than R scans per second (R > 0)
 FaultError parseFault(std::string_view text, SimFaults* faults);
 
 } // namespace kx::sim

@@ -12,10 +12,15 @@ namespace kx::sim {
 struct SimOption {
     const char* name;      // without the leading "--"
     const char* valueName; // nullptr: a flag without a value
-    const char* help;
+    const char* help;        // in English
+    const char* helpChinese; // the same in Simplified Chinese
+    bool repeatable = false; // each use adds one (a card, a fault)
 };
 
 std::span<const SimOption> simOptions();
+
+// The option of that name (without "--"), or nullptr.
+const SimOption* simOption(std::string_view name);
 
 // Applies one option (name without "--"; value empty for flags) to config.
 // False, with *error set, when the value is not one the option takes.

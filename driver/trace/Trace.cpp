@@ -1,26 +1,66 @@
 #include "driver/trace/Trace.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <vector>
 
-#include "common/Utf8Path.h"
+#include "common/FileIdentity.h"
+#include "common/LineFile.h"
 
 namespace kx {
+namespace {
 
-TraceLog::TraceLog(std::ostream& out, const Clock& clock) : out_(out), clock_(clock), origin_(clock.now()) {}
+// The files of the traces open in this process.
+std::vector<std::string>& openTraceFiles()
+{
+    static std::vector<std::string> paths;
+    return paths;
+}
+
+} // namespace
+
+TraceLog::TraceLog(std::ostream& out, const Clock& clock) : out_(&out), clock_(clock), origin_(clock.now()) {}
+
+TraceLog::TraceLog(std::unique_ptr<LineFile> file, const Clock& clock)
+    : file_(std::move(file)), clock_(clock), origin_(clock.now())
+{
+}
+
+TraceLog::~TraceLog()
+{
+    if (path_.empty()) return;
+    auto& paths = openTraceFiles();
+    if (const auto it = std::find(paths.begin(), paths.end(), path_); it != paths.end()) paths.erase(it);
+}
+
+bool TraceLog::isOpenTraceFile(const std::string& path)
+{
+    return std::any_of(openTraceFiles().begin(), openTraceFiles().end(),
+                       [&path](const std::string& open) { return sameFile(open, path); });
+}
 
 std::unique_ptr<TraceLog> TraceLog::openFile(const std::string& path, const Clock& clock, std::string* error)
 {
-    auto file = std::make_unique<std::ofstream>(utf8Path(path), std::ios::out | std::ios::app);
-    if (!file->is_open()) {
-        if (error) *error = "cannot open the trace file " + path + " for appending";
+    auto file = std::make_unique<LineFile>();
+    std::string why;
+    if (!file->open(path, LineFile::Mode::Append, &why)) {
+        if (error) *error = "cannot open the trace file for appending: " + why;
         return nullptr;
     }
-    auto log = std::make_unique<TraceLog>(*file, clock);
-    log->file_ = std::move(file);
+    // Two programs' lines in one file could not be told apart.
+    bool busy = false;
+    if (!file->lock(false, &busy, &why)) {
+        if (error)
+            *error = busy ? "the trace file " + path + " is in use by another program"
+                          : "cannot open the trace file for appending: " + why;
+        return nullptr;
+    }
+    std::unique_ptr<TraceLog> log(new TraceLog(std::move(file), clock));
     log->path_ = path;
+    openTraceFiles().push_back(path);
     return log;
 }
 
@@ -93,8 +133,12 @@ void TraceLog::line(const std::string& text)
 void TraceLog::write(const std::string& text)
 {
     if (failed_) return;
-    out_ << text << '\n' << std::flush;
-    if (out_) return;
+    if (file_) {
+        if (file_->append(text + "\n", nullptr)) return;
+    } else {
+        *out_ << text << '\n' << std::flush;
+        if (*out_) return;
+    }
     failed_ = true;
     if (tellWriteError_) tellWriteError_("cannot write the trace file" + (path_.empty() ? std::string() : " " + path_));
 }

@@ -5,9 +5,9 @@
 //   0.214 PortKit.DLL cannot load /opt/kx/libPortKit.so (...), inportb not called
 // and, at the start of each run, a header line that tells appended runs apart:
 //   # kx4160-check 1.0.0 backend=sim start=2026-12-22T17:43:10Z
-// Each line is flushed as it is written, so the trace survives a crash.
+// Each line is written whole as it comes, so the trace survives a crash. A
+// trace file is locked for as long as it is open: one program at a time.
 #include <cstdint>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -18,14 +18,22 @@
 
 namespace kx {
 
+class LineFile;
+
 class TraceLog {
 public:
     // Lines go to out; times are seconds on clock since this log was made.
     TraceLog(std::ostream& out, const Clock& clock);
+    ~TraceLog();
 
-    // Appends to the file at path (UTF-8); nullptr (and *error set) when it cannot be opened.
+    // Appends to the file at path (UTF-8); nullptr (and *error set) when it
+    // cannot be opened, is no regular file, or another program traces into it.
     static std::unique_ptr<TraceLog> openFile(const std::string& path, const Clock& clock,
                                               std::string* error);
+
+    // Whether `path` names the file of a trace this process has open: no
+    // other file of the program may be written there.
+    static bool isOpenTraceFile(const std::string& path);
 
     // args: " name=value" pairs, each with its leading blank; result: without "-> ".
     void call(std::string_view library, std::string_view function, std::string_view args,
@@ -47,14 +55,15 @@ public:
     static std::string arg(std::string_view name, std::string_view value); // " name=value"
 
 private:
+    TraceLog(std::unique_ptr<LineFile> file, const Clock& clock);
     void line(const std::string& text);
     void write(const std::string& text);
 
     std::string path_; // empty: not a file of ours
     bool failed_ = false;
     std::function<void(const std::string& text)> tellWriteError_;
-    std::unique_ptr<std::ofstream> file_;
-    std::ostream& out_;
+    std::unique_ptr<LineFile> file_; // or else out_
+    std::ostream* out_ = nullptr;
     const Clock& clock_;
     double origin_;
 };

@@ -39,16 +39,26 @@ bool traceInColumn(const QImage& img, const QRectF& area, int x)
     return false;
 }
 
+// The window on a hand-advanced clock, on which the blocks arrive at the
+// scan clock's pace: a tick of n blocks comes n block periods after the last.
 class AcqHistory : public AcqWindowTest {
 protected:
     void SetUp() override
     {
         AcqWindowTest::SetUp();
+        w.setClock(clock);
         start();
         takeCalls();
     }
+    void tick(int16_t n)
+    {
+        clock.advance(0.2 * std::max<int16_t>(n, 0));
+        AcqWindowTest::tick(n);
+    }
     const MeanHistory& history() const { return w.history().history(); }
     QComboBox* spanBox() const { return child<QComboBox>(w, "cboHistorySpan"); }
+
+    ManualClock clock;
 };
 
 } // namespace
@@ -204,15 +214,15 @@ TEST(AcqHistoryLongRun, RingStaysBoundedOnTheSimulatedCard)
                 const double step = h.at(p).t - h.at(p - 1).t;
                 if (h.at(p).afterGap) {
                     ++gaps;
-                    EXPECT_NEAR(step, static_cast<double>(w.runStats().lost() + 1) * 0.2, 1e-6) << p;
+                    EXPECT_NEAR(step, static_cast<double>(w.runRecord().lost() + 1) * 0.2, 1e-6) << p;
                 } else {
                     ASSERT_NEAR(step, 0.2, 1e-6) << p;
                 }
                 ASSERT_NEAR(h.at(p).volts[2], sineMean(h.at(p).t), 0.01) << "at " << h.at(p).t << " s";
             }
             EXPECT_EQ(gaps, 1);
-            EXPECT_GT(w.runStats().lost(), 0);
-            EXPECT_NE(w.runStats().lost() % 5, 0);
+            EXPECT_GT(w.runRecord().lost(), 0);
+            EXPECT_NE(w.runRecord().lost() % 5, 0);
         }
         ASSERT_LE(h.size(), h.capacity()) << "tick " << i;
         if (h.size() == h.capacity() && bytes == 0) bytes = h.memoryBytes();
@@ -224,7 +234,7 @@ TEST(AcqHistoryLongRun, RingStaysBoundedOnTheSimulatedCard)
 
     // The newest point is the last block drained; the points run without
     // a gap, since the stall has left the ring.
-    EXPECT_NEAR(h.endTime(), static_cast<double>(w.runStats().sequence()) * 0.2, 1e-6); // as the run counts the card's blocks
+    EXPECT_NEAR(h.endTime(), static_cast<double>(w.runRecord().sequence()) * 0.2, 1e-6); // as the run counts the card's blocks
     for (size_t i = 1; i < h.size(); ++i) {
         ASSERT_FALSE(h.at(i).afterGap) << i;
         ASSERT_NEAR(h.at(i).t - h.at(i - 1).t, 0.2, 1e-6) << i;

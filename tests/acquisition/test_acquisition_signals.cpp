@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <sstream>
@@ -16,6 +17,7 @@
 #include "acquisition/PlotFrame.h"
 #include "acquisition/WaveformView.h"
 #include "common/Volts.h"
+#include "driver/trace/Trace.h"
 #include "tests/acquisition/AcqWindowTest.h"
 #include "tests/acquisition/StatsReference.h"
 
@@ -284,7 +286,7 @@ TEST_F(AcqSignals, RunCountsReceivedAndLostBlocksAndTheirRateSinceStart)
         EXPECT_EQ(text("lblRunLost"), QString::number(t.lost)) << "n = " << t.n;
         EXPECT_EQ(text("lblRunRate"), QString::number(t.received / elapsed, 'f', 2)) << "n = " << t.n;
     }
-    EXPECT_EQ(w.runStats().lost(), 2 + 5);
+    EXPECT_EQ(w.runRecord().lost(), 2 + 5);
 
     // A new Start is a new run; the window's block counter goes on.
     start();
@@ -317,8 +319,6 @@ TEST_F(AcqSignals, AStalledTickShowsTheMostWaitingAndTheLongestIntervalAndEndsTh
         EXPECT_EQ(text("lblRunMaxInterval"), t.interval) << "n = " << t.n;
     }
     EXPECT_EQ(w.runRecord().expected(), 22); // 4.5 s at 5 blocks/s
-    EXPECT_EQ(w.runRecord().received(), w.runStats().received());
-    EXPECT_EQ(w.runRecord().lost(), w.runStats().lost());
     click(w, "cmdRecord");
     const std::string file = fileText(path);
     const std::string last = "# run record,expected 22,received 17,lost 5,largest waiting 15,longest interval (s) 3.000\n";
@@ -396,6 +396,22 @@ TEST_F(AcqSignals, RecordingStartedLateCountsBlocksAndTimeFromStart)
     EXPECT_EQ(fileText(path), headerOf("2024-03-05 14:08:24") + referenceRows(kBlockC, 3));
 }
 
+TEST_F(AcqSignals, RecordingStartIsWhenTheFileOpensThoughTheChooserStayedOpen)
+{
+    const QString path = dir.filePath(QStringLiteral("slow.csv"));
+    w.setRecordFileChooser([&](const QString& suggested) {
+        suggestions << suggested;
+        wallNow = wallNow.addSecs(20); // the user took 20 s over the dialog
+        return path;
+    });
+    click(w, "cmdRecord");
+    ASSERT_TRUE(w.isRecording());
+    // The name was suggested when 记录 was clicked; the file began 20 s later.
+    ASSERT_EQ(suggestions.size(), 1);
+    EXPECT_EQ(QFileInfo(suggestions[0]).fileName(), QStringLiteral("kx4160-20240305-140709.csv"));
+    EXPECT_EQ(fileText(path), headerOf("2024-03-05 14:07:29"));
+}
+
 TEST_F(AcqSignals, ALappedTickRecordsTheSurvivorsOnceAfterAMarkForTheLostOnes)
 {
     const QString path = record("lapped.csv");
@@ -459,7 +475,7 @@ TEST_F(AcqSignals, ExitCloseAndANewStartEndTheFile)
         ASSERT_TRUE(w.isRecording()) << c.what;
         acq.blocks.push_back(kBlockB);
         tick(1);
-        const int64_t block = w.runStats().received();
+        const int64_t block = w.runRecord().received();
         c.end();
         EXPECT_FALSE(w.isRecording()) << c.what;
         EXPECT_FALSE(recordButton()->isChecked()) << c.what;
@@ -494,6 +510,32 @@ TEST_F(AcqSignals, FileThatCannotBeCreatedIsToldAndTheAcquisitionGoesOn)
     EXPECT_EQ(text("lblBlock"), " 2");
     EXPECT_TRUE(child<QTimer>(w, "TimerAD")->isActive());
     EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(AcqSignals, TheTraceFileOrAFifoIsNoRecordingAndTheAcquisitionGoesOn)
+{
+    // The program's own trace, open as --trace leaves it.
+    const QString tracePath = dir.filePath(QStringLiteral("trace.txt"));
+    std::string error;
+    const auto trace = kx::TraceLog::openFile(tracePath.toStdString(), clock, &error);
+    ASSERT_TRUE(trace) << error;
+    trace->event("PortKit.DLL", "kept");
+    const std::string traced = fileText(tracePath);
+    // A FIFO with no reader: opening it to write would wait for ever.
+    ASSERT_EQ(::mkfifo(dir.filePath(QStringLiteral("fifo")).toLocal8Bit().constData(), 0600), 0);
+    const struct {
+        const char* name;
+        const char* saying;
+    } cases[] = {{"trace.txt", "跟踪文件"}, {"fifo", "无法创建记录文件"}};
+    for (const auto& c : cases) {
+        const QString path = record(QString::fromLatin1(c.name));
+        expectRecordingStoppedWithMessage(path, QString::fromUtf8(c.saying));
+        dismissMessageBoxes();
+        acq.blocks.push_back(kBlockA);
+        tick(1);
+        EXPECT_TRUE(child<QTimer>(w, "TimerAD")->isActive()) << c.name;
+    }
+    EXPECT_EQ(fileText(tracePath), traced);
 }
 
 namespace {
@@ -538,9 +580,10 @@ TEST_F(AcqSignals, WriteErrorStopsTheRecordingWithAMessageAndTheAcquisitionGoesO
     }
     expectRecordingStoppedWithMessage(path, QStringLiteral("记录已停止"));
 
-    // What was written before the error stays; nothing is added after it.
+    // What was written before the error stays, no row of the tick torn;
+    // nothing is added after it.
     const std::string kept = fileText(path);
-    EXPECT_EQ(kept.compare(0, written.size(), written), 0);
+    EXPECT_EQ(kept, written);
     tick(3);
     EXPECT_EQ(fileText(path), kept);
     EXPECT_EQ(text("lblBlock"), " 5");

@@ -159,7 +159,7 @@ TEST_F(AcqRunControl, StartSetsTheParametersMakesZeroArraysAndStartsTheDriverAnd
     EXPECT_EQ(state.ScanCount, 200);
     EXPECT_EQ(state.StartArg3, 0);
     EXPECT_EQ(state.ChanCount, 4);
-    EXPECT_EQ(state.StartArg5, 1000);
+    EXPECT_EQ(state.ScanRate, 1000);
     EXPECT_EQ(state.StartArg6, 0);
     EXPECT_EQ(state.StartArg7, 1);
     EXPECT_EQ(state.BlockBuf.size(), 802u);

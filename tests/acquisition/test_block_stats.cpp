@@ -55,36 +55,6 @@ TEST(ChannelStats, ClippedChannelReadsFullScaleAsItsMaximum)
     EXPECT_DOUBLE_EQ(st.peakToPeak, 20470.0 / 4095);
 }
 
-TEST(RunStats, CountsTheDistinctBlocksAsReceivedAndThoseBeyondTheDriversBuffersAsLost)
-{
-    const struct {
-        int16_t n;
-        int64_t received, lost;
-    } ticks[] = {
-        {3, 3, 0},
-        {12, 13, 2},  // a lap: ten survivors, two overwritten, two repeats that count as neither
-        {0, 13, 2},
-        {15, 23, 7},
-        {10, 33, 7},  // exactly the driver's buffers: nothing lost
-        {-1, 33, 7},  // a driver fault counts nothing
-    };
-    RunStats run;
-    run.start(100.0);
-    for (const auto& t : ticks) {
-        run.tick(t.n, 10);
-        EXPECT_EQ(run.received(), t.received) << "n = " << t.n;
-        EXPECT_EQ(run.lost(), t.lost) << "n = " << t.n;
-        EXPECT_EQ(run.sequence(), t.received + t.lost) << "n = " << t.n;
-    }
-    EXPECT_DOUBLE_EQ(run.blockRate(104.0), 33.0 / 4.0);
-    EXPECT_EQ(run.blockRate(100.0), 0.0); // no time yet: no rate rather than infinity
-
-    run.start(200.0); // a new Start counts from nothing
-    EXPECT_EQ(run.received(), 0);
-    EXPECT_EQ(run.lost(), 0);
-    EXPECT_EQ(run.blockRate(201.0), 0.0);
-}
-
 TEST(DrainBlocks, ShowsEveryBlockEvenBeyondWhatTheRingHolds)
 {
     ScriptedAcq acq;

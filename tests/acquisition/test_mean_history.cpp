@@ -97,6 +97,28 @@ TEST(MeanHistory, LostBlocksTakeTheirTimeAndBreakTheLine)
     EXPECT_EQ(h.size(), 10u);
 }
 
+TEST(MeanHistory, BlocksAheadOfTheScanClockShareTheTimeOfTheirArrival)
+{
+    const std::vector<int16_t> b = levels(2048, 2048, 2048, 2048);
+    MeanHistory h = started();
+    h.beginTick(2, 0.5, false); // on the clock: a block period each
+    for (int i = 0; i < 2; ++i) h.addBlock(b.data(), 200);
+    EXPECT_DOUBLE_EQ(h.at(1).t, 0.4);
+    h.beginTick(8, 1.0, true); // eight by 1.0 s: 0.075 s each
+    h.addLost(2);
+    for (int i = 0; i < 6; ++i) h.addBlock(b.data(), 200);
+    ASSERT_EQ(h.size(), 8u);
+    EXPECT_NEAR(h.at(2).t, 0.4 + 3 * 0.075, 1e-12);
+    EXPECT_TRUE(h.at(2).afterGap);
+    EXPECT_NEAR(h.endTime(), 1.0, 1e-12);
+    h.beginTick(1, 1.0, true); // no time left to share: the pace holds
+    h.addBlock(b.data(), 200);
+    EXPECT_NEAR(h.endTime(), 1.075, 1e-12);
+    h.beginTick(1, 2.0, false); // back on the clock
+    h.addBlock(b.data(), 200);
+    EXPECT_NEAR(h.endTime(), 1.275, 1e-12);
+}
+
 TEST(MeanHistory, RingHoldsTheLongestSpanAndNoMoreOverALongRun)
 {
     MeanHistory h = started();

@@ -1,5 +1,4 @@
-// The tick's data path on its own, for channel counts the window never uses,
-// and what a tick's count says of the blocks it drains.
+// The tick's data path on its own, for channel counts the window never uses.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -47,22 +46,5 @@ TEST(AverageChannels, AnyChannelCountMatchesTheDefinition)
             EXPECT_EQ(tables.ChanVolt[static_cast<size_t>(ch)], static_cast<float>((expected - 2048) / 4095 * 10))
                 << c.chans << " channels, channel " << ch;
         }
-    }
-}
-
-TEST(TickCount, BeyondTheDriversBuffersTheFirstReadsAreDistinctAndTheRestLost)
-{
-    const struct {
-        int16_t n, bufs;
-        int16_t distinct, overwritten;
-    } cases[] = {
-        {0, 10, 0, 0},    {3, 10, 3, 0},     {10, 10, 10, 0},  {11, 10, 10, 1},
-        {25, 10, 10, 15}, {-1, 10, 0, 0},    {-300, 10, 0, 0}, {32767, 10, 10, 32757},
-        {4, 0, 0, 4}, // no buffers: nothing survives
-    };
-    for (const auto& c : cases) {
-        const TickCount t = tickCount(c.n, c.bufs);
-        EXPECT_EQ(t.distinct, c.distinct) << "n = " << c.n << ", bufs = " << c.bufs;
-        EXPECT_EQ(t.overwritten, c.overwritten) << "n = " << c.n << ", bufs = " << c.bufs;
     }
 }

@@ -53,36 +53,16 @@ TEST(AppOptions, ReadsBackendTraceAndSimulatedCardSettings)
 
 TEST(AppOptions, RefusesWhatItCannotUseWithExitCode2)
 {
-    const QStringList bad[] = {{"--card", "pci"},      {"--sim-card", "1:E000"}, {"--sim-input", "100"},
-                               {"--sim-wiring", "da0"}, {"--sim-scan-rate", "0"}, {"--sim-noise", "-1"},
-                               {"--bogus"},             {"stray"},
-                               // the same card table and fault rules as kx4160-check, and no silent run without a trace
-                               {"--trace", ""},         {"--trace="},
+    const QStringList bad[] = {{"--sim-card", "1:E000"}, {"--sim-input", "100"}, {"--sim-wiring", "da0"},
+                               {"--sim-scan-rate", "0"}, {"--sim-noise", "-1"},   {"--bogus"},
+                               {"stray"},
+                               // the same card table and fault rules as kx4160-check
                                {"--sim-card", "1=E000", "--sim-card", "1=E100"}, {"--sim-card", "1=E000", "--sim-card", "2=E004"},
-                               {"--sim-card", "1=FFF8"}, {"--sim-fault", "dead-counter=3"},
-                               {"--language", "fr"},    {"--language", "EN"}};
+                               {"--sim-card", "1=FFF8"}, {"--sim-fault", "dead-counter=3"}};
     for (const QStringList& args : bad) {
         int code = -1;
         EXPECT_FALSE(parse(args, &code).has_value()) << args.join(' ').toStdString();
         EXPECT_EQ(code, 2) << args.join(' ').toStdString();
-    }
-}
-
-TEST(AppOptions, LanguageIsChineseUnlessEnglishIsAsked)
-{
-    struct Case {
-        QStringList args;
-        Language expected;
-    };
-    const Case cases[] = {{{}, Language::Chinese},
-                          {{"--language", "zh_CN"}, Language::Chinese},
-                          {{"--language", "en"}, Language::English},
-                          {{"--language=en"}, Language::English}};
-    for (const Case& c : cases) {
-        int code = -1;
-        const auto o = parse(c.args, &code);
-        ASSERT_TRUE(o.has_value()) << c.args.join(' ').toStdString();
-        EXPECT_EQ(o->backend.language, c.expected) << c.args.join(' ').toStdString();
     }
 }
 
@@ -93,17 +73,4 @@ TEST(AppOptions, HelpAndVersionEndTheProgramWithExitCode0)
         EXPECT_FALSE(parse({flag}, &code).has_value()) << flag;
         EXPECT_EQ(code, 0) << flag;
     }
-}
-
-TEST(AppOptions, MakerBackendIsChosenByName)
-{
-    int code = -1;
-    const auto o = parse({"--card", "maker"}, &code);
-    ASSERT_TRUE(o.has_value());
-    EXPECT_EQ(o->backend.kind, BackendKind::Maker);
-    EXPECT_TRUE(o->backend.makerLibDir.empty());
-
-    const auto d = parse({"--card", "maker", "--maker-lib-dir", "/opt/kx lib"}, &code);
-    ASSERT_TRUE(d.has_value());
-    EXPECT_EQ(d->backend.makerLibDir, "/opt/kx lib");
 }

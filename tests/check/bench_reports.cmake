@@ -21,7 +21,7 @@ file(SHA256 ${WORK}/line3.conf hash)
 
 foreach(serial KX-1 KX-2)
   execute_process(
-    COMMAND ${CHECK} --duration 1 --limits ${WORK}/line3.conf --serial ${serial} --operator 张工
+    COMMAND ${CHECK} --duration 2 --limits ${WORK}/line3.conf --serial ${serial} --operator 张工
             --fixture "bench 3" --json-file ${WORK}/${serial}.json --junit ${WORK}/${serial}.xml --log ${WORK}/log.csv
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   expect("${serial}: exit ${rc}\n${out}${err}" rc EQUAL 0)
@@ -47,9 +47,9 @@ list(LENGTH lines n)
 expect("log: ${lines}" n EQUAL 3)
 list(GET lines 0 head)
 expect("log header: ${head}"
-       head STREQUAL "time,serial,operator,fixture,verdict,failed_steps,total_seconds,limits_sha256")
+       head STREQUAL "time,serial,operator,fixture,verdict,failed_steps,total_seconds,limits_sha256,not_tested")
 list(GET lines 2 last)
-expect("log line: ${last}" last MATCHES "^[^,]+,KX-2,张工,bench 3,PASS,,[0-9.]+,${hash}$")
+expect("log line: ${last}" last MATCHES "^[^,]+,KX-2,张工,bench 3,PASS,,[0-9.]+,${hash},$")
 
 # One wrong key: exit 2, the file and line named, no report written.
 file(APPEND ${WORK}/line3.conf "noise_pp_max = 30\n")

@@ -34,6 +34,20 @@ TEST(IdentityText, TakesPrintableTextOfLimitedLengthOnly)
         {"KX\xED\xA0\x80", "is not UTF-8 text"},   // a surrogate
         {"KX\xE5\xBC", "is not UTF-8 text"},       // cut short
         {"\xB4\xFA\xC2\xEB", "is not UTF-8 text"}, // GBK bytes, as a Chinese console may pass them
+        // What would break an XML report or a reader's view of the text.
+        {"KX\xEF\xBF\xBE", "contains a noncharacter"},     // U+FFFE
+        {"KX\xEF\xBF\xBF", "contains a noncharacter"},     // U+FFFF
+        {"KX\xEF\xB7\x90", "contains a noncharacter"},     // U+FDD0
+        {"KX\xEF\xB7\xAF", "contains a noncharacter"},     // U+FDEF
+        {"KX\xF0\x9F\xBF\xBF", "contains a noncharacter"}, // U+1FFFF
+        {"KX\xEF\xB7\x8F", ""},                            // U+FDCF, a letter's
+        {"KX\xE2\x80\xAE" "01", "contains a bidirectional control"}, // U+202E, right-to-left override
+        {"KX\xE2\x81\xA6", "contains a bidirectional control"},   // U+2066
+        {"KX\xE2\x80\x8F", "contains a bidirectional control"},   // U+200F
+        {"\xC2\xA0KX", "begins or ends with a blank"},             // U+00A0, no-break
+        {"KX\xE3\x80\x80", "begins or ends with a blank"},        // U+3000, ideographic
+        {"KX\xE2\x80\x83", "begins or ends with a blank"},        // U+2003, em
+        {"\xE5\xBC\xA0\xE3\x80\x80\xE5\xB7\xA5", ""},       // 张　工: blanks inside stay
     };
     for (const Case& c : cases) EXPECT_EQ(printableTextError(c.text, kIdentityMaxLength), c.error) << c.text;
 }

@@ -142,7 +142,7 @@ TEST(RunRecordOfTheCheck, AHealthyRunReceivesWhatTheScanClockOwes)
 {
     const BenchRun b;
     EXPECT_EQ(b.step("acquisition").outcome, Outcome::Pass) << b.step("acquisition").summary;
-    EXPECT_NEAR(b.figure("acquisition", "expected_blocks"), 25, 1);
+    EXPECT_NEAR(b.figure("acquisition", "expected_blocks"), CheckSettings{}.durationSeconds * 5, 1);
     EXPECT_NEAR(b.figure("acquisition", "blocks"), b.figure("acquisition", "expected_blocks"), 1);
     EXPECT_EQ(b.figure("acquisition", "lost"), 0);
     EXPECT_LE(b.figure("acquisition", "largest_waiting_blocks"), 1);
@@ -165,6 +165,6 @@ TEST(RunRecordOfTheCheck, AStallShowsItsIntervalItsBacklogAndTheLostBlocks)
                 b.figure("acquisition", "expected_blocks"), 1);
     bool named = false;
     for (const std::string& d : a.details)
-        named = named || d.find("blocks lost: the driver overflowed") != std::string::npos;
+        named = named || d.find("the ring lapped during the acquisition: 5 blocks overwritten") != std::string::npos;
     EXPECT_TRUE(named) << textReport(b.report);
 }

@@ -77,8 +77,10 @@ TEST(CheckLimitsFile, TheDocumentedDefaultFileIsTheBuiltInLimits)
     // Every key is written out in the file, none left to a default.
     std::ifstream in(KX_DEFAULT_LIMITS_FILE);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    for (const LimitKey& k : limitKeys())
-        EXPECT_NE(text.find("\n" + std::string(k.key) + " = "), std::string::npos) << k.key << " is not in the file";
+    for (const LimitKey& k : limitKeys()) {
+        const std::string line = std::string("\n").append(k.key).append(" = ");
+        EXPECT_NE(text.find(line), std::string::npos) << k.key << " is not in the file";
+    }
     // The struct the steps read is the struct's own defaults.
     const CheckLimits fromFile = toCheckLimits(*file);
     const CheckLimits defaults;

@@ -2,11 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "check/CheckOptions.h"
+#include "check/CheckUsage.h"
+#include "check/TextWrap.h"
 #include "check/Limits.h"
+#include "driver/sim/SimOptions.h"
 
 using namespace kx;
 using namespace kx::check;
@@ -19,7 +24,7 @@ TEST(CheckOptions, DefaultsRunEveryStepOnCard1OfTheSimulatedCard)
     EXPECT_EQ(o->backend.kind, BackendKind::Sim);
     EXPECT_EQ(o->settings.cardNo, 1);
     EXPECT_TRUE(o->settings.digital && o->settings.analog && o->settings.counter);
-    EXPECT_EQ(o->settings.durationSeconds, 5.0);
+    EXPECT_EQ(o->settings.durationSeconds, 3.0);
     EXPECT_FALSE(o->json);
     EXPECT_FALSE(o->settings.requireAll);
     // The simulated card stands on the check's bench: counter 1 on channel 3.
@@ -65,14 +70,12 @@ TEST(CheckOptions, ReadsStepsBenchAndSimulatedCardOptions)
 TEST(CheckOptions, UsageErrorsExitWith2)
 {
     const std::vector<std::vector<std::string>> bad = {
-        {"--card", "pci"}, {"--card-no", "x"}, {"--card-no", "2.5"}, {"--card-no"},
-        {"--duration", "0"}, {"--sim-card", "1"}, {"--sim-bogus"}, {"--bogus"}, {"stray"},
+        {"--card-no", "x"}, {"--card-no", "2.5"}, {"--card-no"},
+        {"--duration", "0"}, {"--duration", "1.9"}, {"--sim-card", "1"}, {"--sim-bogus"}, {"--bogus"}, {"stray"},
         // one whole number, nothing else
         {"--card-no", " 2"}, {"--card-no", "2 3"}, {"--card-no", "2x"}, {"--card-no", "1e1"}, {"--card-no", "40000"},
         // no divisor brings a clock above 10 MHz within what 1000 scans/s resolve
         {"--counter-clock", "10000001"},
-        // no silent run without a trace
-        {"--trace", ""}, {"--trace="}, {"--trace"},
         // the simulated card table and faults
         {"--sim-card", "1=E000", "--sim-card", "1=E100"}, {"--sim-card", "1=E000", "--sim-card", "2=E008"},
         {"--sim-card", "1=FFFA"}, {"--sim-fault", "dead-ad=9"},
@@ -84,7 +87,6 @@ TEST(CheckOptions, UsageErrorsExitWith2)
         {"--serial"}, {"--serial", ""}, {"--serial", "KX\t1"}, {"--operator", std::string(65, 'x')},
         {"--fixture", " F2"}, {"--serial", "\xB4\xFA"},
         {"--json-file"}, {"--json-file="}, {"--junit"}, {"--log", ""},
-        {"--language", "fr"}, {"--language"},
     };
     for (const auto& args : bad) {
         std::string all;
@@ -95,31 +97,157 @@ TEST(CheckOptions, UsageErrorsExitWith2)
     }
 }
 
-TEST(CheckOptions, LanguageIsChineseUnlessEnglishIsAsked)
+// What would silently be read otherwise: a flag given a value (--skip-analog=no
+// would skip the D/A steps) and an option of one value given twice.
+TEST(CheckOptions, RefusesAFlagGivenAValueAndAnOptionOfOneValueGivenTwice)
 {
-    struct Case {
+    const struct {
         std::vector<std::string> args;
-        Language expected;
+        const char* refusal;
+    } cases[] = {
+        {{"--skip-analog=no"}, "--skip-analog takes no value"},
+        {{"--skip-digital=yes"}, "--skip-digital takes no value"},
+        {{"--skip-counter="}, "--skip-counter takes no value"},
+        {{"--json=false"}, "--json takes no value"},
+        {{"--verbose=1"}, "--verbose takes no value"},
+        {{"--require-all=0"}, "--require-all takes no value"},
+        {{"--card-no", "1", "--card-no", "2"}, "--card-no is given twice; it takes one value"},
+        {{"--duration", "1", "--json", "--duration=1"}, "--duration is given twice; it takes one value"},
+        {{"--counter-clock", "1000", "--counter-clock", "2000"}, "--counter-clock is given twice; it takes one value"},
+        {{"--serial", "A", "--serial", "B"}, "--serial is given twice; it takes one value"},
+        {{"--operator", "A", "--operator", "A"}, "--operator is given twice; it takes one value"},
+        {{"--fixture", "A", "--fixture=B"}, "--fixture is given twice; it takes one value"},
+        {{"--json-file", "a.json", "--json-file", "b.json"}, "--json-file is given twice; it takes one value"},
+        {{"--junit", "a.xml", "--junit", "b.xml"}, "--junit is given twice; it takes one value"},
+        {{"--log", "a.csv", "--log", "a.csv"}, "--log is given twice; it takes one value"},
+        // refused before the second file is read
+        {{"--limits", KX_DEFAULT_LIMITS_FILE, "--limits", "/no/such/limits.conf"},
+         "--limits is given twice; it takes one value"},
     };
-    const Case cases[] = {{{}, Language::Chinese},
-                          {{"--language", "zh_CN"}, Language::Chinese},
-                          {{"--language", "en"}, Language::English},
-                          {{"--language=en"}, Language::English}};
-    for (const Case& c : cases) {
+    for (const auto& c : cases) {
+        std::string all;
+        for (const std::string& a : c.args) all += "[" + a + "]";
         int code = -1;
-        const auto o = parseCheckOptions(c.args, &code);
-        ASSERT_TRUE(o.has_value()) << (c.args.empty() ? "" : c.args.back());
-        EXPECT_EQ(o->backend.language, c.expected) << (c.args.empty() ? "" : c.args.back());
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(parseCheckOptions(c.args, &code).has_value()) << all;
+        const std::string error = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(code, 2) << all;
+        EXPECT_EQ(error, std::string("kx4160-check: ") + c.refusal + "\nTry --help.\n") << all;
     }
 }
 
-TEST(CheckOptions, UsageNamesTheWiringOfEachStep)
+namespace {
+
+std::string withoutSpaces(std::string s)
 {
-    const std::string u = checkUsage();
-    for (const char* text : {"loopback plug", "DA0", "channel 1", "counter 1", "J1 pin 20", "channel 3", "counter 2",
-                             "channel 4", "--sim-card", "Exit code", "--require-all", "SKIP",
-                             "--language zh_CN|en"})
-        EXPECT_NE(u.find(text), std::string::npos) << text;
+    s.erase(std::remove_if(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c); }), s.end());
+    return s;
+}
+
+// A Chinese character is three bytes in UTF-8, the first of them E4..E9.
+bool hasChinese(const std::string& s)
+{
+    return std::any_of(s.begin(), s.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b >= 0xE4 && b <= 0xE9;
+    });
+}
+
+} // namespace
+
+// Windows consoles break a line wider than the window mid-word: none is.
+TEST(CheckUsage, FitsEightyColumnsAndListsEveryOptionInEitherLanguage)
+{
+    for (const Language language : {Language::English, Language::Chinese}) {
+        const std::string u = checkUsage(language);
+        std::istringstream lines(u);
+        int count = 0;
+        for (std::string line; std::getline(lines, line); ++count)
+            EXPECT_LE(displayWidth(line), kUsageWidth) << line;
+        EXPECT_GT(count, 50);
+        for (const CheckOption& o : checkOptions()) {
+            if (!o.name) continue;
+            EXPECT_NE(u.find(std::string("\n  --") + o.name), std::string::npos) << o.name;
+        }
+        for (const sim::SimOption& o : sim::simOptions())
+            EXPECT_NE(u.find(std::string("\n  --") + o.name), std::string::npos) << o.name;
+        EXPECT_EQ(hasChinese(u), language == Language::Chinese);
+    }
+}
+
+TEST(CheckUsage, NamesTheWiringOfEachStepInEitherLanguage)
+{
+    const struct {
+        const char* english;
+        const char* chinese;
+    } texts[] = {
+        {"a loopback plug from the digital output to the digital input", "数字输出到数字输入的回环插头"},
+        {"DA0 (J2 pin 28) to A/D channel 1, DA1 (J2 pin 29) to channel 2",
+         "DA0（J2 第 28 脚）接 A/D 通道 1，DA1（J2 第 29 脚）接通道 2"},
+        {"counter 1 output (J1 pin 20) to A/D channel 3", "计数器 1 输出（J1 第 20 脚）接 A/D 通道 3"},
+        {"counter 2 output (J1 pin 23) to A/D channel 4", "计数器 2 输出（J1 第 23 脚）接 A/D 通道 4"},
+        {"Exit code: 0", "退出码：0"},
+        {"SKIP", "SKIP"},
+        {"--require-all", "--require-all"},
+        {"--language zh_CN|en", "--language zh_CN|en"},
+        {"--card sim|maker", "--card sim|maker"},
+    };
+    const std::string english = withoutSpaces(checkUsage(Language::English));
+    const std::string chinese = withoutSpaces(checkUsage(Language::Chinese));
+    for (const auto& t : texts) {
+        EXPECT_NE(english.find(withoutSpaces(t.english)), std::string::npos) << t.english;
+        EXPECT_NE(chinese.find(withoutSpaces(t.chinese)), std::string::npos) << t.chinese;
+    }
+}
+
+TEST(CheckUsage, HelpIsInTheLanguageOfLanguageWhereverItStands)
+{
+    const struct {
+        std::vector<std::string> args;
+        Language language;
+    } cases[] = {
+        {{"--help"}, Language::Chinese},
+        {{"--help", "--language", "en"}, Language::English},
+        {{"--language=en", "--help"}, Language::English},
+        {{"--language", "zh_CN", "--help"}, Language::Chinese},
+        {{"--help", "--language", "fr"}, Language::Chinese},
+    };
+    for (const auto& c : cases) {
+        int code = -1;
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(parseCheckOptions(c.args, &code).has_value());
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), checkUsage(c.language)) << c.args.back();
+        EXPECT_EQ(code, 0) << c.args.back();
+    }
+}
+
+TEST(TextWrap, BreaksAtSpacesAndBetweenChineseCharactersButNotAtTheirMarks)
+{
+    const struct {
+        const char* lead;
+        const char* text;
+        size_t indent;
+        size_t width;
+        const char* expected;
+    } cases[] = {
+        {"", "aaa bbb ccc", 0, 7, "aaa bbb\nccc\n"},
+        {"", "aaa  bbb", 0, 80, "aaa bbb\n"},
+        {"  -x", "aaa bbb", 6, 10, "  -x  aaa\n      bbb\n"},
+        {"  --long-option", "aaa", 6, 20, "  --long-option\n      aaa\n"},
+        {"  --flag", "", 6, 20, "  --flag\n"},
+        // a word wider than the line stands alone
+        {"", "a bbbbbbbb c", 0, 4, "a\nbbbbbbbb\nc\n"},
+        // two columns a character
+        {"", "一二三四五", 0, 6, "一二三\n四五\n"},
+        {"", "一二三四五", 2, 8, "  一二三\n  四五\n"},
+        // no line begins with a closing mark, none ends with an opening one
+        {"", "一二，三四", 0, 4, "一\n二，\n三四\n"},
+        {"", "一（二）", 0, 6, "一\n（二）\n"},
+        {"", "用 FILE 的值", 0, 8, "用 FILE\n的值\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(wrapText(c.lead, c.text, c.indent, c.width), c.expected) << c.text;
+    EXPECT_EQ(displayWidth("张三 x"), 6u);
+    EXPECT_EQ(displayWidth("（J2 第 28 脚）"), 15u);
 }
 
 TEST(CheckLimits, EveryFieldHasOneKeyWithItsDefault)

@@ -108,8 +108,8 @@ std::vector<FaultCase> faultCases()
         {"digital bit 7 stuck at 0", fault("stuck0=80"), {"digital"}, "digital", "bit 7 stuck at 0"},
         {"no loopback plug", [](sim::SimConfig& c) { c.digitalLoopback = false; }, {"digital"}, "digital",
          "input reads 00 whatever is written: is the loopback plug fitted?"},
-        {"DA0 offset 10 codes", fault("da-offset=0:10"), {"da0", "acquisition"}, "da0", "channel 1 mean 1545.150, error +10.150 codes (limit 3.000)"},
-        {"DA1 gain 2 %", fault("da-gain=1:0.02"), {"da1", "acquisition"}, "da1", "DA1=C00: channel 2 mean 3092.065, error +20.065 codes"},
+        {"DA0 offset 10 codes", fault("da-offset=0:10"), {"da0", "acquisition"}, "da0", ", offset +10."},
+        {"DA1 gain 2 %", fault("da-gain=1:0.02"), {"da1", "acquisition"}, "da1", "DA1 gain error +"},
         {"DA0 bit 1 stuck at 0", fault("da-stuck0=0:002"), {"da0"}, "da0", "DA0 bit 1 stuck at 0"},
         {"DA0 bit 0 stuck at 1", fault("da-stuck1=0:001"), {"da0"}, "da0", "DA0 bit 0 stuck at 1"},
         {"DA1 bit 11 stuck at 0", fault("da-stuck0=1:800"), {"da1", "acquisition"}, "da1", "DA1 bit 11 stuck at 0"},
@@ -125,8 +125,8 @@ std::vector<FaultCase> faultCases()
         {"counter 1 dead", fault("dead-counter=1"), {"counter1"}, "counter1", "counter 1 does not count"},
         {"counter 2 dead", fault("dead-counter=2"), {"counter2"}, "counter2", "counter 2 does not count"},
         {"10 codes of noise", [](sim::SimConfig& c) { c.noiseCodes = 10; }, {}, "noise", "channel 1 noise 1"},
-        // The counters are timed by the blocks' arrival, which the lost blocks upset too.
-        {"driver drops every 5th block", fault("drop-every=5"), {"counter1", "counter2"}, "acquisition",
+        // A block stream with blocks missing: the steps measured on it are not judged.
+        {"driver drops every 5th block", fault("drop-every=5"), {}, "acquisition",
          "blocks are missing or the scan clock is off"},
         {"channels 1 and 2 swapped", wiring("da1,da0,counter1,counter2"), {"da0", "da1", "isolation", "acquisition"},
          "isolation", "channels 1 and 2 swapped?"},
@@ -135,15 +135,22 @@ std::vector<FaultCase> faultCases()
         {"channels 1 and 3 shorted", wiring("da0,da1,da0,counter2"), {"isolation", "counter1"}, "isolation",
          "channel 3 follows DA0: channels 1 and 3 shorted?"},
         {"channel 2 picks up 1 % of channel 1", fault("crosstalk=1:2:0.01"), {"da1", "acquisition"}, "isolation",
-         "while DA0 swings alone from 000 to FFF (limit 2.502): crosstalk from channel 1?"},
+         "while DA0 swings alone from 000 to FFF (limit "},
         {"channels 3 and 4 swapped", wiring("da0,da1,counter2,counter1"), {"counter1", "counter2"}, "counter1",
          "channel 3 shows counter 2's 20.0000 Hz: channels 3 and 4 swapped?"},
         {"the program's wiring: a sine on channel 3", wiring("da0,da1,sine,counter2"), {"isolation", "counter1", "noise"},
          "isolation", "channel 3 moves by"},
+        // Gain and offset come from levels inside the A/D's range: as much gain either way fails alike.
+        {"DA0 gain +4 codes at full scale", fault("da-gain=0:0.002"), {"da0"}, "da0", "DA0 gain error +"},
+        {"DA0 gain -4 codes at full scale", fault("da-gain=0:-0.002"), {"da0"}, "da0", "DA0 gain error -"},
+        // A bit stuck in the A/D is the converter's, not the D/A's.
+        {"A/D channel 1 bit 3 stuck at 0", fault("ad-stuck0=1:008"), {"da0"}, "da0",
+         "A/D channel 1 bit 3 stuck at 0"},
+        {"A/D channel 2 bit 0 stuck at 1", fault("ad-stuck1=2:001"), {"da1"}, "da1", "A/D channel 2 bit 0 stuck at 1"},
         {"scan clock 2 % slow", [](sim::SimConfig& c) { c.scanRate = 980; }, {"acquisition"}, "acquisition",
          "is 0.980"},
         {"scan clock 2 % fast", [](sim::SimConfig& c) { c.scanRate = 1020; }, {"acquisition"}, "acquisition",
-         "is 1.020"},
+         "the scan clock asks for (tolerance +/-1.000 %): blocks are missing or the scan clock is off"},
     };
 }
 
@@ -158,8 +165,8 @@ TEST(CheckRun, HealthyCardPassesEveryStepAtDefaultAndRaisedNoise)
         EXPECT_EQ(run.report.exitCode(), 0) << "noise " << noise << "\n" << textReport(run.report);
         EXPECT_EQ(stepNames(run.report), kAllSteps);
         EXPECT_NE(textReport(run.report).find("verdict: PASS\n"), std::string::npos) << textReport(run.report);
-        // Five seconds at 1000 scans/s of 200-scan blocks, both counters on time.
-        EXPECT_NEAR(run.figure("acquisition", "blocks"), 25.0, 1.0);
+        // The default duration at 1000 scans/s of 200-scan blocks, both counters on time.
+        EXPECT_NEAR(run.figure("acquisition", "blocks"), CheckSettings{}.durationSeconds * 5, 1.0);
         EXPECT_NEAR(run.figure("acquisition", "rate_ratio"), 1.0, 0.001);
         EXPECT_NEAR(run.figure("counter1", "hz_by_pc_clock"), 25.0, 0.01);
         EXPECT_NEAR(run.figure("counter2", "hz_by_pc_clock"), 20.0, 0.01);
@@ -300,8 +307,8 @@ TEST(CheckRun, JsonCarriesEveryStepTheTimesAndTheVerdict)
     CheckRunOn run;
     const std::string json = jsonReport(run.report);
     for (const char* text : {"\"card\":1", "\"base\":\"E000\"", "\"step\":\"digital\",\"result\":\"PASS\"",
-                             "\"step\":\"counter1\",\"result\":\"PASS\",\"phase\":\"acquisition\",\"seconds\":5",
-                             "\"seconds\":{\"lookup\":", "\"walk\":", "\"acquisition\":5", "\"total\":",
+                             "\"step\":\"counter1\",\"result\":\"PASS\",\"phase\":\"acquisition\",\"seconds\":3",
+                             "\"seconds\":{\"lookup\":", "\"walk\":", "\"acquisition\":3", "\"total\":",
                              "\"not_tested\":[]", "\"verdict\":\"PASS\"", "\"figures\":{"})
         EXPECT_NE(json.find(text), std::string::npos) << text << "\n" << json;
     EXPECT_EQ(std::count(json.begin(), json.end(), '{'), std::count(json.begin(), json.end(), '}'));

@@ -99,6 +99,8 @@ TEST(LimitsFile, EachMalformedFormIsOneErrorNamingItsLine)
         {"name = n\n", "no version line: a limits file says its name and version"},
         {"", "no name line: a limits file says its name and version"},
         {"name = \" padded\"\nversion = 1\n", "line 1: the name begins or ends with a blank"},
+        {"name = \"KX\xEF\xBF\xBE\"\nversion = 1\n", "line 1: the name contains a noncharacter"}, // U+FFFE
+        {"name = \"KX\xE3\x80\x80\"\nversion = 1\n", "line 1: the name begins or ends with a blank"}, // U+3000
         {"name = n\nversion = " + std::string(65, 'v') + "\n", "line 2: the version is longer than 64 characters"},
         {"name = \xff\xfe\nversion = 1\n", "line 1: the name is not UTF-8 text"},
         {"name = \"say \"hi\"\"\nversion = 1\n", "line 1: the name has a double quote inside"},

@@ -45,9 +45,9 @@ CardRunRecord passingRun()
         {"digital", StepVerdict::Skipped, "not run", {}, {}, "--skip-digital: no loopback plug", 0, "digital", 0},
         {"acquisition",
          StepVerdict::Pass,
-         "25 blocks",
+         "24 blocks",
          {},
-         {{"blocks", 25, 24.0, 26.0}, {"lost", 0, {}, 0.0}},
+         {{"blocks", 24, 24.0, 26.0}, {"lost", 0, {}, 0.0}}, // each at a limit, which it may reach
          {},
          5.0,
          "acquisition",
@@ -301,6 +301,11 @@ TEST(JsonFileReport, APassingAndAFailingRunParseBackWithEveryFigure)
 {
     for (const bool pass : {true, false}) {
         const CardRunRecord run = pass ? passingRun() : failingRun();
+        // Whether each value lies within its limits: only the failing run's
+        // 5.2 codes against +/-3 does not; 24 blocks (24..26) and 0 lost (at
+        // most 0) sit on their limits.
+        const std::map<std::string, bool> expectedPass = {
+            {"worst_error_codes", pass}, {"mean_400_codes", true}, {"blocks", true}, {"lost", true}};
         const std::string text = jsonFileReport(run);
         const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
         ASSERT_FALSE(j.is_discarded()) << text;
@@ -335,7 +340,8 @@ TEST(JsonFileReport, APassingAndAFailingRunParseBackWithEveryFigure)
                 EXPECT_EQ(jm["value"], m.value);
                 EXPECT_EQ(jm["min"], m.min ? nlohmann::json(*m.min) : nlohmann::json());
                 EXPECT_EQ(jm["max"], m.max ? nlohmann::json(*m.max) : nlohmann::json());
-                EXPECT_EQ(jm["pass"], m.within()) << m.name;
+                ASSERT_TRUE(expectedPass.count(m.name)) << m.name;
+                EXPECT_EQ(jm["pass"], expectedPass.at(m.name)) << m.name;
             }
         }
         EXPECT_EQ(j["steps"][2]["skip_reason"], "--skip-digital: no loopback plug");
@@ -364,10 +370,40 @@ TEST(ResultsLogLine, HoldsTheRunsFieldsQuotedWhereCsvNeedsIt)
     run.identity = {"KX-7", "Lee, Ann", "say \"B\""};
     EXPECT_EQ(resultsLogLine(run),
               "2026-12-22T18:05:09+01:00,KX-7,\"Lee, Ann\",\"say \"\"B\"\"\",FAIL,analog counter,7.500," +
-                  std::string(64, 'a') + "\n");
+                  std::string(64, 'a') + ",digital I/O\n");
     run = passingRun();
     run.identity = {};
     run.limits.sha256.clear();
-    EXPECT_EQ(resultsLogLine(run), "2026-12-22T18:05:09+01:00,,,,PASS,,7.500,built-in\n");
-    EXPECT_EQ(resultsLogHeader(), "time,serial,operator,fixture,verdict,failed_steps,total_seconds,limits_sha256\n");
+    EXPECT_EQ(resultsLogLine(run), "2026-12-22T18:05:09+01:00,,,,PASS,,7.500,built-in,digital I/O\n");
+    run.steps[1].verdict = StepVerdict::Skipped;
+    EXPECT_EQ(resultsLogLine(run), "2026-12-22T18:05:09+01:00,,,,PASS,,7.500,built-in,analog;digital I/O\n");
+    // A log begun without the column goes on without it.
+    EXPECT_EQ(resultsLogLine(run, LogColumns::WithoutNotTested), "2026-12-22T18:05:09+01:00,,,,PASS,,7.500,built-in\n");
+    EXPECT_EQ(resultsLogHeader(),
+              "time,serial,operator,fixture,verdict,failed_steps,total_seconds,limits_sha256,not_tested\n");
+    EXPECT_EQ(resultsLogHeader(LogColumns::WithoutNotTested),
+              "time,serial,operator,fixture,verdict,failed_steps,total_seconds,limits_sha256\n");
+}
+
+TEST(ResultsLogLine, AnIdentityASpreadsheetWouldRunIsWrittenAsText)
+{
+    struct Case {
+        std::string text;
+        std::string cell;
+    };
+    const Case cases[] = {
+        {"=1+1", "'=1+1"},
+        {"+1-2", "'+1-2"},
+        {"-5", "'-5"},
+        {"@SUM(1)", "'@SUM(1)"},
+        {"=HYPERLINK(\"http://x\",\"y\")", "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\""},
+        {"KX-1=2", "KX-1=2"},
+    };
+    for (const Case& c : cases) {
+        CardRunRecord run = passingRun();
+        run.identity = {c.text, c.text, c.text};
+        const std::string line = resultsLogLine(run);
+        EXPECT_EQ(line.substr(0, line.find(",PASS,")), "2026-12-22T18:05:09+01:00," + c.cell + "," + c.cell + "," + c.cell)
+            << c.text;
+    }
 }

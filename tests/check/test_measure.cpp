@@ -68,17 +68,39 @@ TEST(SquareWave, PeriodHalvesAndLevelsOfASampledWave)
 TEST(Noise, SteadyAndTwoLevelNoiseAgreeWithAReference)
 {
     // Codes 2047, 2048, 2049 in turn: standard deviation sqrt(2/3), 2 codes peak to peak.
+    const double reference = std::sqrt(2.0 / 3.0);
     std::vector<int> steady;
     for (int i = 0; i < 300; ++i) steady.push_back(2047 + i % 3);
     const NoiseFigures s = steadyNoise(steady);
-    EXPECT_NEAR(s.rms, std::sqrt(2.0 / 3.0), 1e-9);
+    EXPECT_NEAR(s.rms, reference, 1e-9);
     EXPECT_EQ(s.pp, 2);
 
-    // The same noise on both levels of a square wave: the edges do not count.
-    std::vector<int> wave;
-    for (int p = 0; p < 20; ++p)
-        for (int i = 0; i < 30; ++i) wave.push_back((i < 15 ? 4000 : 2047) + i % 3);
-    const NoiseFigures w = levelNoise(wave);
-    EXPECT_LT(w.rms, 1.0);
-    EXPECT_EQ(w.pp, 2);
+    // The same noise on both levels of a square wave, with 0, 1 or 2 samples
+    // on the way between the levels at each edge. The two samples either side
+    // of an edge do not count: where those are level samples they carry the
+    // level's mean (its code + 1), so that counting them would shrink the rms.
+    constexpr int kLow = 1000, kHigh = 3000; // threshold 2001
+    for (const int between : {0, 1, 2}) {
+        // The first sample has no sample before it and never counts.
+        std::vector<int> wave;
+        if (between > 0) wave.push_back(kHigh + 1);
+        for (int period = 0; period < 20; ++period) {
+            for (const int level : {kHigh, kLow}) {
+                if (between == 0) wave.push_back(level + 1);            // right after the edge
+                for (int i = 0; i < 30; ++i) wave.push_back(level + i % 3);
+                if (between < 2) wave.push_back(level + 1);             // right before the edge
+                // On the way to the other level: just past the threshold
+                // (one sample), or either side of it (two).
+                const bool falling = level == kHigh;
+                if (between == 1) wave.push_back(falling ? 1400 : 2600);
+                if (between == 2) {
+                    wave.push_back(falling ? 2600 : 1400);
+                    wave.push_back(falling ? 1400 : 2600);
+                }
+            }
+        }
+        const NoiseFigures w = levelNoise(wave);
+        EXPECT_NEAR(w.rms, reference, 1e-9) << between << " samples between the levels";
+        EXPECT_EQ(w.pp, 2) << between << " samples between the levels";
+    }
 }

@@ -1,7 +1,9 @@
 // The readers of the console's text boxes.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -71,14 +73,52 @@ TEST(DecimalFieldValue, ReportsAnInfiniteValueAsInvalid)
     }
 }
 
+namespace {
+
+// Sets LC_NUMERIC to a locale with a decimal comma for its lifetime: the
+// system's de_DE.UTF-8, else the one the build made with localedef.
+class DecimalCommaLocale {
+public:
+    DecimalCommaLocale()
+    {
+        const char* old = std::setlocale(LC_NUMERIC, nullptr);
+        saved_ = old ? old : "C";
+        if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) return;
+#ifdef KX_TEST_LOCALE_DIR
+        // glibc looks in LOCPATH at each setlocale.
+        const char* path = std::getenv("LOCPATH");
+        const std::string savedPath = path ? path : "";
+        ::setenv("LOCPATH", KX_TEST_LOCALE_DIR, 1);
+        std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+        if (path) ::setenv("LOCPATH", savedPath.c_str(), 1);
+        else ::unsetenv("LOCPATH");
+#endif
+    }
+    ~DecimalCommaLocale() { std::setlocale(LC_NUMERIC, saved_.c_str()); }
+    DecimalCommaLocale(const DecimalCommaLocale&) = delete;
+    DecimalCommaLocale& operator=(const DecimalCommaLocale&) = delete;
+
+    bool active() const { return std::string(std::localeconv()->decimal_point) == ","; }
+
+private:
+    std::string saved_;
+};
+
+} // namespace
+
 TEST(DecimalFieldValue, IgnoresTheProcessLocale)
 {
-    // A locale with a decimal comma must not change what "2.5" means.
-    const char* old = std::setlocale(LC_NUMERIC, nullptr);
-    const std::string saved = old ? old : "C";
-    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) std::setlocale(LC_NUMERIC, "C");
+    // Qt sets the process locale from the environment: a decimal comma must
+    // not change what "2.5" means, nor make "2,5" a number.
+    const DecimalCommaLocale comma;
+    if (!comma.active())
+        GTEST_SKIP() << "no de_DE.UTF-8 locale: install the locales package (scripts/deps.sh) and rebuild";
+    ASSERT_EQ(std::strtod("2,5", nullptr), 2.5) << "the locale's decimal point is not in effect";
     EXPECT_EQ(decimalFieldValue("2.5"), 2.5);
-    std::setlocale(LC_NUMERIC, saved.c_str());
+    EXPECT_EQ(decimalFieldValue("-0.125e1"), -1.25);
+    EXPECT_EQ(decimalFieldValue("2,5"), 2.0); // read up to the comma, as in the C locale
+    EXPECT_EQ(cardNumberValue("2.5"), 2);
+    EXPECT_EQ(cardNumberValue("2,5"), std::nullopt);
 }
 
 TEST(CardNumberValue, RoundsHalfToEvenAndRefusesWhatIsNoCardNumber)

@@ -19,6 +19,36 @@ SimConfig twoCards()
     return c;
 }
 
+// A configuration with every fault set, each to a value of its own.
+SimConfig everyFaultSet()
+{
+    SimConfig c;
+    SimFaults& f = c.faults;
+    f.digitalStuckLow = 0x11;
+    f.digitalStuckHigh = 0x22;
+    f.daOffsetCodes = {3.5, -4.5};
+    f.daGainError = {0.03, -0.04};
+    f.daStuckLow = {0x003, 0x030};
+    f.daStuckHigh = {0x300, 0x00C};
+    f.daShorted = {0x0C0, 0xC00};
+    f.deadAdChannel = 2;
+    f.deadAdCode = 123;
+    f.crosstalkFrom = 3;
+    f.crosstalkTo = 4;
+    f.crosstalkShare = 0.375;
+    f.adStuckLow = {0x001, 0, 0, 0x040};
+    f.adStuckHigh = {0, 0x200, 0, 0};
+    f.deadCounter = 2;
+    f.dropEveryNthBlock = 9;
+    f.repeatEveryNthBlock = 5;
+    f.twiceEveryNthBlock = 6;
+    f.emptyNthTake = 7;
+    f.failNthQuery = 8;
+    f.overrunAtNthQuery = 11;
+    f.maxScanRate = 1234.5;
+    return c;
+}
+
 } // namespace
 
 TEST(SimSlotScan, FindsRegisteredCardsAndLeavesBaseAloneOtherwise)
@@ -99,6 +129,14 @@ TEST(SimConfig, ParsesFaultOptions)
         {"drop-every=7", [](const SimFaults& f) { EXPECT_EQ(f.dropEveryNthBlock, 7); }},
         {"da-stuck0=1:002", [](const SimFaults& f) { EXPECT_EQ(f.daStuckLow[1], 0x002); EXPECT_EQ(f.daStuckHigh[1], 0); }},
         {"da-stuck1=0:800", [](const SimFaults& f) { EXPECT_EQ(f.daStuckHigh[0], 0x800); }},
+        {"ad-stuck0=4:008", [](const SimFaults& f) { EXPECT_EQ(f.adStuckLow[3], 0x008); EXPECT_EQ(f.adStuckHigh[3], 0); }},
+        {"ad-stuck1=1:FFF", [](const SimFaults& f) { EXPECT_EQ(f.adStuckHigh[0], 0xFFF); }},
+        {"repeat-block=7", [](const SimFaults& f) { EXPECT_EQ(f.repeatEveryNthBlock, 7); }},
+        {"twice-block=1", [](const SimFaults& f) { EXPECT_EQ(f.twiceEveryNthBlock, 1); }},
+        {"empty-take=5", [](const SimFaults& f) { EXPECT_EQ(f.emptyNthTake, 5); }},
+        {"querybuf-error=40", [](const SimFaults& f) { EXPECT_EQ(f.failNthQuery, 40); }},
+        {"overrun=3", [](const SimFaults& f) { EXPECT_EQ(f.overrunAtNthQuery, 3); }},
+        {"max-scan-rate=2000", [](const SimFaults& f) { EXPECT_EQ(f.maxScanRate, 2000.0); }},
         {"crosstalk=1:3:0.25", [](const SimFaults& f) {
              EXPECT_EQ(f.crosstalkFrom, 1);
              EXPECT_EQ(f.crosstalkTo, 3);
@@ -127,13 +165,24 @@ TEST(SimConfig, ParsesFaultOptions)
         {"dead-ad=1:", FaultError::OutOfRange}, {"dead-counter=0", FaultError::OutOfRange},
         {"dead-counter=3", FaultError::OutOfRange}, {"drop-every=0", FaultError::OutOfRange},
         {"drop-every=-2", FaultError::OutOfRange}, {"drop-every=2x", FaultError::OutOfRange},
+        {"ad-stuck0=0:001", FaultError::OutOfRange}, {"ad-stuck1=5:001", FaultError::OutOfRange},
+        {"ad-stuck0=1:1000", FaultError::OutOfRange}, {"repeat-block=1", FaultError::OutOfRange},
+        {"twice-block=0", FaultError::OutOfRange}, {"empty-take=0", FaultError::OutOfRange},
+        {"querybuf-error=x", FaultError::OutOfRange}, {"overrun=-1", FaultError::OutOfRange},
+        {"max-scan-rate=0", FaultError::OutOfRange}, {"max-scan-rate=-5", FaultError::OutOfRange},
     };
+    // A refused fault leaves every setting as it was: on a card with every
+    // fault already set, to values that no refused text would write.
+    const SimConfig before = everyFaultSet();
     for (const auto& b : bad) {
-        SimFaults f;
-        f.deadCounter = 1; // left as it was
+        SimFaults f = before.faults;
         EXPECT_EQ(parseFault(b.text, &f), b.why) << b.text;
-        EXPECT_EQ(f.deadCounter, 1) << b.text;
-        EXPECT_EQ(f.deadAdChannel, 0) << b.text;
+        EXPECT_TRUE(f == before.faults) << b.text << " changed a fault";
+        SimConfig config = before;
+        std::string error;
+        EXPECT_FALSE(applySimOption("sim-fault", b.text, config, &error)) << b.text;
+        EXPECT_FALSE(error.empty()) << b.text;
+        EXPECT_TRUE(config == before) << "--sim-fault " << b.text << " changed the configuration";
     }
     SimFaults several; // one option after another adds up
     EXPECT_EQ(parseFault("stuck0=01", &several), FaultError::None);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "driver/Backend.h"
@@ -46,24 +47,31 @@ TEST(Trace, WritesOneLinePerCallWithTimeLibraryArgumentsAndResult)
     t.clock.set(2.0);
     card::initial(t.d.acq);
     card::startIntr(t.d.acq);
+    t.clock.advance(0.45); // two blocks of 200 scans at 1000 scans/s
     t.d.acq.QueryBuf();
     int16_t block[kBlockBufElements] = {};
     t.d.acq.ADResult(block);
+    t.d.acq.ADResult(block);
+    t.d.acq.QueryBuf();
+    const int32_t nothingWaiting = t.d.acq.ADResult(block);
+    EXPECT_NE(nothingWaiting, 0) << "an ADResult with no block waiting fails";
     t.d.acq.StopIntr();
     int16_t missing = 0x1234;
     t.d.slotScan.GetIOBaseByCardNo(7, &missing, &spare);
 
-    const std::string expected =
-        "0.012 SlotScan.DLL GetIOBaseByCardNo card=1 base=E000 -> 1\n"
-        "0.214 PortKit.DLL inportb port=E00C -> 00FF\n"
-        "1.002 PortKit.DLL outportb port=E003 value=0076\n"
-        "2.000 acqdrv.dll Initial arg1=320 arg2=5 arg3=0 arg4=0 -> 0\n"
-        "2.000 acqdrv.dll StartIntr bufs=10 scans=200 arg3=0 chans=4 arg5=1000 arg6=0 arg7=1 -> 0\n";
-    EXPECT_EQ(t.out.str().substr(0, expected.size()), expected);
-    EXPECT_NE(t.out.str().find("acqdrv.dll QueryBuf -> "), std::string::npos);
-    EXPECT_NE(t.out.str().find("acqdrv.dll ADResult -> "), std::string::npos);
-    EXPECT_NE(t.out.str().find("acqdrv.dll StopIntr -> "), std::string::npos);
-    EXPECT_NE(t.out.str().find("SlotScan.DLL GetIOBaseByCardNo card=7 base=1234 -> 0\n"), std::string::npos);
+    EXPECT_EQ(t.out.str(),
+              "0.012 SlotScan.DLL GetIOBaseByCardNo card=1 base=E000 -> 1\n"
+              "0.214 PortKit.DLL inportb port=E00C -> 00FF\n"
+              "1.002 PortKit.DLL outportb port=E003 value=0076\n"
+              "2.000 acqdrv.dll Initial arg1=320 arg2=5 arg3=0 arg4=0 -> 0\n"
+              "2.000 acqdrv.dll StartIntr bufs=10 scans=200 arg3=0 chans=4 arg5=1000 arg6=0 arg7=1 -> 0\n"
+              "2.450 acqdrv.dll QueryBuf -> 2\n"
+              "2.450 acqdrv.dll ADResult -> 0\n"
+              "2.450 acqdrv.dll ADResult -> 0\n"
+              "2.450 acqdrv.dll QueryBuf -> 0\n"
+              "2.450 acqdrv.dll ADResult -> " + std::to_string(nothingWaiting) + "\n"
+              "2.450 acqdrv.dll StopIntr -> 0\n"
+              "2.450 SlotScan.DLL GetIOBaseByCardNo card=7 base=1234 -> 0\n");
 }
 
 TEST(Trace, AppendsToAFileAndReportsOneItCannotOpen)
@@ -123,12 +131,12 @@ TEST(Trace, EachRunBeginsWithAHeaderNamingProgramVersionBackendAndTime)
 
 TEST(Trace, AFileThatCannotBeWrittenIsAnErrorAtOpenAndToldOnceLater)
 {
-    // /dev/full opens, but every write fails: the header is the first one.
+    // A device is no trace file: refused before anything is written to it.
     BackendOptions o;
     o.traceFile = "/dev/full";
     std::string error;
     EXPECT_EQ(Backend::create(o, &error), nullptr);
-    EXPECT_NE(error.find("cannot write the trace file /dev/full"), std::string::npos) << error;
+    EXPECT_EQ(error, "cannot open the trace file for appending: /dev/full: is a device, FIFO or socket, not a file to write");
 
     // A stream that fails after the start: told once, later lines dropped.
     ManualClock clock;
@@ -167,5 +175,31 @@ TEST(Trace, ABackendTellsOfATraceThatStopsBeingWritten)
     setrlimit(RLIMIT_FSIZE, &before);
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told[0], "cannot write the trace file " + path);
+    // The line the disk had no room for is cut off whole: the next run's
+    // header starts a line of its own.
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    ASSERT_FALSE(all.str().empty());
+    EXPECT_EQ(all.str().back(), '\n');
+    for (std::string l; std::getline(all, l);)
+        EXPECT_TRUE(l.rfind("# ", 0) == 0 || l.find(" acqdrv.dll QueryBuf -> ") != std::string::npos) << l;
+    std::remove(path.c_str());
+}
+
+TEST(Trace, ASecondTraceIntoOneFileIsRefusedNamingIt)
+{
+    ManualClock clock;
+    const std::string path = ::testing::TempDir() + "kx_trace_busy.txt";
+    std::remove(path.c_str());
+    std::string error;
+    auto first = TraceLog::openFile(path, clock, &error);
+    ASSERT_TRUE(first) << error;
+    EXPECT_TRUE(TraceLog::isOpenTraceFile(path));
+    EXPECT_EQ(TraceLog::openFile(path, clock, &error), nullptr);
+    EXPECT_EQ(error, "the trace file " + path + " is in use by another program");
+    first.reset(); // the first program ends
+    EXPECT_FALSE(TraceLog::isOpenTraceFile(path));
+    EXPECT_TRUE(TraceLog::openFile(path, clock, &error)) << error;
     std::remove(path.c_str());
 }

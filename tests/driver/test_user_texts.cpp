@@ -9,8 +9,9 @@ using namespace kx;
 
 namespace {
 
-constexpr UserText kAll[] = {UserText::LibraryNotLoaded, UserText::WhereToPutIt, UserText::LoadError,
-                             UserText::HowToSimulate, UserText::FunctionMissing};
+constexpr UserText kAll[] = {UserText::LibraryNotLoaded,  UserText::WhereToPutIt,   UserText::DependencyMissing,
+                             UserText::NotThirtyTwoBit,   UserText::CannotTellWhy, UserText::LoadError,
+                             UserText::HowToSimulate,     UserText::FunctionMissing};
 
 std::set<std::string> placeholders(const std::string& s)
 {
@@ -20,8 +21,10 @@ std::set<std::string> placeholders(const std::string& s)
     return found;
 }
 
-bool isAscii(const std::string& s)
+// ASCII, but for the no-break spaces that keep a command together.
+bool isAscii(std::string s)
 {
+    for (size_t at; (at = s.find("\u00a0")) != std::string::npos;) s.replace(at, 2, " ");
     for (const char c : s)
         if (static_cast<unsigned char>(c) >= 0x80) return false;
     return true;
@@ -62,4 +65,14 @@ TEST(UserTexts, ArgumentsReplaceTheirPlaceholdersAndAreNotReadAgain)
          "The driver library /tmp/%2/x.so has no function Initial; it does not work in this run."},
     };
     for (const Case& c : cases) EXPECT_EQ(userText(c.text, c.language, c.args), c.expected);
+}
+
+// A message box wraps at spaces: the command stays on one line in both languages.
+TEST(UserTexts, TheCommandToRunWithoutTheCardIsOneUnbreakableWord)
+{
+    for (const Language language : {Language::Chinese, Language::English}) {
+        const std::string text = userText(UserText::HowToSimulate, language);
+        EXPECT_NE(text.find("--card\u00a0sim"), std::string::npos) << text;
+        EXPECT_EQ(text.find("--card "), std::string::npos) << text;
+    }
 }

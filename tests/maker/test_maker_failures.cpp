@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -90,7 +91,7 @@ TEST(MissingLibrary, EachCallFailsSafelyAndTheUserIsToldOnceNamingFileAndFunctio
         EXPECT_TRUE(contains(m, kNowhere + "/" + c.file)) << m;
         EXPECT_TRUE(contains(m, c.function)) << m;
         EXPECT_TRUE(contains(m, "无法加载")) << m;
-        EXPECT_TRUE(contains(m, "--card sim")) << "says how to run without the card: " << m;
+        EXPECT_TRUE(contains(m, "--card\u00a0sim")) << "says how to run without the card: " << m;
 
         const std::string trace = maker.traceText.str();
         EXPECT_TRUE(contains(trace, std::string(c.library) + " cannot load " + kNowhere + "/" + c.file)) << trace;
@@ -114,6 +115,27 @@ TEST(MissingLibrary, GoesWithoutTellingWhenNoOneListens)
 {
     MakerBackend maker(MakerSettings{kNowhere, {}, nullptr, {}});
     for (const FallbackCase& c : kFallbacks) c.callAndCheck(maker.driver());
+}
+
+// A library file that is there but does not load is not told as missing:
+// the message says where it is, and never to put it where it already is.
+TEST(UnloadableLibrary, IsToldAsThereButNotLoadable)
+{
+    const std::string dir = testing::TempDir() + "kx-maker-unloadable";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir + "/" + kSlotScanFile) << "not a shared library";
+    MakerOn maker(dir);
+    int16_t base = 0;
+    int16_t spare = 0;
+    EXPECT_EQ(maker.driver().slotScan.GetIOBaseByCardNo(1, &base, &spare), 0);
+    ASSERT_EQ(maker.messages.size(), 1u);
+    const std::string& m = maker.messages.front();
+    EXPECT_TRUE(contains(m, "无法加载驱动程序库 " + dir + "/" + kSlotScanFile)) << m;
+    EXPECT_TRUE(contains(m, "文件 " + dir + "/" + kSlotScanFile + " 已在")) << m;
+    EXPECT_FALSE(contains(m, "--maker-lib-dir")) << "the folder is right already: " << m;
+    const std::string trace = maker.traceText.str();
+    EXPECT_TRUE(contains(trace, dir + "/" + kSlotScanFile + " is there")) << trace;
+    std::filesystem::remove_all(dir);
 }
 
 // acqdrv present but built without QueryBuf; the card behind it is the
@@ -194,11 +216,11 @@ TEST(MissingLibrary, IsToldInTheLanguageAskedFor)
         {Language::Chinese,
          "无法加载驱动程序库 " + file + "，函数 inportb 无法调用，本次运行中此库的功能都不可用。" +
              "请用 --maker-lib-dir 指定该文件所在的文件夹。（",
-         "）没有板卡或驱动程序库时，可加参数 --card sim 在模拟板卡上运行。"},
+         "）没有板卡或驱动程序库时，可加参数 --card\u00a0sim 在模拟板卡上运行。"},
         {Language::English,
          "Cannot load the driver library " + file + ", so inportb cannot be called; none of this library's "
              "functions work in this run. Give the file's folder with --maker-lib-dir. (",
-         ") Without a card or its libraries, --card sim runs the program on a simulated card."},
+         ") Without a card or its libraries, --card\u00a0sim runs the program on a simulated card."},
     };
     for (const auto& c : cases) {
         std::vector<std::string> messages;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "driver/CardOps.h"
 #include "driver/maker/DynamicLibrary.h"
 #include "driver/maker/Exports.h"
 #include "driver/maker/MakerDriver.h"
@@ -68,16 +69,16 @@ TEST(MakerBinding, BareAndRelativeNamesAreNeverSearched)
     std::filesystem::current_path(test::kStandinDir);
     for (const char* name : {"libPortKit.so", "./libPortKit.so", "../standin/libPortKit.so"}) {
         DynamicLibrary lib;
-        std::string error;
-        EXPECT_FALSE(lib.load(name, &error)) << name;
+        LoadFailure failure;
+        EXPECT_FALSE(lib.load(name, &failure)) << name;
         EXPECT_FALSE(lib.loaded()) << name;
-        EXPECT_FALSE(error.empty()) << name;
+        EXPECT_FALSE(failure.system.empty()) << name;
     }
     std::filesystem::current_path(before);
 
     DynamicLibrary lib;
-    std::string error;
-    ASSERT_TRUE(lib.load(standin(kPortKitFile), &error)) << error;
+    LoadFailure failure;
+    ASSERT_TRUE(lib.load(standin(kPortKitFile), &failure)) << failure.system;
     EXPECT_NE(lib.function("inportb"), nullptr);
     EXPECT_EQ(lib.function("inportb@4"), nullptr) << "exports are undecorated";
     EXPECT_EQ(lib.function("GetIOBaseByCardNo"), nullptr) << "each function in its own library";
@@ -103,8 +104,8 @@ TEST(StandinLibraries, ExportEveryFunctionOfTheInterfaceUndecorated)
     auto checkAll = [](const auto& table, const char* kind) {
         for (const Export& e : table) {
             DynamicLibrary lib;
-            std::string error;
-            ASSERT_TRUE(lib.load(standin(fileOf(e.library)), &error)) << error;
+            LoadFailure failure;
+            ASSERT_TRUE(lib.load(standin(fileOf(e.library)), &failure)) << failure.system;
             EXPECT_NE(lib.function(e.function), nullptr) << kind << " " << e.library << " " << e.function;
         }
     };
@@ -126,7 +127,7 @@ TEST(StandinLibraries, TakeTheBenchWiringFromTheEnvironment)
         test::StandinCard::get().resetWithManualClock();
         MakerBackend maker(MakerSettings{test::kStandinDir, {}, nullptr, {}});
         CardDriver d = maker.driver();
-        d.io.outportb(static_cast<int16_t>(0xE003), 0x70); // counter 1, mode 0, no count: output low
+        card::holdLow(d.io, static_cast<int16_t>(0xE000), card::Counter::Counter1);
         d.acq.Initial(0x140, 5, 0, 0);
         d.acq.StartIntr(10, 200, 0, 4, 1000, 0, 1);
         test::StandinCard::get().advance(0.2);

@@ -1,0 +1,93 @@
+#include "check/AcquisitionStep.h"
+
+#include <cmath>
+
+#include "check/Format.h"
+
+namespace kx::check {
+namespace {
+
+double expectedBlockRate() { return static_cast<double>(kScanRate) / kScans; }
+
+} // namespace
+
+ArrivalLog AcquisitionRun::arrivalsByPc() const { return arrivals.lowerEnvelope(2 * pollSeconds); }
+
+std::vector<std::string> streamFaults(const AcquisitionRun& run, const CheckLimits& lim)
+{
+    std::vector<std::string> faults = run.stream.faults;
+    const int64_t due = run.record.expected();
+    const int64_t seen = run.record.received() + run.record.lost();
+    const ClockVerdict clock = clockVerdict(due, seen, lim.blockRateTolPct / 100);
+    if (run.started && !run.arrivals.rate())
+        faults.push_back(format("%lld blocks arrived in %.2f s of the acquisition: too few to measure the block rate",
+                                static_cast<long long>(seen), run.seconds));
+    if (clock.missing > 0)
+        faults.push_back(format("%lld fewer blocks than the scan clock allows: %lld due by %.2f s, %lld counted: the "
+                                "driver lost blocks without saying so",
+                                static_cast<long long>(clock.missing), static_cast<long long>(due), run.seconds,
+                                static_cast<long long>(seen)));
+    if (clock.extra > 0)
+        faults.push_back(format("%lld more blocks than the scan clock allows: %lld due by %.2f s, %lld counted: the "
+                                "driver counted blocks twice or ran ahead of the clock",
+                                static_cast<long long>(clock.extra), static_cast<long long>(due), run.seconds,
+                                static_cast<long long>(seen)));
+    return faults;
+}
+
+StepResult notJudged(const std::string& step, const std::string& phase)
+{
+    return StepResult{step, Outcome::NotJudged, kStreamBroken, {}, {}, phase};
+}
+
+StepResult acquisitionStep(const AcquisitionRun& run, const std::vector<std::string>& earlierFaults,
+                           const CheckLimits& lim, bool analog)
+{
+    StepResult a{"acquisition", Outcome::Pass, {}, {}, {}, "acquisition"};
+    const auto failWith = [&a](const std::string& line) {
+        a.outcome = Outcome::Fail;
+        a.details.push_back(line);
+    };
+    // The block stream first: what the driver handed over that is not fresh, whole data.
+    for (const std::string& f : earlierFaults) failWith(f);
+    for (const std::string& f : streamFaults(run, lim)) failWith(f);
+
+    const double expectedRate = expectedBlockRate();
+    const double tolPct = lim.blockRateTolPct;
+    const long received = static_cast<long>(run.stream.received);
+    const long lost = static_cast<long>(run.stream.lost);
+    const std::optional<double> rate = run.arrivalsByPc().rate();
+    if (!run.started) {
+        a.summary = "the acquisition did not start";
+    } else if (!rate) {
+        a.summary = format("%ld blocks in %.3f s: too few arrivals to measure the block rate", received, run.seconds);
+    } else {
+        const double ratio = *rate / expectedRate;
+        a.figures.push_back({"blocks_per_second", *rate});
+        a.figures.push_back({"rate_ratio", ratio, 1 - tolPct / 100, 1 + tolPct / 100});
+        a.summary = format("%ld blocks in %.3f s: %.4f blocks/s, expected %.4f (%.4fx, tolerance +/-%.3f %%), %ld lost",
+                           received, run.seconds, *rate, expectedRate, ratio, tolPct, lost);
+        if (std::fabs(ratio - 1) * 100 > tolPct)
+            failWith(format("%.4f blocks/s is %.4fx the %.4f the scan clock asks for (tolerance +/-%.3f %%): "
+                            "blocks are missing or the scan clock is off",
+                            *rate, ratio, expectedRate, tolPct));
+    }
+    if (analog && run.badLayout > 0)
+        failWith(format("%ld blocks without DA0=%s on channel 1 and DA1=%s on channel 2", run.badLayout,
+                        hex3(run.da0).c_str(), hex3(run.da1).c_str()));
+    // The run record: what the scan clock owed against what came, and the
+    // worst wait, so that a gap shows even where the rate came out right.
+    const RunRecord& record = run.record;
+    a.figures.push_back({"expected_blocks", static_cast<double>(record.expected())});
+    a.figures.push_back({"blocks", static_cast<double>(record.received())});
+    a.figures.push_back({"lost", static_cast<double>(record.lost()), {}, 0.0});
+    a.figures.push_back({"largest_waiting_blocks", static_cast<double>(record.largestWaiting()), {}, double(kBufs)});
+    a.figures.push_back({"longest_interval_seconds", record.longestInterval()});
+    a.figures.push_back({"stream_faults", static_cast<double>(earlierFaults.size() + run.stream.faults.size()), {}, 0.0});
+    a.summary += format("; run record: %lld expected, %lld received, %lld lost, at most %d waiting, longest interval %.3f s",
+                        static_cast<long long>(record.expected()), static_cast<long long>(record.received()),
+                        static_cast<long long>(record.lost()), record.largestWaiting(), record.longestInterval());
+    return a;
+}
+
+} // namespace kx::check

@@ -1,0 +1,27 @@
+#pragma once
+// Steps counter1 and counter2: the square wave a counter puts out, as the
+// A/D samples it on its channel during the acquisition step.
+#include <optional>
+#include <vector>
+
+#include "check/CardCheck.h"
+#include "check/Limits.h"
+
+namespace kx::check {
+
+struct CounterRun {
+    int counter = 1;         // 1 or 2; its channel is counter + 2
+    int divisor = 2;         // the count it was loaded with
+    int otherDivisor = 2;    // the other counter's, to tell swapped channels
+    double clockHz = 1e6;    // the counters' input clock
+    double scanRateAsked = 0; // the scan clock asked for, scans per second
+    // The scan rate the block arrivals give by the PC's clock (their lower
+    // envelope), with its standard error as a share of it; nullopt when too
+    // few blocks came, and the frequency is then by the scan clock asked for.
+    std::optional<double> scanRateByPc;
+    double scanRateRelativeError = 0;
+};
+
+StepResult counterStep(const CounterRun& run, const std::vector<int>& samples, const CheckLimits& limits);
+
+} // namespace kx::check

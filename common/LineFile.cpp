@@ -1,0 +1,243 @@
+#include "common/LineFile.h"
+
+#include "common/FileIdentity.h"
+#include "common/SystemError.h"
+#include "common/Utf8Path.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace kx {
+namespace {
+
+#ifdef _WIN32
+using Code = DWORD;
+Code lastCode() { return GetLastError(); }
+#else
+using Code = int;
+Code lastCode() { return errno; }
+#endif
+
+bool fail(std::string* error, const std::string& path, const std::string& what, Code code = lastCode())
+{
+    if (error) *error = path + ": " + what + ": " + systemErrorText(static_cast<unsigned long>(code));
+    return false;
+}
+
+bool refuse(std::string* error, const std::string& path, FileKind kind)
+{
+    if (error) *error = path + ": is " + fileKindText(kind) + ", not a file to write";
+    return false;
+}
+
+#ifdef _WIN32
+// Windows locks are mandatory over the bytes they cover: the lock stands on
+// one byte far past any end a file of ours reaches, so readers are never
+// kept out.
+constexpr DWORD kLockOffsetHigh = 0x40000000;
+#endif
+
+} // namespace
+
+bool LineFile::isOpen() const
+{
+#ifdef _WIN32
+    return handle_ != INVALID_HANDLE_VALUE;
+#else
+    return fd_ >= 0;
+#endif
+}
+
+bool LineFile::open(const std::string& path, Mode mode, std::string* error)
+{
+    close();
+    // Looked at first: opening a FIFO or a tape device may wait or act.
+    const FileKind kind = fileKind(path);
+    if (kind != FileKind::Missing && kind != FileKind::Regular) return refuse(error, path, kind);
+#ifdef _WIN32
+    const HANDLE h = CreateFileW(utf8Path(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return fail(error, path, "cannot be opened for appending");
+    if (GetFileType(h) != FILE_TYPE_DISK) {
+        CloseHandle(h);
+        return refuse(error, path, FileKind::Special);
+    }
+    if (mode == Mode::Replace && !SetEndOfFile(h)) { // a new handle stands at the start
+        const DWORD code = GetLastError();
+        CloseHandle(h);
+        return fail(error, path, "cannot be emptied", code);
+    }
+    handle_ = h;
+#else
+    // O_NONBLOCK: a FIFO put in place since the look above does not hang us.
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+    if (fd < 0) return fail(error, path, "cannot be opened for appending");
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return refuse(error, path, S_ISDIR(st.st_mode) ? FileKind::Folder : FileKind::Special);
+    }
+    if (mode == Mode::Replace && ::ftruncate(fd, 0) != 0) {
+        const int code = errno;
+        ::close(fd);
+        return fail(error, path, "cannot be emptied", code);
+    }
+    fd_ = fd;
+#endif
+    path_ = path;
+    return true;
+}
+
+void LineFile::close()
+{
+#ifdef _WIN32
+    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+    handle_ = INVALID_HANDLE_VALUE;
+#else
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+#endif
+}
+
+bool LineFile::lock(bool wait, bool* busy, std::string* error)
+{
+    if (busy) *busy = false;
+#ifdef _WIN32
+    OVERLAPPED at{};
+    at.OffsetHigh = kLockOffsetHigh;
+    const DWORD flags = LOCKFILE_EXCLUSIVE_LOCK | (wait ? 0 : LOCKFILE_FAIL_IMMEDIATELY);
+    if (LockFileEx(handle_, flags, 0, 1, 0, &at)) return true;
+    const DWORD code = GetLastError();
+    if (!wait && (code == ERROR_LOCK_VIOLATION || code == ERROR_IO_PENDING)) {
+        if (busy) *busy = true;
+        if (error) *error = path_ + ": is in use by another program";
+        return false;
+    }
+    return fail(error, path_, "cannot be locked", code);
+#else
+    for (;;) {
+        if (::flock(fd_, LOCK_EX | (wait ? 0 : LOCK_NB)) == 0) return true;
+        if (errno == EINTR) continue;
+        if (errno == EWOULDBLOCK) {
+            if (busy) *busy = true;
+            if (error) *error = path_ + ": is in use by another program";
+            return false;
+        }
+        return fail(error, path_, "cannot be locked");
+    }
+#endif
+}
+
+bool LineFile::size(int64_t* bytes, std::string* error)
+{
+#ifdef _WIN32
+    LARGE_INTEGER n{};
+    if (!GetFileSizeEx(handle_, &n)) return fail(error, path_, "cannot tell its size");
+    *bytes = n.QuadPart;
+#else
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return fail(error, path_, "cannot tell its size");
+    *bytes = st.st_size;
+#endif
+    return true;
+}
+
+bool LineFile::readStart(size_t count, std::string* bytes, std::string* error)
+{
+    bytes->assign(count, '\0');
+    size_t got = 0;
+    while (got < count) {
+#ifdef _WIN32
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>(got);
+        DWORD n = 0;
+        if (!ReadFile(handle_, bytes->data() + got, static_cast<DWORD>(count - got), &n, &at)) {
+            if (GetLastError() == ERROR_HANDLE_EOF) break;
+            return fail(error, path_, "cannot be read");
+        }
+#else
+        const ssize_t n = ::pread(fd_, bytes->data() + got, count - got, static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return fail(error, path_, "cannot be read");
+#endif
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+    }
+    bytes->resize(got);
+    return true;
+}
+
+bool LineFile::append(std::string_view lines, std::string* error)
+{
+    int64_t start = 0;
+    if (!size(&start, error)) return false;
+    std::string bytes;
+    if (start > 0) {
+        // A line a killed program or a full disk left without its end.
+        char last = '\n';
+#ifdef _WIN32
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>(start - 1);
+        at.OffsetHigh = static_cast<DWORD>((start - 1) >> 32);
+        DWORD n = 0;
+        if (!ReadFile(handle_, &last, 1, &n, &at) || n != 1) return fail(error, path_, "cannot be read");
+#else
+        if (::pread(fd_, &last, 1, static_cast<off_t>(start - 1)) != 1) return fail(error, path_, "cannot be read");
+#endif
+        if (last != '\n') bytes += '\n';
+    }
+    bytes += lines;
+
+#ifdef _WIN32
+    LARGE_INTEGER end{};
+    end.QuadPart = start;
+    DWORD done = 0;
+    const bool wrote = SetFilePointerEx(handle_, end, nullptr, FILE_BEGIN) &&
+                       WriteFile(handle_, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr);
+    const DWORD code = wrote ? ERROR_DISK_FULL : GetLastError();
+    if (!wrote || done != bytes.size()) {
+        if (SetFilePointerEx(handle_, end, nullptr, FILE_BEGIN)) SetEndOfFile(handle_);
+        return fail(error, path_, done > 0 ? "wrote only part of a line, which is cut off again" : "cannot append",
+                    code);
+    }
+#else
+    ssize_t done = 0;
+    do
+        done = ::write(fd_, bytes.data(), bytes.size());
+    while (done < 0 && errno == EINTR);
+    if (done != static_cast<ssize_t>(bytes.size())) {
+        // The disk took part of it: a full disk says so only at the next write.
+        const int code = done < 0 ? errno : ENOSPC;
+        if (done > 0 && ::ftruncate(fd_, static_cast<off_t>(start)) != 0)
+            return fail(error, path_, "wrote only part of a line and cannot cut it off again");
+        return fail(error, path_, done > 0 ? "wrote only part of a line, which is cut off again" : "cannot append",
+                    code);
+    }
+#endif
+    int64_t now = 0;
+    if (!size(&now, error)) return false;
+    if (now != start + static_cast<int64_t>(bytes.size())) {
+        if (error) *error = path_ + ": did not grow by the line written: another program writes it without the lock";
+        return false;
+    }
+    return true;
+}
+
+bool LineFile::sync(std::string* error)
+{
+#ifdef _WIN32
+    return FlushFileBuffers(handle_) || fail(error, path_, "cannot be written to the disk");
+#else
+    return ::fsync(fd_) == 0 || fail(error, path_, "cannot be written to the disk");
+#endif
+}
+
+} // namespace kx

@@ -1,0 +1,60 @@
+#pragma once
+// A file that grows by whole lines: the results log, the trace, a recording.
+// Each append is one write of whole lines at the end of the file; when the
+// disk takes only part of it, the part is cut off again, so neither a reader
+// nor the next run finds a torn line or a line glued onto another. Only
+// regular files are opened: a device, a FIFO or a folder is refused without
+// waiting on it. Paths are UTF-8; errors are "PATH: what went wrong".
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kx {
+
+class LineFile {
+public:
+    enum class Mode {
+        Append, // made if missing, else its lines kept
+        Replace // made if missing, else emptied
+    };
+
+    LineFile() = default;
+    LineFile(const LineFile&) = delete;
+    LineFile& operator=(const LineFile&) = delete;
+    ~LineFile() { close(); }
+
+    bool open(const std::string& path, Mode mode, std::string* error);
+    bool isOpen() const;
+    const std::string& path() const { return path_; }
+    void close();
+
+    // The exclusive advisory lock over the whole file, which other programs
+    // of ours take before writing it. With `wait` false, fails at once when
+    // another process holds it, *busy then set. Released by close() or by
+    // the process's end, however it ends.
+    bool lock(bool wait, bool* busy, std::string* error);
+
+    // The file's length in bytes.
+    bool size(int64_t* bytes, std::string* error);
+    // Up to `count` bytes from the file's start.
+    bool readStart(size_t count, std::string* bytes, std::string* error);
+
+    // Appends `lines`, each ending in '\n', with one write; a file whose last
+    // byte is not a line end gets one first. False when the write was short
+    // or failed (what reached the disk is cut off) or when the file did not
+    // grow by exactly the bytes written (another writer without the lock).
+    bool append(std::string_view lines, std::string* error);
+
+    // On the disk, not only in the system's cache.
+    bool sync(std::string* error);
+
+private:
+#ifdef _WIN32
+    void* handle_ = reinterpret_cast<void*>(-1);
+#else
+    int fd_ = -1;
+#endif
+    std::string path_;
+};
+
+} // namespace kx
