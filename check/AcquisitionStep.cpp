@@ -1,8 +1,10 @@
 #include "check/AcquisitionStep.h"
 
+#include <array>
 #include <cmath>
 
 #include "check/Format.h"
+#include "common/Volts.h"
 
 namespace kx::check {
 namespace {
@@ -33,6 +35,36 @@ std::vector<std::string> streamFaults(const AcquisitionRun& run, const CheckLimi
                                 static_cast<long long>(clock.extra), static_cast<long long>(due), run.seconds,
                                 static_cast<long long>(seen)));
     return faults;
+}
+
+std::optional<std::string> channelRotation(const AcquisitionRun& run, const CheckLimits& lim)
+{
+    enum Carries { Da0, Da1, Square, Other };
+    const std::array<Carries, 4> expected{Da0, Da1, Square, Square};
+    std::array<Carries, 4> seen{Other, Other, Other, Other};
+    for (size_t c = 0; c < 4 && c < run.channels.size(); ++c) {
+        const std::vector<int>& x = run.channels[c];
+        if (x.empty()) return std::nullopt;
+        SampleStats st;
+        for (int v : x) st.add(v);
+        const SquareWave w = analyseSquareWave(x);
+        // A square wave first: its mean may well lie at a D/A's level.
+        if (w.periods >= 2 && codeStepsVolts(w.swingCodes) >= kMinSwingVolts)
+            seen[c] = Square;
+        else if (std::fabs(st.mean() - run.da0) <= lim.daLevelErrorCodes)
+            seen[c] = Da0;
+        else if (std::fabs(st.mean() - run.da1) <= lim.daLevelErrorCodes)
+            seen[c] = Da1;
+    }
+    for (size_t r = 1; r < 4; ++r) {
+        bool match = true;
+        for (size_t c = 0; c < 4; ++c) match = match && seen[c] == expected[(c + r) % 4];
+        if (match)
+            return format("the channel order is rotated by %zu: channels 1, 2, 3 and 4 carry what belongs on channels "
+                          "%zu, %zu, %zu and %zu (the driver's block layout, or the bench wiring)",
+                          r, r % 4 + 1, (r + 1) % 4 + 1, (r + 2) % 4 + 1, (r + 3) % 4 + 1);
+    }
+    return std::nullopt;
 }
 
 StepResult notJudged(const std::string& step, const std::string& phase)

@@ -41,6 +41,14 @@ struct AcquisitionRun {
 // when made, and the blocks counted against the scan clock.
 std::vector<std::string> streamFaults(const AcquisitionRun& run, const CheckLimits& limits);
 
+// What the steps say when the channel order is rotated.
+inline constexpr const char* kChannelsRotated = "not judged: the channel order is rotated (see acquisition)";
+
+// The channel order rotated by one, two or three, named ("the channel order
+// is rotated by 1: ..."), where each channel carries what another should: a
+// D/A's level, or a square wave.
+std::optional<std::string> channelRotation(const AcquisitionRun& run, const CheckLimits& limits);
+
 // The step itself. `earlierFaults`: the driver's faults before this run
 // (Initial, the D/A walk's block stream), named first.
 StepResult acquisitionStep(const AcquisitionRun& run, const std::vector<std::string>& earlierFaults,

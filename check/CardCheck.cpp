@@ -88,6 +88,9 @@ private:
     // Channels 1 and 2 whose A/D the walk found with a bit that never changes:
     // what they read says nothing about the layout or the noise.
     std::array<bool, 2> adFaulty_{false, false};
+    // The walk's levels, and where the isolation step waits for the acquisition.
+    std::vector<WalkLevel> levels_;
+    std::optional<size_t> isolationAt_;
 };
 
 CheckReport CardChecker::run()
@@ -283,7 +286,10 @@ void CardChecker::walk(std::vector<StepResult>& steps)
         for (const Figure& f : steps.back().figures)
             if (f.name == "ad_bits_never_changed" && f.value > 0) adFaulty_[static_cast<size_t>(da)] = true;
     }
-    steps.push_back(isolationStep(levels, lim_, s_.counter));
+    // Isolation is judged once the acquisition has shown what channels 3 and 4 carry.
+    levels_ = levels;
+    steps.push_back(StepResult{"isolation", Outcome::Pass, {}, {}, {}, "walk"});
+    isolationAt_ = steps.size() - 1;
 }
 
 AcquisitionRun CardChecker::collectAcquisition(int divisor1, int divisor2)
@@ -350,8 +356,30 @@ void CardChecker::acquisition(std::vector<StepResult>& steps)
     const int divisor2 = divisorFor(20.0);
     const int divisor1 = std::clamp(static_cast<int>(std::lround(divisor2 * 0.8)), 2, 65535);
     const AcquisitionRun run = collectAcquisition(divisor1, divisor2);
-    const StepResult a = acquisitionStep(run, earlierFaults_, lim_, s_.analog);
+    StepResult a = acquisitionStep(run, earlierFaults_, lim_, s_.analog);
     const bool broken = !run.started || !streamFaults(run, lim_).empty();
+
+    CounterRun c;
+    c.clockHz = s_.counterClockHz;
+    c.scanRateAsked = kScanRate;
+    const ArrivalLog byPc = run.arrivalsByPc();
+    if (const std::optional<double> rate = byPc.rate()) c.scanRateByPc = *rate * kScans;
+    c.scanRateRelativeError = byPc.relativeError();
+    const auto counterRun = [&](int counter) {
+        CounterRun r = c;
+        r.counter = counter;
+        r.divisor = counter == 1 ? divisor1 : divisor2;
+        r.otherDivisor = counter == 1 ? divisor2 : divisor1;
+        return r;
+    };
+    // Channels 3 and 4 that carry no counter's square wave are the wiring's:
+    // what else they show is not judged.
+    std::array<bool, 4> unjudged{adFaulty_[0], adFaulty_[1], false, false};
+    if (s_.counter && !broken)
+        for (int counter : {1, 2})
+            unjudged[static_cast<size_t>(counter + 1)] =
+                counterSignal(counterRun(counter), run.channels[static_cast<size_t>(counter + 1)], lim_) ==
+                CounterSignal::NotTheCounter;
 
     if (!s_.counter) {
         steps.push_back(skipped("counter1", "acquisition",
@@ -362,26 +390,29 @@ void CardChecker::acquisition(std::vector<StepResult>& steps)
         steps.push_back(notJudged("counter1", "acquisition"));
         steps.push_back(notJudged("counter2", "acquisition"));
     } else {
-        CounterRun c;
-        c.clockHz = s_.counterClockHz;
-        c.scanRateAsked = kScanRate;
-        const ArrivalLog byPc = run.arrivalsByPc();
-        if (const std::optional<double> rate = byPc.rate()) c.scanRateByPc = *rate * kScans;
-        c.scanRateRelativeError = byPc.relativeError();
-        for (int counter : {1, 2}) {
-            c.counter = counter;
-            c.divisor = counter == 1 ? divisor1 : divisor2;
-            c.otherDivisor = counter == 1 ? divisor2 : divisor1;
-            steps.push_back(counterStep(c, run.channels[static_cast<size_t>(counter + 1)], lim_));
-        }
+        for (int counter : {1, 2})
+            steps.push_back(counterStep(counterRun(counter), run.channels[static_cast<size_t>(counter + 1)], lim_));
     }
     std::vector<std::vector<int>> measured = run.channels;
-    for (size_t ch = 0; ch < 2; ++ch)
-        if (adFaulty_[ch]) measured[ch].clear();
+    for (size_t ch = 0; ch < measured.size(); ++ch)
+        if (unjudged[ch]) measured[ch].clear();
     if (broken && (s_.analog || s_.counter))
         steps.push_back(notJudged("noise", "acquisition"));
     else
         steps.push_back(noiseStep(measured, s_.analog, s_.counter, lim_));
+    if (isolationAt_)
+        steps[*isolationAt_] = isolationStep(levels_, lim_, s_.counter, {unjudged[2], unjudged[3]});
+
+    // A channel order rotated shows on every channel at once: one fault, named once.
+    if (s_.analog && s_.counter && !broken) {
+        if (const std::optional<std::string> rotated = channelRotation(run, lim_)) {
+            a.outcome = Outcome::Fail;
+            a.details.insert(a.details.begin(), *rotated);
+            for (StepResult& st : steps)
+                if (st.step != "lookup" && st.step != "digital")
+                    st = StepResult{st.step, Outcome::NotJudged, kChannelsRotated, {}, {}, st.phase};
+        }
+    }
     steps.push_back(a);
 }
 

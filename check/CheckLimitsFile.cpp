@@ -16,7 +16,7 @@ struct UnitRange {
 // A key's unit is the end of its name; the unit bounds what the limit can be.
 constexpr UnitRange kUnitRanges[] = {
     {"_codes", 0, 4095},                         // the A/D's codes
-    {"_pct", 0, 100},     {"_volts", -5, 5},     // the A/D's input range
+    {"_pct", 0, 100},     {"_volts", -5, 4.99},  // the A/D's input range, below its full scale
     {"_sigmas", 0, 1000}, {"_scans", 0, kScans}, // a block's scans
 };
 
@@ -37,6 +37,7 @@ LimitsSchema makeSchema()
         if (!range) throw std::logic_error(std::string("limit key without a known unit: ") + k.key);
         schema.keys.push_back({k.key, k.defaultValue, range->lowest, range->highest, k.meaning});
     }
+    schema.orders.push_back({"counter_low_min_volts", "counter_low_max_volts"});
     schema.orders.push_back({"counter_low_max_volts", "counter_high_min_volts"});
     return schema;
 }

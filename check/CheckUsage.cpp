@@ -31,19 +31,19 @@ struct Step {
 constexpr Step kSteps[] = {
     {"lookup", {"the card number is found; prints the base address", "按板卡号找到板卡，打印其基地址"}, {"", ""}},
     {"digital",
-     {"walking ones and zeros, 00, FF, 55, AA through the digital port", "数字口走 1、走 0 及 00、FF、55、AA"},
+     {"walking ones and zeros, 00, FF, 55, AA through the digital port", "数字口的走 1、走 0 以及 00、FF、55、AA 图样"},
      {"wiring: a loopback plug from the digital output to the digital input", "接线：数字输出到数字输入的回环插头"}},
     {"da0, da1",
      {"each D/A walks its 12 bits from mid-scale, and its ends, read back as block means: every level within "
       "da_level_error_codes, every bit's step as the measured noise allows",
-      "每个 D/A 从中间值起逐位走遍 12 位及两端，以块均值读回：每个电平都在 da_level_error_codes 之内，"
+      "每个 D/A 从中间值起逐一改变其 12 位，再到两端，以块均值读回：每个电平都在 da_level_error_codes 之内，"
       "每一位的台阶都在实测噪声允许的范围内"},
      {"wiring: DA0 (J2 pin 28) to A/D channel 1, DA1 (J2 pin 29) to channel 2",
       "接线：DA0（J2 第 28 脚）接 A/D 通道 1，DA1（J2 第 29 脚）接通道 2"}},
     {"isolation",
      {"while the D/As walk, channels 3 and 4 stay put, and while one D/A swings alone the other's channel does; "
       "swapped, shorted or crosstalking channels are named",
-      "D/A 走位时通道 3 和 4 保持不动，一个 D/A 单独摆动时另一个的通道也不动；接反、短路或串扰的通道会被指出"},
+      "两个 D/A 逐位变化时通道 3 和 4 保持不动，一个 D/A 单独摆动时另一个 D/A 的通道也不动；接反、短路或串扰的通道会被指出"},
      {"", ""}},
     {"counter1",
      {"counter 1 divides its clock to a square wave: frequency, high and low halves, levels",
@@ -63,7 +63,7 @@ constexpr Step kSteps[] = {
 
 constexpr Text kAfterSteps[] = {
     {"A step whose wiring is not there is skipped (SKIP, with what to wire) and named in the verdict.",
-     "接线不在的步骤被跳过（SKIP，并说明要接什么），并在结论中列出。"},
+     "缺少接线的步骤会被跳过（SKIP，并说明要接什么），并在结论中列出。"},
     {"Exit code: 0 every step run passed, 1 a step failed (or was skipped, with --require-all), 2 a usage or driver "
      "error (a missing library stops the check at once), or a report or log line that could not be written.",
      "退出码：0 运行的步骤全部通过；1 有步骤不合格（或在 --require-all 下被跳过）；2 用法或驱动程序错误"
@@ -97,7 +97,7 @@ constexpr CheckOption kOptions[] = {
     {"limits", "FILE",
      "every tolerance from FILE (key = value lines; the documented default, kx4160-check-limits.conf, is installed "
      "with the program)",
-     "从 FILE 读取所有容限（key = value 行；有说明的默认文件 kx4160-check-limits.conf 随程序安装）"},
+     "从 FILE 读取所有容限（key = value 行；附有说明的默认文件 kx4160-check-limits.conf 随程序安装）"},
     {nullptr, nullptr, "Production bench (each report names the board, the bench and the limits):",
      "生产测试台（每份报告都写明板卡、测试台和限值）："},
     {"serial", "TEXT", "the board's serial number", "板卡的序列号"},
@@ -121,10 +121,17 @@ constexpr size_t kOptionIndent = 25;
 
 std::string paragraph(std::string_view text) { return wrapText("", text, 0, kUsageWidth); }
 
-std::string optionLead(std::string_view name, const char* valueName)
+// Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) about
+// operator+ of a literal and a string.
+std::string indented(std::string_view prefix, std::string_view name, const char* valueName = nullptr)
 {
-    std::string lead = "  --" + std::string(name);
-    if (valueName) lead += std::string(" ") + valueName;
+    std::string lead = "  ";
+    lead += prefix;
+    lead += name;
+    if (valueName) {
+        lead += ' ';
+        lead += valueName;
+    }
     return lead;
 }
 
@@ -145,21 +152,23 @@ std::string checkUsage(Language language)
     std::string u;
     for (const Text& t : kHead) u += paragraph(in(language, t));
     for (const Step& s : kSteps) {
-        u += wrapText("  " + std::string(s.name), in(language, s.what), kStepIndent, kUsageWidth);
+        u += wrapText(indented("", s.name), in(language, s.what), kStepIndent, kUsageWidth);
         if (*s.wiring.english) u += wrapText("", in(language, s.wiring), kStepIndent, kUsageWidth);
     }
     for (const Text& t : kAfterSteps) u += paragraph(in(language, t));
     for (const CheckOption& o : kOptions) {
         const std::string text = withDefaultBackend(language == Language::English ? o.english : o.chinese);
         if (!o.name) {
-            u += "\n" + paragraph(text);
+            u += '\n';
+            u += paragraph(text);
             continue;
         }
         const BackendOption* backend = backendOption(o.name);
-        u += wrapText(optionLead(o.name, backend ? backend->valueName : o.valueName), text, kOptionIndent, kUsageWidth);
+        u += wrapText(indented("--", o.name, backend ? backend->valueName : o.valueName), text, kOptionIndent,
+                      kUsageWidth);
     }
     for (const sim::SimOption& o : sim::simOptions())
-        u += wrapText(optionLead(o.name, o.valueName), language == Language::English ? o.help : o.helpChinese,
+        u += wrapText(indented("--", o.name, o.valueName), language == Language::English ? o.help : o.helpChinese,
                       kOptionIndent, kUsageWidth);
     return u;
 }

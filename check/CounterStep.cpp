@@ -9,6 +9,76 @@
 #include "common/Volts.h"
 
 namespace kx::check {
+namespace {
+
+// A square wave has its samples at its two levels, but for the odd one on an edge.
+constexpr double kMaxBetweenShare = 0.1;
+// A counter at a frequency further off than this share is not the one programmed.
+constexpr double kMaxFrequencyOff = 0.1;
+
+// What the channel shows, against a square wave of the programmed frequency with TTL levels.
+struct Shape {
+    SquareWave w;
+    double betweenShare = 0; // of the samples away from both levels
+    double hz = 0;           // by the scan clock asked for
+    double loVolts = 0;
+    double hiVolts = 0;
+};
+
+Shape shapeOf(const CounterRun& run, const std::vector<int>& samples)
+{
+    Shape s;
+    s.w = analyseSquareWave(samples);
+    const double band = 0.1 * s.w.swingCodes;
+    long between = 0;
+    for (int x : samples)
+        if (std::fabs(x - s.w.lowMean) > band && std::fabs(x - s.w.highMean) > band) ++between;
+    s.betweenShare = samples.empty() ? 0.0 : static_cast<double>(between) / static_cast<double>(samples.size());
+    s.hz = s.w.cyclesPerScan() * run.scanRateAsked;
+    // Half a millivolt either side of zero prints as 0.000, not -0.000.
+    auto tidy = [](double v) { return std::fabs(v) < 0.0005 ? 0.0 : v; };
+    s.loVolts = tidy(codeVolts(s.w.lowMean));
+    s.hiVolts = tidy(codeVolts(s.w.highMean));
+    return s;
+}
+
+bool flat(const Shape& s, const CheckLimits& lim)
+{
+    return codeStepsVolts(s.w.swingCodes) < lim.counterHighMinVolts - lim.counterLowMaxVolts;
+}
+
+// Why the channel carries no counter's square wave; empty when it does.
+std::string notTheCounter(const CounterRun& run, const Shape& s, const CheckLimits& lim)
+{
+    const int ch = run.counter + 2;
+    if (s.betweenShare > kMaxBetweenShare)
+        return format("channel %d: %.0f %% of its samples lie between its two levels (%.3f V and %.3f V): no square "
+                      "wave",
+                      ch, s.betweenShare * 100, s.loVolts, s.hiVolts);
+    if (s.loVolts < lim.counterLowMinVolts || s.loVolts > lim.counterLowMaxVolts || s.hiVolts < lim.counterHighMinVolts)
+        return format("channel %d: levels %.3f V / %.3f V, where TTL is low %.3f..%.3f V and high above %.3f V", ch,
+                      s.loVolts, s.hiVolts, lim.counterLowMinVolts, lim.counterLowMaxVolts, lim.counterHighMinVolts);
+    if (s.w.periods < 2) return format("channel %d: fewer than three rising edges", ch);
+    const double expected = run.clockHz / run.divisor;
+    const double other = run.clockHz / run.otherDivisor;
+    if (std::fabs(s.hz - expected) / expected > kMaxFrequencyOff && std::fabs(s.hz - other) / other > kMaxFrequencyOff)
+        return format("channel %d: %.4f Hz, where counter %d was set to %.4f Hz", ch, s.hz, run.counter, expected);
+    return {};
+}
+
+} // namespace
+
+std::string counterWiring(int counter)
+{
+    return format("J1 pin %d → channel %d", counter == 1 ? 20 : 23, counter + 2);
+}
+
+CounterSignal counterSignal(const CounterRun& run, const std::vector<int>& samples, const CheckLimits& lim)
+{
+    const Shape s = shapeOf(run, samples);
+    if (flat(s, lim)) return CounterSignal::Flat;
+    return notTheCounter(run, s, lim).empty() ? CounterSignal::SquareWave : CounterSignal::NotTheCounter;
+}
 
 StepResult counterStep(const CounterRun& run, const std::vector<int>& samples, const CheckLimits& lim)
 {
@@ -19,16 +89,20 @@ StepResult counterStep(const CounterRun& run, const std::vector<int>& samples, c
     const double otherHz = run.clockHz / run.otherDivisor;
     s.figures.push_back({"divisor", static_cast<double>(run.divisor)});
     s.figures.push_back({"expected_hz", expected});
-    const SquareWave w = analyseSquareWave(samples);
-    if (codeStepsVolts(w.swingCodes) < lim.counterHighMinVolts - lim.counterLowMaxVolts) {
+    const Shape shape = shapeOf(run, samples);
+    const SquareWave& w = shape.w;
+    if (flat(shape, lim)) {
         s.summary = format("counter %d: no square wave on channel %d (codes %d..%d), expected %.4f Hz", counter, chNo,
                            w.lo, w.hi, expected);
-        s.details.push_back(format("counter %d does not count, or its output is not wired to channel %d", counter, chNo));
+        s.details.push_back(format("counter %d does not count, or its output is not wired to channel %d (%s)", counter,
+                                   chNo, counterWiring(counter).c_str()));
         return s;
     }
-    if (w.periods < 2) {
-        s.summary = format("counter %d: fewer than three rising edges on channel %d, expected %.4f Hz", counter, chNo,
-                           expected);
+    // Wiring before blame: what is not this counter's square wave is not judged as the counter's.
+    if (const std::string why = notTheCounter(run, shape, lim); !why.empty()) {
+        s.summary = format("channel %d does not carry counter %d's square wave: check the bench wiring (%s)", chNo,
+                           counter, counterWiring(counter).c_str());
+        s.details.push_back(why);
         return s;
     }
     // Cycles counted per scan: against the scan clock asked for, and against
@@ -45,10 +119,8 @@ StepResult counterStep(const CounterRun& run, const std::vector<int>& samples, c
     const double limitPct = lim.counterFreqTolPct + widening;
     const double highExpected = (run.divisor + 1) / 2 / run.clockHz * scanRate;
     const double lowExpected = run.divisor / 2 / run.clockHz * scanRate;
-    // Half a millivolt either side of zero prints as 0.000, not -0.000.
-    auto tidy = [](double v) { return std::fabs(v) < 0.0005 ? 0.0 : v; };
-    const double loVolts = tidy(codeVolts(w.lowMean));
-    const double hiVolts = tidy(codeVolts(w.highMean));
+    const double loVolts = shape.loVolts;
+    const double hiVolts = shape.hiVolts;
     s.figures.push_back({"hz_by_pc_clock", byPc});
     s.figures.push_back({"hz_by_scan_clock", byScan});
     s.figures.push_back({"error_pct", error * 100, -limitPct, limitPct});
@@ -58,7 +130,7 @@ StepResult counterStep(const CounterRun& run, const std::vector<int>& samples, c
                          highExpected + lim.counterDutyTolScans});
     s.figures.push_back({"low_scans", w.lowScans, lowExpected - lim.counterDutyTolScans,
                          lowExpected + lim.counterDutyTolScans});
-    s.figures.push_back({"low_volts", loVolts, {}, lim.counterLowMaxVolts});
+    s.figures.push_back({"low_volts", loVolts, lim.counterLowMinVolts, lim.counterLowMaxVolts});
     s.figures.push_back({"high_volts", hiVolts, lim.counterHighMinVolts, {}});
     const std::string limitText =
         widening > 0 ? format("limit %.3f %% + %.3f %% measurement uncertainty", lim.counterFreqTolPct, widening)
@@ -92,11 +164,6 @@ StepResult counterStep(const CounterRun& run, const std::vector<int>& samples, c
         s.outcome = Outcome::Fail;
         s.details.push_back(format("counter %d high %.3f / low %.3f scans, expected %.3f / %.3f (+/-%.3f)", counter,
                                    w.highScans, w.lowScans, highExpected, lowExpected, lim.counterDutyTolScans));
-    }
-    if (loVolts > lim.counterLowMaxVolts || hiVolts < lim.counterHighMinVolts) {
-        s.outcome = Outcome::Fail;
-        s.details.push_back(format("counter %d levels %.3f V / %.3f V on channel %d, expected below %.3f V / above %.3f V",
-                                   counter, loVolts, hiVolts, chNo, lim.counterLowMaxVolts, lim.counterHighMinVolts));
     }
     return s;
 }

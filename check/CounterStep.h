@@ -2,6 +2,7 @@
 // Steps counter1 and counter2: the square wave a counter puts out, as the
 // A/D samples it on its channel during the acquisition step.
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "check/CardCheck.h"
@@ -21,6 +22,16 @@ struct CounterRun {
     std::optional<double> scanRateByPc;
     double scanRateRelativeError = 0;
 };
+
+// What a counter's channel carries. Only a square wave of about the
+// programmed frequency (or the other counter's: swapped channels) with TTL
+// levels is judged as the counter's; anything else is the bench's wiring.
+enum class CounterSignal { SquareWave, Flat, NotTheCounter };
+
+CounterSignal counterSignal(const CounterRun& run, const std::vector<int>& samples, const CheckLimits& limits);
+
+// The wire from the counter's output to its channel, as the bench names it.
+std::string counterWiring(int counter); // "J1 pin 20 → channel 3"
 
 StepResult counterStep(const CounterRun& run, const std::vector<int>& samples, const CheckLimits& limits);
 

@@ -294,7 +294,8 @@ StepResult daStep(int da, const std::vector<WalkLevel>& levels, const CheckLimit
     return s;
 }
 
-StepResult isolationStep(const std::vector<WalkLevel>& levels, const CheckLimits& limits, bool countersHeldLow)
+StepResult isolationStep(const std::vector<WalkLevel>& levels, const CheckLimits& limits, bool countersHeldLow,
+                         std::array<bool, 2> miswired)
 {
     StepResult s{"isolation", Outcome::Pass, {}, {}, {}, "walk"};
     const double tolerance = limits.daLevelErrorCodes;
@@ -337,6 +338,11 @@ StepResult isolationStep(const std::vector<WalkLevel>& levels, const CheckLimits
     if (countersHeldLow) {
         checked += "; channels 3 and 4 still";
         for (int ch = 2; ch < 4; ++ch) {
+            if (miswired[static_cast<size_t>(ch - 2)]) {
+                checked += format(" (channel %d not judged: it carries no counter's square wave, see counter%d)", ch + 1,
+                                  ch - 1);
+                continue;
+            }
             const double spread = spreadOf(levels, ch);
             // A still channel's level means scatter with its noise too.
             double scatter = 0;

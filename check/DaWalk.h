@@ -42,7 +42,9 @@ int lowBitBlockCount(double sigma, const CheckLimits& limits);
 StepResult daStep(int da, const std::vector<WalkLevel>& levels, const CheckLimits& limits);
 
 // Step isolation: channels 1 and 2 neither swapped, shorted nor picking up
-// each other's D/A; with the counters held low, channels 3 and 4 still.
-StepResult isolationStep(const std::vector<WalkLevel>& levels, const CheckLimits& limits, bool countersHeldLow);
+// each other's D/A; with the counters held low, channels 3 and 4 still, but
+// for those `miswired` (they carry no counter's square wave).
+StepResult isolationStep(const std::vector<WalkLevel>& levels, const CheckLimits& limits, bool countersHeldLow,
+                         std::array<bool, 2> miswired = {false, false});
 
 } // namespace kx::check

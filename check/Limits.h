@@ -34,9 +34,11 @@ struct CheckLimits {
     // widens by the arrival times' uncertainty, but by no more than this
     // (percent); beyond it the counter is not judged.
     double counterUncertaintyMaxPct = 0.5;
-    // The counter outputs are TTL: low below this, high above that (volts).
+    // The counter outputs are TTL: low below this, high above that (volts);
+    // and low not below this, which no TTL output drives.
     double counterLowMaxVolts = 0.8;
     double counterHighMinVolts = 2.4;
+    double counterLowMinVolts = -0.5;
     // The acquisition's block rate against the scan clock asked for, +/- percent.
     double blockRateTolPct = 1.0;
 };
@@ -70,6 +72,8 @@ inline constexpr LimitKey kLimitKeys[] = {
      "counter frequency by the PC clock: largest widening by its uncertainty, percent"},
     {"counter_low_max_volts", &CheckLimits::counterLowMaxVolts, 0.8, "counter output low level at most, volts"},
     {"counter_high_min_volts", &CheckLimits::counterHighMinVolts, 2.4, "counter output high level at least, volts"},
+    {"counter_low_min_volts", &CheckLimits::counterLowMinVolts, -0.5,
+     "counter output low level at least (below it the channel carries no TTL signal), volts"},
     {"block_rate_tol_pct", &CheckLimits::blockRateTolPct, 1.0, "acquisition block rate against the scan clock, +/- percent"},
 };
 

@@ -74,7 +74,7 @@ std::string resultsLogLine(const CardRunRecord& run, LogColumns columns)
                        identity(run.identity.operatorName) + "," + identity(run.identity.fixture) + "," +
                        run.verdict() + "," + csvField(joined(run.failedSteps(), " ")) + "," + total + "," +
                        (run.limits.sha256.empty() ? std::string("built-in") : run.limits.sha256);
-    if (columns == LogColumns::Current) line += "," + csvField(joined(run.notTested(), ";"));
+    if (columns == LogColumns::Current) line.append(",").append(csvField(joined(run.notTested(), ";")));
     return line + "\n";
 }
 

@@ -96,7 +96,8 @@ std::string wrapText(std::string_view lead, std::string_view text, size_t indent
     for (const Piece& p : pieces(text)) {
         const size_t gap = !lineEmpty && p.afterSpace ? 1 : 0;
         if (!lineEmpty && column + gap + p.width > width) {
-            out += "\n" + std::string(indent, ' ');
+            out += '\n';
+            out.append(indent, ' ');
             column = indent;
             lineEmpty = true;
         }

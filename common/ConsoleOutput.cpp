@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <string>
+
+#include "common/WideText.h"
 #endif
 
 namespace kx {
@@ -23,15 +25,6 @@ HANDLE consoleOf(std::FILE* stream)
     DWORD mode = 0;
     if (handle == INVALID_HANDLE_VALUE || handle == nullptr || !GetConsoleMode(handle, &mode)) return nullptr;
     return handle;
-}
-
-std::wstring widen(std::string_view utf8)
-{
-    const int size = static_cast<int>(utf8.size());
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
-    std::wstring wide(static_cast<size_t>(n > 0 ? n : 0), L'\0');
-    if (n > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), n);
-    return wide;
 }
 
 // false when the console refused the text from the start: it then goes out as

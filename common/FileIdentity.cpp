@@ -18,10 +18,18 @@ namespace {
 
 std::filesystem::path absoluteResolved(const std::string& path)
 {
+    namespace fs = std::filesystem;
     std::error_code ec;
-    std::filesystem::path p = std::filesystem::weakly_canonical(utf8Path(path), ec);
-    if (ec) p = std::filesystem::absolute(utf8Path(path), ec).lexically_normal();
-    return p;
+    fs::path p = utf8Path(path);
+    // A link to a file not made yet leads where that file will be.
+    for (int hop = 0; hop < 40 && fs::is_symlink(p, ec); ++hop) {
+        const fs::path target = fs::read_symlink(p, ec);
+        if (ec) break;
+        p = target.is_absolute() ? target : p.parent_path() / target;
+    }
+    fs::path resolved = fs::weakly_canonical(p, ec);
+    if (ec) resolved = fs::absolute(p, ec).lexically_normal();
+    return resolved;
 }
 
 #ifdef _WIN32

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 #endif
 
@@ -36,6 +37,9 @@ bool refuse(std::string* error, const std::string& path, FileKind kind)
     if (error) *error = path + ": is " + fileKindText(kind) + ", not a file to write";
     return false;
 }
+
+// How often a waiting lock is tried again.
+constexpr int kPollMs = 5;
 
 #ifdef _WIN32
 // Windows locks are mandatory over the bytes they cover: the lock stands on
@@ -111,29 +115,31 @@ bool LineFile::lock(bool wait, bool* busy, std::string* error)
 {
     if (busy) *busy = false;
 #ifdef _WIN32
-    OVERLAPPED at{};
-    at.OffsetHigh = kLockOffsetHigh;
-    const DWORD flags = LOCKFILE_EXCLUSIVE_LOCK | (wait ? 0 : LOCKFILE_FAIL_IMMEDIATELY);
-    if (LockFileEx(handle_, flags, 0, 1, 0, &at)) return true;
-    const DWORD code = GetLastError();
-    if (!wait && (code == ERROR_LOCK_VIOLATION || code == ERROR_IO_PENDING)) {
-        if (busy) *busy = true;
-        if (error) *error = path_ + ": is in use by another program";
-        return false;
+    for (int waited = 0;; waited += kPollMs) {
+        OVERLAPPED at{};
+        at.OffsetHigh = kLockOffsetHigh;
+        if (LockFileEx(handle_, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) return true;
+        const DWORD code = GetLastError();
+        if (code != ERROR_LOCK_VIOLATION && code != ERROR_IO_PENDING)
+            return fail(error, path_, "cannot be locked", code);
+        if (!wait || waited >= kLockPatienceSeconds * 1000) break;
+        Sleep(kPollMs);
     }
-    return fail(error, path_, "cannot be locked", code);
 #else
-    for (;;) {
-        if (::flock(fd_, LOCK_EX | (wait ? 0 : LOCK_NB)) == 0) return true;
-        if (errno == EINTR) continue;
-        if (errno == EWOULDBLOCK) {
-            if (busy) *busy = true;
-            if (error) *error = path_ + ": is in use by another program";
-            return false;
-        }
-        return fail(error, path_, "cannot be locked");
+    for (int waited = 0;; waited += kPollMs) {
+        if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
+        if (errno != EWOULDBLOCK && errno != EINTR) return fail(error, path_, "cannot be locked");
+        if (!wait || waited >= kLockPatienceSeconds * 1000) break;
+        const timespec pause{0, kPollMs * 1000000L};
+        ::nanosleep(&pause, nullptr);
     }
 #endif
+    if (busy) *busy = true;
+    if (error)
+        *error = path_ + (wait ? ": is locked by another program for more than " +
+                                     std::to_string(kLockPatienceSeconds) + " s"
+                               : ": is in use by another program");
+    return false;
 }
 
 bool LineFile::size(int64_t* bytes, std::string* error)

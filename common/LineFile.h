@@ -13,6 +13,8 @@ namespace kx {
 
 class LineFile {
 public:
+    static constexpr int kLockPatienceSeconds = 60;
+
     enum class Mode {
         Append, // made if missing, else its lines kept
         Replace // made if missing, else emptied
@@ -29,9 +31,10 @@ public:
     void close();
 
     // The exclusive advisory lock over the whole file, which other programs
-    // of ours take before writing it. With `wait` false, fails at once when
-    // another process holds it, *busy then set. Released by close() or by
-    // the process's end, however it ends.
+    // of ours take before writing it. When another holder has it, waits for
+    // it with `wait` (at most kLockPatienceSeconds: a holder that hangs is
+    // no reason to hang too), else fails at once; *busy is then set.
+    // Released by close() or by the process's end, however it ends.
     bool lock(bool wait, bool* busy, std::string* error);
 
     // The file's length in bytes.

@@ -29,6 +29,9 @@ KX_BUILD_PACKAGES+=(qt6-l10n-tools qt6-translations-l10n librsvg2-bin)
 KX_TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth libxml2-dev nlohmann-json3-dev)
 # The sources of the decimal-comma locale that a test of the text boxes makes.
 KX_TEST_PACKAGES+=(locales)
+# What scripts/hostile-files adds: strace's fault injection (kill -9 at a
+# chosen write, rename or link), and strict JSON and XML parsers.
+KX_HOSTILE_PACKAGES=(strace jq libxml2-utils)
 # What the Debian package adds: its man pages and icons, CPack's tools, its checks.
 KX_PACKAGE_PACKAGES=(help2man librsvg2-bin gzip dpkg-dev file fakeroot lintian desktop-file-utils appstream)
 
@@ -43,3 +46,12 @@ kx_project_version() {
 
 # Parallel jobs: KX_JOBS when set (a shared machine), else every core.
 kx_jobs() { echo "${KX_JOBS:-$(nproc 2>/dev/null || echo 2)}"; }
+
+# Configures the build folder of CMake preset $1 and builds it; further
+# arguments go to `cmake --build` (--target NAME).
+kx_build_preset() {
+    local preset=$1
+    shift
+    cmake --preset "$preset" >/dev/null
+    cmake --build --preset "$preset" -j "$(kx_jobs)" "$@"
+}

@@ -146,7 +146,7 @@ int main(int argc, char* argv[])
     kx::SteadyClock clock;
     kx::check::SteadyPacer pacer(clock);
     kx::check::CheckSettings settings;
-    settings.durationSeconds = 1.0;
+    settings.durationSeconds = kx::check::kMinDurationSeconds; // the shortest the rate fit takes
     const kx::check::CheckReport report = kx::check::runCheck(card, pacer, settings, {}, &alarm);
     kx::writeText(stdout, kx::check::textReport(report));
     if (alarm.raised()) return 2; // the verdict names it

@@ -66,8 +66,8 @@ double SimCard::wiredVolts(int channel, double t) const
     case AdSource::Da0: return daVolts(0);
     case AdSource::Da1: return daVolts(1);
     case AdSource::Sine: return kSineAmplitudeVolts * std::sin(2.0 * std::numbers::pi * std::fmod(kSineHz * t, 1.0));
-    case AdSource::Counter1: return counterOutput(1, t) ? kCounterHighVolts : 0.0;
-    case AdSource::Counter2: return counterOutput(2, t) ? kCounterHighVolts : 0.0;
+    case AdSource::Counter1: return counterOutput(1, t) ? config_.faults.counterHighVolts : config_.faults.counterLowVolts;
+    case AdSource::Counter2: return counterOutput(2, t) ? config_.faults.counterHighVolts : config_.faults.counterLowVolts;
     case AdSource::Ground: return 0.0;
     }
     return 0.0;

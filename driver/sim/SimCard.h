@@ -16,7 +16,6 @@ namespace kx::sim {
 // Signals on the bench.
 inline constexpr double kSineHz = 1.0;          // the signal generator on A/D inputs wired to "sine"
 inline constexpr double kSineAmplitudeVolts = 4.0;
-inline constexpr double kCounterHighVolts = 5.0; // a counter output is TTL: 0 V low, 5 V high
 
 class SimCard final : private AnalogInputs {
 public:

@@ -120,6 +120,13 @@ FaultError parseFault(std::string_view text, SimFaults* faults)
         const auto n = optionInteger<int>(value, 10);
         if (!n || (*n != 1 && *n != 2)) return range;
         f.deadCounter = *n;
+    } else if (name == "counter-volts") {
+        const size_t colon = value.find(':');
+        const auto lo = colon == std::string_view::npos ? std::nullopt : optionNumber(value.substr(0, colon));
+        const auto hi = lo ? optionNumber(value.substr(colon + 1)) : std::nullopt;
+        if (!hi || *lo < -10.0 || *hi > 10.0 || !(*lo < *hi)) return range;
+        f.counterLowVolts = *lo;
+        f.counterHighVolts = *hi;
     } else if (name == "drop-every") {
         const auto n = optionInteger<int>(value, 10);
         if (!n || *n < 1) return range;

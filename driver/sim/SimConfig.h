@@ -53,6 +53,9 @@ struct SimFaults {
     double crosstalkShare = 0.0;
     // Counter 1 or 2 (0: none) that does not count: its output stays low.
     int deadCounter = 0;
+    // What the counters' outputs drive, low and high (volts): TTL, 0 V and 5 V, on a sound card.
+    double counterLowVolts = 0.0;
+    double counterHighVolts = 5.0;
     // The driver loses every Nth block the card completes (0: none); a lost
     // block is neither counted nor stored.
     int dropEveryNthBlock = 0;
@@ -118,6 +121,7 @@ enum class FaultError { None, Unknown, OutOfRange };
 //   ad-stuck0=CH:HEX, ad-stuck1=CH:HEX  A/D channel 1..4 code bits (000..FFF) stuck at 0 / 1
 //   crosstalk=FROM:TO:SHARE       A/D channel TO (1..4) picks up SHARE (0..1) of channel FROM's signal
 //   dead-counter=N                counter 1 or 2 does not count
+//   counter-volts=LO:HI           the counters' outputs drive LO and HI volts (-10..10, LO < HI)
 //   drop-every=N                  the driver loses every Nth block (N >= 1)
 //   repeat-block=N                every Nth block handed over is a copy of the one before (N >= 2)
 //   twice-block=N                 every Nth block is counted and handed over twice (N >= 1)

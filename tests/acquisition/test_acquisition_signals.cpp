@@ -439,6 +439,35 @@ TEST_F(AcqSignals, ALappedTickRecordsTheSurvivorsOnceAfterAMarkForTheLostOnes)
     EXPECT_EQ(fileText(path), want + referenceRows(kBlockB, 14));
 }
 
+TEST_F(AcqSignals, BlocksADriverNeverToldOfAreMarkedOnceBeforeTheNextBlock)
+{
+    const QString path = record("silent.csv");
+    clock.advance(0.2);
+    acq.blocks.push_back(kBlockA);
+    tick(1); // block 1, on the clock
+    // The driver falls silent for 1.5 s: 7 more blocks come due, and the
+    // ticks count them as lost beyond the block of timing the clock allows.
+    for (int i = 0; i < 3; ++i) {
+        clock.advance(0.5);
+        tick(0);
+    }
+    EXPECT_EQ(text("lblRunLost"), "6");
+    EXPECT_EQ(fileText(path), kHeader + referenceRows(kBlockA, 1)); // the mark waits for a block
+    clock.advance(0.1);
+    acq.blocks.push_back(kBlockB);
+    tick(1); // 9 due, 2 seen: still 6 beyond the allowance, no more
+    EXPECT_EQ(text("lblRunLost"), "6");
+    EXPECT_EQ(text("lblRunBlocks"), "2");
+    EXPECT_EQ(fileText(path), kHeader + referenceRows(kBlockA, 1) + "# lost blocks,6\n" + referenceRows(kBlockB, 8));
+    EXPECT_TRUE(openMessageBoxes().empty()); // the design's box is for a lap only
+    click(w, "cmdRecord");
+    const std::string file = fileText(path);
+    const std::string last = "# run record,expected 9,received 2,lost 6,largest waiting 1,longest interval (s) "
+                             "0.500\n# run record,blocks arrive 0.22× the programmed rate\n";
+    ASSERT_GE(file.size(), last.size());
+    EXPECT_EQ(file.substr(file.size() - last.size()), last);
+}
+
 TEST_F(AcqSignals, DialogSuggestsADatedNameAndCancellingRecordsNothing)
 {
     record({});

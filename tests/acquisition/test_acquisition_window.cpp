@@ -32,7 +32,7 @@ bool allZero(const std::vector<int16_t>& v)
 
 using AcqLayout = AcqWindowTest;
 
-TEST_F(AcqLayout, CaptionClientAreaAndControlsSitAtTheirTwipsPlaces)
+TEST_F(AcqLayout, CaptionAndClientAreaWidenedForTheSignalArea)
 {
     EXPECT_EQ(w.windowTitle(), QStringLiteral("多缓冲区采集方式"));
     const double dx = w.logicalDpiX();
@@ -43,27 +43,7 @@ TEST_F(AcqLayout, CaptionClientAreaAndControlsSitAtTheirTwipsPlaces)
     ASSERT_EQ(w.screen()->availableGeometry().width(), 800);
     EXPECT_EQ(w.height(), px(2 * 4788 - 60, dy));
     EXPECT_GT(w.width(), px(3576, dx));
-
-    expectAtTwipsPlaces(w, {
-                               {"cmdStart", 360, 3960, 936, 444}, {"cmdExit", 1848, 3936, 936, 444},
-                               {"lblAD_0", 1800, 480, 576, 180},  {"lblAD_1", 1800, 840, 576, 180},
-                               {"lblAD_2", 1800, 1320, 576, 180}, {"lblAD_3", 1800, 1800, 576, 180},
-                           });
-
-    // Auto-sized labels keep their place and take their text's size.
-    const struct {
-        const char* name;
-        int l, t;
-    } autoSized[] = {
-        {"Label1_0", 600, 480}, {"Label1_1", 600, 840},  {"Label1_2", 600, 1320}, {"Label1_3", 600, 1800},
-        {"Label4", 240, 2400},  {"lblBlock", 1920, 2400}, {"Label5", 240, 2760},  {"lblptr", 1920, 2760},
-    };
-    for (const auto& c : autoSized) {
-        auto* label = child<QLabel>(w, c.name);
-        ASSERT_NE(label, nullptr);
-        EXPECT_EQ(label->pos(), QPoint(px(c.l, dx), px(c.t, dy))) << c.name;
-        EXPECT_EQ(label->size(), label->sizeHint()) << c.name;
-    }
+    // Its controls' places are in the table of both windows in test_console_layout.cpp.
 }
 
 TEST_F(AcqLayout, DesignTextsColoursAndTimer)

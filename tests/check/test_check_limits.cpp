@@ -105,6 +105,9 @@ TEST(CheckLimitsFile, TtlLowAboveHighIsRefused)
     EXPECT_FALSE(parseLimits("name = t\nversion = 1\ncounter_low_max_volts = 2.5\n", checkLimitsSchema(), &error));
     EXPECT_EQ(error, "line 3: \"counter_low_max_volts\" = 2.5 (line 3) is above \"counter_high_min_volts\" = 2.4 "
                      "(the default)");
+    // No TTL band reaches the A/D's full scale, nor a low level below its lowest.
+    EXPECT_FALSE(parseLimits("name = t\nversion = 1\ncounter_high_min_volts = 5\n", checkLimitsSchema(), &error));
+    EXPECT_FALSE(parseLimits("name = t\nversion = 1\ncounter_low_min_volts = 1\n", checkLimitsSchema(), &error));
 }
 
 TEST(CheckLimitsFile, TheOptionReadsTheFileWithItsHashAndABadFileIsExit2)
@@ -139,9 +142,9 @@ TEST(CheckRunLimits, AFaultIsJudgedByTheLimitsGiven)
         {"DA0 10 codes off, level limit loosened to 12", "da-offset=0:10", "da_level_error_codes = 12\n", {}},
         {"healthy card, default limits", "", "", {}},
         {"healthy card, noise limit tightened below its noise", "", "noise_rms_max_codes = 0.2\n", {"noise"}},
-        {"healthy card, TTL high level above the 4.999 V it gives",
+        {"healthy card, TTL low level below the 0 V it gives",
          "",
-         "counter_high_min_volts = 5\n",
+         "counter_low_max_volts = -0.1\n",
          {"counter1", "counter2"}},
     };
     for (const Case& c : cases) {

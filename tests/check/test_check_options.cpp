@@ -112,7 +112,7 @@ TEST(CheckOptions, RefusesAFlagGivenAValueAndAnOptionOfOneValueGivenTwice)
         {{"--verbose=1"}, "--verbose takes no value"},
         {{"--require-all=0"}, "--require-all takes no value"},
         {{"--card-no", "1", "--card-no", "2"}, "--card-no is given twice; it takes one value"},
-        {{"--duration", "1", "--json", "--duration=1"}, "--duration is given twice; it takes one value"},
+        {{"--duration", "2", "--json", "--duration=3"}, "--duration is given twice; it takes one value"},
         {{"--counter-clock", "1000", "--counter-clock", "2000"}, "--counter-clock is given twice; it takes one value"},
         {{"--serial", "A", "--serial", "B"}, "--serial is given twice; it takes one value"},
         {{"--operator", "A", "--operator", "A"}, "--operator is given twice; it takes one value"},

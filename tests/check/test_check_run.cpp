@@ -138,8 +138,13 @@ std::vector<FaultCase> faultCases()
          "while DA0 swings alone from 000 to FFF (limit "},
         {"channels 3 and 4 swapped", wiring("da0,da1,counter2,counter1"), {"counter1", "counter2"}, "counter1",
          "channel 3 shows counter 2's 20.0000 Hz: channels 3 and 4 swapped?"},
-        {"the program's wiring: a sine on channel 3", wiring("da0,da1,sine,counter2"), {"isolation", "counter1", "noise"},
-         "isolation", "channel 3 moves by"},
+        // Wiring before blame: a channel that carries no counter's square wave is the bench's.
+        {"the program's wiring: a sine on channel 3", wiring("da0,da1,sine,counter2"), {}, "counter1",
+         "channel 3 does not carry counter 1's square wave: check the bench wiring (J1 pin 20 → channel 3)"},
+        {"counter outputs at -2.5 V and +2.5 V", fault("counter-volts=-2.5:2.5"), {"counter2"}, "counter1",
+         "channel 3 does not carry counter 1's square wave: check the bench wiring"},
+        {"the channel order rotated by one", wiring("da1,counter1,counter2,da0"), {}, "acquisition",
+         "the channel order is rotated by 1"},
         // Gain and offset come from levels inside the A/D's range: as much gain either way fails alike.
         {"DA0 gain +4 codes at full scale", fault("da-gain=0:0.002"), {"da0"}, "da0", "DA0 gain error +"},
         {"DA0 gain -4 codes at full scale", fault("da-gain=0:-0.002"), {"da0"}, "da0", "DA0 gain error -"},

@@ -13,6 +13,71 @@
 using namespace kx;
 using namespace kx::test;
 
+namespace {
+
+// Every placed control of both windows at its design place, in twips, in
+// its frame where it has one. An auto-sized label keeps its place and takes
+// its text's size.
+enum class Sizing { Fixed, AutoSized };
+
+struct DesignPlace {
+    const char* window; // "main" or "acquisition"
+    const char* name;
+    int l, t, wd, ht;
+    Sizing sizing;
+};
+
+constexpr Sizing F = Sizing::Fixed;
+constexpr Sizing A = Sizing::AutoSized;
+
+const DesignPlace kDesignPlaces[] = {
+    {"main", "Frame1", 120, 120, 5412, 1212, F},
+    {"main", "Label3_0", 480, 240, 360, 180, A},
+    {"main", "Label3_1", 1320, 240, 540, 180, A},
+    {"main", "txtCardNo", 600, 480, 252, 372, F},
+    {"main", "txtIOBase", 1200, 480, 852, 372, F},
+    {"main", "cmdIOBase", 2520, 360, 1692, 372, F},
+    {"main", "Label3_2", 600, 960, 4572, 180, A},
+    {"main", "Frame2", 120, 1368, 5412, 756, F},
+    {"main", "Label3_3", 480, 360, 540, 180, A},
+    {"main", "txtOutput0", 1080, 312, 612, 264, F},
+    {"main", "cmdOutput", 1824, 264, 564, 372, F},
+    {"main", "Label3_10", 2904, 336, 540, 180, A},
+    {"main", "txtInput0", 3528, 312, 612, 264, F},
+    {"main", "Frame4", 120, 2112, 5436, 660, F},
+    {"main", "Label3_4", 576, 216, 720, 180, A},
+    {"main", "txtClkOutput", 1416, 168, 612, 264, F},
+    {"main", "cmdClk", 2184, 168, 972, 372, F},
+    {"main", "Label3_5", 3264, 168, 1956, 444, F},
+    {"main", "Frame5", 96, 2736, 5460, 1476, F},
+    {"main", "Label3_7", 96, 432, 1320, 180, A},
+    {"main", "TXTDA0", 1536, 384, 612, 264, F},
+    {"main", "CMDDA0", 2208, 336, 972, 372, F},
+    {"main", "Label3_6", 3336, 336, 1104, 180, A},
+    {"main", "Label3_8", 96, 936, 1320, 180, A},
+    {"main", "TXTDA1", 1584, 912, 612, 264, F},
+    {"main", "CMDDA1", 2256, 888, 972, 372, F},
+    {"main", "Label3_9", 3432, 1032, 1104, 180, A},
+    {"main", "cmdAD", 120, 4344, 996, 300, F},
+    {"main", "Command_exit", 4560, 4296, 972, 276, F},
+    {"acquisition", "cmdStart", 360, 3960, 936, 444, F},
+    {"acquisition", "cmdExit", 1848, 3936, 936, 444, F},
+    {"acquisition", "Label1_0", 600, 480, 552, 180, A},
+    {"acquisition", "Label1_1", 600, 840, 552, 180, A},
+    {"acquisition", "Label1_2", 600, 1320, 552, 180, A},
+    {"acquisition", "Label1_3", 600, 1800, 552, 180, A},
+    {"acquisition", "lblAD_0", 1800, 480, 576, 180, F},
+    {"acquisition", "lblAD_1", 1800, 840, 576, 180, F},
+    {"acquisition", "lblAD_2", 1800, 1320, 576, 180, F},
+    {"acquisition", "lblAD_3", 1800, 1800, 576, 180, F},
+    {"acquisition", "Label4", 240, 2400, 1176, 180, A},
+    {"acquisition", "lblBlock", 1920, 2400, 576, 180, A},
+    {"acquisition", "Label5", 240, 2760, 996, 180, A},
+    {"acquisition", "lblptr", 1920, 2760, 576, 180, A},
+};
+
+} // namespace
+
 TEST(ConsoleLayout, CaptionClientAreaAndControlsSitAtTheirTwipsPlaces)
 {
     Bench bench;
@@ -24,19 +89,23 @@ TEST(ConsoleLayout, CaptionClientAreaAndControlsSitAtTheirTwipsPlaces)
     EXPECT_EQ(w.height(), px(4692, dy));
     EXPECT_GT(w.width(), px(5688, dx));
 
-    expectAtTwipsPlaces(w, {
-                               {"Frame1", 120, 120, 5412, 1212},   {"txtCardNo", 600, 480, 252, 372},
-                               {"txtIOBase", 1200, 480, 852, 372}, {"cmdIOBase", 2520, 360, 1692, 372},
-                               {"Frame2", 120, 1368, 5412, 756},   {"txtOutput0", 1080, 312, 612, 264},
-                               {"txtInput0", 3528, 312, 612, 264}, {"Frame4", 120, 2112, 5436, 660},
-                               {"cmdClk", 2184, 168, 972, 372},    {"Label3_5", 3264, 168, 1956, 444},
-                               {"Frame5", 96, 2736, 5460, 1476},   {"CMDDA1", 2256, 888, 972, 372},
-                               {"cmdAD", 120, 4344, 996, 300},     {"Command_exit", 4560, 4296, 972, 276},
-                           });
-    // Auto-sized labels keep their place and take their text's size.
-    auto* label = child<QLabel>(w, "Label3_2");
-    EXPECT_EQ(label->pos(), QPoint(px(600, dx), px(960, dy)));
-    EXPECT_EQ(label->size(), label->sizeHint());
+    click(w, "cmdAD");
+    const QWidget* acquisition = w.acquisitionWindow();
+    ASSERT_NE(acquisition, nullptr);
+    for (const DesignPlace& c : kDesignPlaces) {
+        const QWidget& window = QByteArray(c.window) == "main" ? static_cast<const QWidget&>(w) : *acquisition;
+        auto* control = child<QWidget>(window, c.name);
+        ASSERT_NE(control, nullptr) << c.window << " window";
+        const QPoint place(px(c.l, window.logicalDpiX()), px(c.t, window.logicalDpiY()));
+        if (c.sizing == Sizing::AutoSized) {
+            EXPECT_EQ(control->pos(), place) << c.name;
+            EXPECT_EQ(control->size(), control->sizeHint()) << c.name << " takes its text's size";
+        } else {
+            EXPECT_EQ(control->geometry(),
+                      QRect(place, QSize(px(c.wd, window.logicalDpiX()), px(c.ht, window.logicalDpiY()))))
+                << c.name;
+        }
+    }
 }
 
 TEST(ConsoleLayout, BothWindowsCarryTheProgramIconAtTheTitleBarsSizes)

@@ -24,7 +24,7 @@ std::set<std::string> placeholders(const std::string& s)
 // ASCII, but for the no-break spaces that keep a command together.
 bool isAscii(std::string s)
 {
-    for (size_t at; (at = s.find("\u00a0")) != std::string::npos;) s.replace(at, 2, " ");
+    for (size_t at; (at = s.find("\u00a0")) != std::string::npos;) s.replace(at, 2, 1, ' ');
     for (const char c : s)
         if (static_cast<unsigned char>(c) >= 0x80) return false;
     return true;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <tuple>
 
 #include "driver/CardOps.h"
 #include "driver/maker/DynamicLibrary.h"
@@ -146,5 +147,33 @@ TEST(StandinLibraries, TakeTheBenchWiringFromTheEnvironment)
     EXPECT_GT(channel3Spread(nullptr), 1000);                   // the sine
     EXPECT_GT(channel3Spread("da0,da1,bogus"), 1000);           // not a wiring: the default, and a message
     unsetenv("KX_STANDIN_WIRING");
+    test::StandinCard::get().resetWithManualClock();
+}
+
+TEST(StandinLibraries, TakeTheDriversFaultsFromTheEnvironment)
+{
+    // KX_STANDIN_FAULTS names the simulated card's faults: here the driver's
+    // first QueryBuf fails and its first ADResult writes nothing.
+    const auto firstCalls = [](const char* faults) {
+        setenv("KX_STANDIN_FAULTS", faults, 1);
+        test::StandinCard::get().resetWithManualClock();
+        MakerBackend maker(MakerSettings{test::kStandinDir, {}, nullptr, {}});
+        CardDriver d = maker.driver();
+        d.acq.Initial(0x140, 5, 0, 0);
+        d.acq.StartIntr(10, 200, 0, 4, 1000, 0, 1);
+        test::StandinCard::get().advance(0.2);
+        const int16_t first = d.acq.QueryBuf();
+        const int16_t second = d.acq.QueryBuf();
+        int16_t block[kBlockBufElements];
+        std::fill(std::begin(block), std::end(block), int16_t{-1});
+        EXPECT_EQ(d.acq.ADResult(block), 0);
+        d.acq.StopIntr();
+        return std::tuple{first, second, block[1]};
+    };
+    EXPECT_EQ(firstCalls("querybuf-error=1,empty-take=1"), std::tuple(int16_t{-1}, int16_t{1}, int16_t{-1}));
+    const auto [first, second, sample] = firstCalls("bogus=1");  // not a fault: left out, with a message
+    EXPECT_EQ(first, 1);
+    EXPECT_NE(sample, -1);
+    unsetenv("KX_STANDIN_FAULTS");
     test::StandinCard::get().resetWithManualClock();
 }

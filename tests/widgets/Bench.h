@@ -59,23 +59,6 @@ T* child(const QWidget& window, const char* name)
     return c;
 }
 
-// A control and the place and size it is designed at, in twips.
-struct TwipsPlace {
-    const char* name;
-    int l, t, wd, ht;
-};
-
-inline void expectAtTwipsPlaces(const QWidget& window, std::initializer_list<TwipsPlace> places)
-{
-    const double dx = window.logicalDpiX();
-    const double dy = window.logicalDpiY();
-    for (const TwipsPlace& c : places) {
-        auto* widget = child<QWidget>(window, c.name);
-        ASSERT_NE(widget, nullptr);
-        EXPECT_EQ(widget->geometry(), QRect(px(c.l, dx), px(c.t, dy), px(c.wd, dx), px(c.ht, dy))) << c.name;
-    }
-}
-
 inline void click(const QWidget& window, const char* button)
 {
     if (auto* b = child<QPushButton>(window, button)) QTest::mouseClick(b, Qt::LeftButton);
