@@ -20,6 +20,7 @@ table.head td { word-break: break-all; }
 .verdict.fail { background: #b3141b; }
 .verdict.error { background: #8a5a00; }
 .why { font-size: 11pt; font-weight: bold; margin: 0 0 3mm; }
+table.steps td:nth-child(4), table.steps td:nth-child(5) { white-space: nowrap; }
 table.steps tr.fail td.result { color: #b3141b; font-weight: bold; }
 table.steps tr.pass td.result { color: #1b7a2e; font-weight: bold; }
 table.steps tr.notjudged td.result, table.steps tr.skip td.result { color: #8a5a00; font-weight: bold; }

@@ -23,7 +23,7 @@ IDENTITY = ["--serial", "KX-000123", "--operator", "张工", "--fixture", "bench
 # name, options, the verdict box's colour
 CASES = [
     ("healthy", [], (0x1B, 0x7A, 0x2E)),
-    ("failing", ["--sim-fault", "da-offset=0:8", "--sim-noise", "4"], (0xB3, 0x14, 0x1B)),
+    ("failing-en", ["--sim-fault", "da-offset=0:8", "--sim-noise", "4", "--language", "en"], (0xB3, 0x14, 0x1B)),
 ]
 
 failures = []
