@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Time per card of kx4160-check on the simulated card: the wall time of N
-# default runs (the figure a production bench cares about), and the time of
-# each part of the run as the check's JSON gives it.
+# default runs (the figure a production bench cares about; its median is the
+# one quoted), and the time of each part of the run as the check's JSON gives it.
 #   bench/check_time.sh [PATH/TO/kx4160-check] [RUNS] [-- CHECK OPTIONS]
 set -euo pipefail
 check=${1:-build/asan/check/kx4160-check}
@@ -20,4 +20,5 @@ for i in $(seq "$runs"); do
     printf 'run %d: wall %.2f s; %s\n' "$i" "${walls[-1]}" "$parts"
 done
 printf '%s\n' "${walls[@]}" | sort -n | awk '{ a[NR] = $1; s += $1 }
-    END { printf "time per card over %d runs: mean %.2f s, min %.2f s, max %.2f s\n", NR, s / NR, a[1], a[NR] }'
+    END { m = NR % 2 ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2
+          printf "time per card over %d runs: median %.2f s, mean %.2f s, min %.2f s, max %.2f s\n", NR, m, s / NR, a[1], a[NR] }'

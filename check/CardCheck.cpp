@@ -418,17 +418,6 @@ void CardChecker::acquisition(std::vector<StepResult>& steps)
 
 } // namespace
 
-std::string functionName(const std::string& step)
-{
-    if (step == "digital") return "digital I/O";
-    if (step == "da0") return "DA0";
-    if (step == "da1") return "DA1";
-    if (step == "isolation") return "channel isolation";
-    if (step == "counter1") return "counter 1";
-    if (step == "counter2") return "counter 2";
-    if (step == "noise") return "noise";
-    return step;
-}
 
 std::vector<std::string> CheckReport::notTested() const
 {
@@ -436,6 +425,12 @@ std::vector<std::string> CheckReport::notTested() const
     for (const StepResult& s : steps)
         if (s.outcome == Outcome::Skip) names.push_back(functionName(s.step));
     return names;
+}
+
+std::vector<std::string> CheckReport::notCovered()
+{
+    // Channels 3 and 4 see only the counters' TTL levels; one run sees one window of the stream.
+    return {"the accuracy of channels 3 and 4", "faults rarer than the acquisition window"};
 }
 
 std::vector<std::string> CheckReport::notJudged() const

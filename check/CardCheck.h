@@ -13,6 +13,7 @@
 
 #include "check/Limits.h"
 #include "check/Pacer.h"
+#include "check/Steps.h"
 #include "check/StoppingDriver.h"
 #include "check/Verdict.h"
 #include "driver/CardDriver.h"
@@ -79,6 +80,8 @@ struct CheckReport {
 
     // The functions not tested, as the verdict names them ("counter 1").
     std::vector<std::string> notTested() const;
+    // What the bench wiring cannot show, whatever the steps say.
+    static std::vector<std::string> notCovered();
     // The steps not judged, as the verdict names them.
     std::vector<std::string> notJudged() const;
     Verdict verdict() const;
@@ -86,8 +89,6 @@ struct CheckReport {
     int exitCode() const { return exitCodeOf(verdict()); } // 0 PASS, 1 FAIL, 2 ERROR
 };
 
-// What a step is called in the verdict: "digital I/O", "DA0", "counter 1".
-std::string functionName(const std::string& step);
 
 using Progress = std::function<void(const std::string& step, double done, double total)>;
 

@@ -31,16 +31,24 @@ std::string optionalNumber(const std::optional<double>& v) { return v ? jsonNumb
 
 std::string textOrNull(const std::string& s) { return s.empty() ? "null" : jsonString(s); }
 
-// "channel1_rms_codes = 2.4, limit <= 1.5": what a station shows for a failure.
+// "channel1_rms_codes = 2.400, limit <= 1.500": what a station shows for a failure.
+// Rounded as the text report prints its figures.
+std::string rounded(double v)
+{
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%.3f", std::fabs(v) < 0.0005 ? 0.0 : v);
+    return buf;
+}
+
 std::string measurementText(const Measurement& m)
 {
-    std::string t = m.name + " = " + limitText(m.value) + ", limit ";
+    std::string t = m.name + " = " + rounded(m.value) + ", limit ";
     if (m.min && m.max)
-        t += limitText(*m.min) + ".." + limitText(*m.max);
+        t += rounded(*m.min) + ".." + rounded(*m.max);
     else if (m.min)
-        t += ">= " + limitText(*m.min);
+        t += ">= " + rounded(*m.min);
     else if (m.max)
-        t += "<= " + limitText(*m.max);
+        t += "<= " + rounded(*m.max);
     else
         t += "none";
     return t;
@@ -183,6 +191,9 @@ std::string jsonFileReport(const CardRunRecord& r)
     out += "\"total\":" + jsonNumber(r.totalSeconds) + "},\"not_tested\":[";
     const std::vector<std::string> notTested = r.notTested();
     for (size_t i = 0; i < notTested.size(); ++i) out += std::string(i ? "," : "") + jsonString(notTested[i]);
+    out += "],\"not_covered\":[";
+    const std::vector<std::string> uncovered = CheckReport::notCovered();
+    for (size_t i = 0; i < uncovered.size(); ++i) out += std::string(i ? "," : "") + jsonString(uncovered[i]);
     out += "],\"verdict\":" + jsonString(r.verdict());
     if (!r.error.empty()) out += ",\"error\":" + jsonString(r.error);
 
@@ -238,6 +249,11 @@ std::string junitReport(const CardRunRecord& r)
     out += property("limits.name", r.limits.name);
     out += property("limits.version", r.limits.version);
     if (!r.limits.sha256.empty()) out += property("limits.sha256", r.limits.sha256);
+    {
+        std::string uncovered;
+        for (const std::string& u : CheckReport::notCovered()) uncovered += (uncovered.empty() ? "" : ", ") + u;
+        out += property("not_covered", uncovered);
+    }
     out += "    </properties>\n";
     for (const StepRecord& s : r.steps) {
         out += "    <testcase" + attribute("name", s.name) + attribute("classname", className) +

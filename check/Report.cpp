@@ -70,6 +70,7 @@ std::string textReport(const CheckReport& r, bool verbose)
         std::snprintf(total, sizeof total, "; total %.2f s", r.seconds);
         out += "time: " + times + total + "\n";
     }
+    if (r.driverError.empty()) out += "not covered by the bench wiring: " + joined(CheckReport::notCovered()) + "\n";
     return out + verdictLine(r) + "\n";
 }
 
@@ -101,6 +102,9 @@ std::string jsonReport(const CheckReport& r)
     out += ",\"not_tested\":[";
     const std::vector<std::string> skipped = r.notTested();
     for (size_t i = 0; i < skipped.size(); ++i) out += std::string(i ? "," : "") + jsonString(skipped[i]);
+    out += "],\"not_covered\":[";
+    const std::vector<std::string> uncovered = CheckReport::notCovered();
+    for (size_t i = 0; i < uncovered.size(); ++i) out += std::string(i ? "," : "") + jsonString(uncovered[i]);
     out += "],\"verdict\":";
     out += jsonString(verdictWord(r.verdict()));
     if (!r.driverError.empty()) out += std::string(",\"error\":") + jsonString(r.driverError);

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "driver/Clock.h"
 #include "driver/sim/SimDriver.h"
@@ -24,6 +26,19 @@ sim::SimConfig configFromEnvironment()
                          "KX_STANDIN_WIRING=%s is not four of da0, da1, counter1, counter2, sine, ground; "
                          "the stand-ins keep their default wiring\n",
                          wiring);
+        }
+    }
+    // The card's and the driver's faults, as the simulated card's --sim-fault
+    // words, comma-separated: KX_STANDIN_FAULTS=repeat-block=7,querybuf-error=40.
+    if (const char* faults = std::getenv("KX_STANDIN_FAULTS"); faults && *faults) {
+        std::string_view rest(faults);
+        while (!rest.empty()) {
+            const size_t comma = rest.find(',');
+            const std::string one(rest.substr(0, comma));
+            if (sim::parseFault(one, &config.faults) != sim::FaultError::None)
+                std::fprintf(stderr, "KX_STANDIN_FAULTS: %s is no fault of the simulated card; the stand-ins leave it out\n",
+                             one.c_str());
+            rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
         }
     }
     return config;

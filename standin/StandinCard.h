@@ -20,7 +20,8 @@ namespace kx::standin {
 // The card as the simulated PC sees it: card 1 at E000 with the loopback
 // plug, on the steady clock, made at the first call; its A/D inputs wired
 // as KX_STANDIN_WIRING says (the simulated card's --sim-wiring words), or
-// as the windowed program's bench without it.
+// as the windowed program's bench without it; with the faults that
+// KX_STANDIN_FAULTS names (its --sim-fault words, comma-separated).
 KX_STANDIN_CARD_API CardDriver card();
 
 } // namespace kx::standin

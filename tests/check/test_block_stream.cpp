@@ -135,6 +135,11 @@ TEST(BlockStream, EachDriverFaultFailsTheAcquisitionStepAloneAndNamesIt)
          "fewer blocks than the scan clock allows"},
         {"every 7th block lost without a word", bench("drop-every=7"), {}, kAcquisitionSteps,
          "1 fewer blocks than the scan clock allows: 15 due by 3.00 s, 13 counted"},
+        {"no block at all", [] {
+             sim::SimConfig c = bench();
+             c.scanRate = 1; // a block every 100 s at the walk's size
+             return c;
+         }(), {}, both, "no block arrived within 0.58 s at D/A level 1 of 32"},
         {"Initial fails", bench(), [](UnreliableAcq& a) { a.initialFails = true; }, both,
          "Initial(0x140, 5, 0, 0) returned -7: the driver did not initialise"},
     };

@@ -219,7 +219,9 @@ TEST(JunitReport, APassingRunIsValidJunitWithOneCasePerStepAndTheSkippedOneSkipp
                                                       {"fixture", "F2"},
                                                       {"limits.name", "KX4160 production"},
                                                       {"limits.version", "3"},
-                                                      {"limits.sha256", std::string(64, 'a')}};
+                                                      {"limits.sha256", std::string(64, 'a')},
+                                                      {"not_covered", "the accuracy of channels 3 and 4, faults "
+                                                                      "rarer than the acquisition window"}};
     EXPECT_EQ(props, expected);
 }
 
@@ -233,7 +235,7 @@ TEST(JunitReport, AFailureCarriesTheMeasuredValueAndItsLimit)
     const auto analog = children(cases.at("analog"), "failure");
     ASSERT_EQ(analog.size(), 1u);
     // Only the value outside its limits is named.
-    EXPECT_EQ(attr(analog[0], "message"), "worst_error_codes = 5.2, limit -3..3");
+    EXPECT_EQ(attr(analog[0], "message"), "worst_error_codes = 5.200, limit -3.000..3.000");
     EXPECT_EQ(textOf(analog[0]),
               "10 points, worst error 5.2 codes\nDA0=400 -> channel 1: mean 1029.2, error +5.2 codes");
     // A failure without a measured value says what failed.

@@ -1,0 +1,43 @@
+#pragma once
+// The check's steps, in the order they are reported: the one table of their
+// names in the reports, what the verdict calls the function each tests, and
+// the part of the run that measures it.
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace kx::check {
+
+enum class Step { Lookup, Digital, Da0, Da1, Isolation, Counter1, Counter2, Noise, Acquisition };
+
+struct StepName {
+    Step step;
+    const char* name;     // in the reports: "counter1"
+    const char* function; // in the verdict: "counter 1"
+    const char* phase;    // lookup, digital, walk, acquisition
+};
+
+inline constexpr std::array<StepName, 9> kSteps{{
+    {Step::Lookup, "lookup", "card lookup", "lookup"},
+    {Step::Digital, "digital", "digital I/O", "digital"},
+    {Step::Da0, "da0", "DA0", "walk"},
+    {Step::Da1, "da1", "DA1", "walk"},
+    {Step::Isolation, "isolation", "channel isolation", "walk"},
+    {Step::Counter1, "counter1", "counter 1", "acquisition"},
+    {Step::Counter2, "counter2", "counter 2", "acquisition"},
+    {Step::Noise, "noise", "noise", "acquisition"},
+    {Step::Acquisition, "acquisition", "acquisition", "acquisition"},
+}};
+
+constexpr const StepName& stepName(Step s) { return kSteps[static_cast<size_t>(s)]; }
+
+// What the verdict calls the function a step of that name tests; the name
+// itself for one the table does not know.
+inline std::string functionName(std::string_view name)
+{
+    for (const StepName& s : kSteps)
+        if (name == s.name) return s.function;
+    return std::string(name);
+}
+
+} // namespace kx::check
