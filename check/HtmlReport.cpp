@@ -29,7 +29,7 @@ constexpr Text kDateTime = {"Date and time", "日期和时间"};
 constexpr Text kLimits = {"Limits", "限值"};
 constexpr Text kBuiltIn = {"built in", "内置"};
 constexpr Text kNotGiven = {"not given", "未给出"};
-constexpr Text kSteps = {"Steps", "步骤"};
+constexpr Text kStepsHeading = {"Steps", "步骤"};
 constexpr Text kStep = {"Step", "步骤"};
 constexpr Text kResult = {"Result", "结果"};
 constexpr Text kFigureJudged = {"Figure judged", "判定的数值"};
@@ -185,7 +185,7 @@ std::string htmlReport(const CardRunRecord& run, Language language)
     out += "<style>\n" + std::string(htmlStyle()) + "</style>\n</head>\n<body>\n<header>\n<h1>";
     out += in(language, kTitle);
     out += "</h1>\n" + verdictBlock(run, language) + "\n" + headTable(run, language) + "\n</header>\n";
-    out += "<section class=\"steps\"><h2>" + std::string(in(language, kSteps)) + "</h2>\n" + stepsTable(run, language) + "\n</section>\n";
+    out += "<section class=\"steps\"><h2>" + std::string(in(language, kStepsHeading)) + "</h2>\n" + stepsTable(run, language) + "\n</section>\n";
     std::string figures;
     for (const StepRecord& s : run.steps)
         if (hasFigure(s)) figures += stepFigure(s, language) + "\n";

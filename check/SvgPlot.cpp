@@ -153,7 +153,14 @@ void SvgPlot::polyline(const std::vector<PlotPoint>& points, const std::string& 
 {
     if (points.empty()) return;
     std::string d;
-    for (const auto& [x, y] : points) d += (d.empty() ? "" : " ") + svgNumber(px(x)) + "," + svgNumber(py(y));
+    // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) about
+    // operator+ of a literal and a string.
+    for (const auto& [x, y] : points) {
+        if (!d.empty()) d += ' ';
+        d += svgNumber(px(x));
+        d += ',';
+        d += svgNumber(py(y));
+    }
     body_ += "<polyline" + classAttr(cssClass) + " points=\"" + d + "\"/>";
 }
 
