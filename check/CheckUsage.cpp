@@ -107,6 +107,10 @@ constexpr CheckOption kOptions[] = {
     {"json-file", "FILE", "write the JSON report to FILE, whole or not at all", "把 JSON 报告写入 FILE，要么完整，要么不写"},
     {"junit", "FILE", "write a JUnit XML report to FILE, whole or not at all",
      "把 JUnit XML 报告写入 FILE，要么完整，要么不写"},
+    {"html", "FILE",
+     "write a self-contained HTML page of the run to FILE, with a figure of each measured step, in the language of "
+     "--language, whole or not at all",
+     "把本次运行的独立 HTML 页面写入 FILE，每个测量步骤附一幅图，语言随 --language，要么完整，要么不写"},
     {"log", "FILE", "append one CSV line per run to FILE (made with a header if new)",
      "每次运行向 FILE 追加一行 CSV（新文件先写表头）"},
     {"help", nullptr, "this help, in the language of --language", "本帮助，语言随 --language"},
