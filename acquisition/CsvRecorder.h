@@ -7,7 +7,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -99,6 +98,7 @@ private:
     static char* formatCode(char* out, int16_t code);
 
     std::array<CodeText, kCardCodes> codeTexts_{};
+
     LineFile file_;
     std::string path_;
     CsvRunInfo info_;

@@ -112,8 +112,11 @@ std::optional<CheckOptions> parseCheckOptions(const std::vector<std::string>& ar
                 return usageError(exitCode, "--" + name + " takes printable text of at most " +
                                                 std::to_string(kIdentityMaxLength) + " characters: the text " + why);
             (name == "serial" ? o.identity.serial : name == "operator" ? o.identity.operatorName : o.identity.fixture) = v;
-        } else if (name == "json-file" || name == "junit" || name == "log") {
-            std::string& file = name == "json-file" ? o.jsonFile : name == "junit" ? o.junitFile : o.logFile;
+        } else if (name == "json-file" || name == "junit" || name == "log" || name == "html") {
+            std::string& file = name == "json-file" ? o.jsonFile
+                                : name == "junit"   ? o.junitFile
+                                : name == "html"    ? o.htmlFile
+                                                    : o.logFile;
             if (!value(&file) || file.empty()) return usageError(exitCode, "--" + name + " takes a file name");
         } else if (name.rfind("sim-", 0) == 0) {
             if (sim::simOption(name)->valueName && !value(&v)) return usageError(exitCode, "--" + name + " takes a value");

@@ -19,6 +19,7 @@ struct CheckOptions {
     std::string jsonFile;  // the JSON report, written whole
     std::string junitFile; // the JUnit XML report, written whole
     std::string logFile;   // the results log, a CSV line appended per run
+    std::string htmlFile;  // the HTML report a person reads, written whole
     bool json = false;
     bool verbose = false;
 };

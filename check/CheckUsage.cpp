@@ -68,9 +68,9 @@ constexpr Text kAfterSteps[] = {
      "error (a missing library stops the check at once), or a report or log line that could not be written.",
      "退出码：0 运行的步骤全部通过；1 有步骤不合格（或在 --require-all 下被跳过）；2 用法或驱动程序错误"
      "（缺少库时检查立即停止），或报告、日志行无法写入。"},
-    {"An option's value follows it, or an = sign (--duration 2, --duration=2). Each option is given at most once, "
-     "but for --sim-card and --sim-fault; a flag takes no value.",
-     "选项的值跟在选项之后，或写在 = 号之后（--duration 2，--duration=2）。每个选项至多给出一次"
+    {"An option's value follows it, or an = sign (--duration 2, --duration=2). An option that takes a value is "
+     "given at most once, but for --sim-card and --sim-fault; a flag takes no value.",
+     "选项的值跟在选项之后，或写在 = 号之后（--duration 2，--duration=2）。带值的选项至多给出一次"
      "（--sim-card 和 --sim-fault 除外）；开关选项不带值。"},
 };
 
@@ -107,6 +107,10 @@ constexpr CheckOption kOptions[] = {
     {"json-file", "FILE", "write the JSON report to FILE, whole or not at all", "把 JSON 报告写入 FILE，要么完整，要么不写"},
     {"junit", "FILE", "write a JUnit XML report to FILE, whole or not at all",
      "把 JUnit XML 报告写入 FILE，要么完整，要么不写"},
+    {"html", "FILE",
+     "write a self-contained HTML page of the run to FILE, with a figure of each measured step, in the language of "
+     "--language, whole or not at all",
+     "把本次运行的独立 HTML 页面写入 FILE，每个测量步骤附一幅图，语言随 --language，要么完整，要么不写"},
     {"log", "FILE", "append one CSV line per run to FILE (made with a header if new)",
      "每次运行向 FILE 追加一行 CSV（新文件先写表头）"},
     {"help", nullptr, "this help, in the language of --language", "本帮助，语言随 --language"},

@@ -25,7 +25,8 @@ std::string outputPathsError(const CheckOptions& o)
 {
     const std::vector<NamedFile> files = {
         {"--limits", o.limits.file, Use::Read},          {"--json-file", o.jsonFile, Use::Replaced},
-        {"--junit", o.junitFile, Use::Replaced},        {"--log", o.logFile, Use::Appended},
+        {"--junit", o.junitFile, Use::Replaced},        {"--html", o.htmlFile, Use::Replaced},
+        {"--log", o.logFile, Use::Appended},
         {"--trace", o.backend.traceFile, Use::Appended},
     };
     for (const NamedFile& f : files) {

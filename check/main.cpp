@@ -7,6 +7,7 @@
 #include "check/CardCheck.h"
 #include "check/CheckOptions.h"
 #include "check/Files.h"
+#include "check/HtmlReport.h"
 #include "check/MachineReport.h"
 #include "check/OutputPaths.h"
 #include "check/Report.h"
@@ -31,6 +32,7 @@ bool writeReports(const CheckOptions& o, const CardRunRecord& run)
     };
     if (!o.jsonFile.empty() && !writeFileAtomically(o.jsonFile, jsonFileReport(run), &error)) failed();
     if (!o.junitFile.empty() && !writeFileAtomically(o.junitFile, junitReport(run), &error)) failed();
+    if (!o.htmlFile.empty() && !writeFileAtomically(o.htmlFile, htmlReport(run, o.backend.language), &error)) failed();
     if (!o.logFile.empty()) {
         CardRunRecord logged = run;
         if (!ok && logged.error.empty()) logged.error = "a report could not be written";

@@ -29,6 +29,9 @@ KX_BUILD_PACKAGES+=(qt6-l10n-tools qt6-translations-l10n librsvg2-bin)
 KX_TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth libxml2-dev nlohmann-json3-dev)
 # The sources of the decimal-comma locale that a test of the text boxes makes.
 KX_TEST_PACKAGES+=(locales)
+# The HTML report is parsed as HTML5 (html5lib), rendered by headless Chromium
+# and its PDF measured (pdfinfo).
+KX_TEST_PACKAGES+=(python3-html5lib chromium poppler-utils)
 # What scripts/hostile-files adds: strace's fault injection (kill -9 at a
 # chosen write, rename or link), and strict JSON and XML parsers.
 KX_HOSTILE_PACKAGES=(strace jq libxml2-utils)

@@ -2,6 +2,7 @@
 // The statistics of a channel straight from their definitions: each sample in
 // volts, then the smallest, the largest, their difference and the average.
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "acquisition/BlockStats.h"
@@ -9,6 +10,19 @@
 namespace kx::test {
 
 inline double referenceVoltsOf(double code) { return (code - 2048) / 4095 * 10; }
+
+// Channel c's mean code over a block of 200 scans of four channels.
+inline double referenceMeanCode(const std::vector<int16_t>& block, int c)
+{
+    double sum = 0;
+    for (int s = 0; s < 200; ++s) sum += block[static_cast<size_t>(4 * s + c)];
+    return sum / 200;
+}
+
+inline double referenceMeanVolts(const std::vector<int16_t>& block, int c)
+{
+    return referenceVoltsOf(referenceMeanCode(block, c));
+}
 
 inline ChannelStats referenceStats(const std::vector<double>& codes)
 {

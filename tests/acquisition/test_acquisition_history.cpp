@@ -23,13 +23,6 @@ std::vector<int16_t> levelBlock(int k)
     return blockOf([k](int c, int s) { return 600 + 800 * c + 10 * k + s % 3; });
 }
 
-double referenceMean(const std::vector<int16_t>& block, int c)
-{
-    double sum = 0;
-    for (int s = 0; s < 200; ++s) sum += block[static_cast<size_t>(4 * s + c)];
-    return referenceVoltsOf(sum / 200);
-}
-
 // Whether any pixel of column x of the plot's area is a trace's colour.
 bool traceInColumn(const QImage& img, const QRectF& area, int x)
 {
@@ -96,7 +89,7 @@ TEST_F(AcqHistory, LostBlockStallShowsAsAGapBetweenTheMeansOfTheDrainedBlocks)
         const int k = want[i];
         EXPECT_EQ(history().at(i).afterGap, k == 11) << "block " << k;
         for (int c = 0; c < 4; ++c)
-            EXPECT_NEAR(history().at(i).volts[static_cast<size_t>(c)], referenceMean(levelBlock(k), c), 1e-5)
+            EXPECT_NEAR(history().at(i).volts[static_cast<size_t>(c)], referenceMeanVolts(levelBlock(k), c), 1e-5)
                 << "block " << k << " channel " << c;
     }
 

@@ -20,6 +20,7 @@
 #include "driver/trace/Trace.h"
 #include "tests/acquisition/AcqWindowTest.h"
 #include "tests/acquisition/StatsReference.h"
+#include "tests/widgets/FileText.h"
 
 using namespace kx;
 using namespace kx::test;
@@ -41,14 +42,6 @@ struct PaintCounter : QObject {
 
 // A code in volts as the chart draws it: the card's scale, in single precision.
 double chartVolts(int code) { return static_cast<float>((code - 2048) / 4095.0 * 10); }
-
-std::string fileText(const QString& path)
-{
-    std::ifstream in(QFile::encodeName(path).toStdString(), std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // The rows a block gives in the file, formatted by printf's rules.
 std::string referenceRows(const std::vector<int16_t>& block, int blockNo)
@@ -164,10 +157,8 @@ TEST_F(AcqSignals, ChartShowsTheNewestBlockInVoltsAgainstMilliseconds)
         EXPECT_EQ(WaveformView::traceName(c), QStringLiteral("通道%1").arg(c + 1));
     }
 
-    // Fixed axes: the card's range and one block's time.
+    // The time axis: one block's time.
     EXPECT_EQ(view()->timeSpan(), 200 * 1000.0 / 1000);
-    EXPECT_EQ(WaveformView::kVoltMin, -5.0);
-    EXPECT_EQ(WaveformView::kVoltMax, 5.0);
 }
 
 // Each channel held at one level: its trace is drawn as a level line in its

@@ -8,6 +8,8 @@
 #include "common/Volts.h"
 #include "ui/UserMessage.h"
 #include "tests/acquisition/AcqWindowTest.h"
+#include "tests/acquisition/StatsReference.h"
+#include "tests/reference/HalfEven.h"
 
 using namespace kx;
 using namespace kx::test;
@@ -21,11 +23,7 @@ using Calls = std::vector<std::string>;
 // x 10 V, kept in single precision.
 float referenceVolts(const std::vector<int16_t>& block, int c)
 {
-    double sum = 0;
-    for (int s = 0; s < 200; ++s) sum += block[static_cast<size_t>(4 * s + c)];
-    const double mean = sum / 200;
-    double code = std::floor(mean);
-    if (mean - code > 0.5 || (mean - code == 0.5 && std::fmod(code, 2.0) != 0)) code += 1;
+    const double code = referenceHalfEven(referenceMeanCode(block, c));
     return static_cast<float>((code - 2048) / 4095 * 10);
 }
 

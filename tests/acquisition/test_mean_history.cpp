@@ -23,14 +23,6 @@ std::vector<int16_t> levels(int c0, int c1, int c2, int c3)
     return blockOf([&](int c, int) { return codes[c]; });
 }
 
-// A channel's mean in volts from the plain definition.
-double referenceMean(const std::vector<int16_t>& block, int c)
-{
-    double sum = 0;
-    for (int s = 0; s < 200; ++s) sum += block[static_cast<size_t>(4 * s + c)];
-    return referenceVoltsOf(sum / 200);
-}
-
 MeanHistory started(double blockSeconds = kBlockSeconds)
 {
     MeanHistory h;
@@ -54,7 +46,7 @@ TEST(MeanHistory, EachBlockIsAPointOfItsChannelMeansAtTheBlocksEnd)
         EXPECT_DOUBLE_EQ(h.at(k).t, static_cast<double>(k + 1) * kBlockSeconds) << "block " << k;
         EXPECT_FALSE(h.at(k).afterGap) << "block " << k;
         for (int c = 0; c < 4; ++c)
-            EXPECT_NEAR(h.at(k).volts[static_cast<size_t>(c)], referenceMean(blocks[k], c), 1e-6)
+            EXPECT_NEAR(h.at(k).volts[static_cast<size_t>(c)], referenceMeanVolts(blocks[k], c), 1e-6)
                 << "block " << k << " channel " << c;
     }
     EXPECT_DOUBLE_EQ(h.endTime(), 3 * kBlockSeconds);

@@ -13,25 +13,21 @@
 #include "check/CheckOptions.h"
 #include "check/Report.h"
 #include "driver/sim/SimDriver.h"
+#include "tests/check/CheckRun.h"
 
 using namespace kx;
 using namespace kx::check;
+using namespace kx::test;
 
 namespace {
 
 std::set<std::string> failedSteps(const sim::SimConfig& config, const CheckLimits& limits)
 {
-    ManualClock clock;
-    sim::SimBackend pc(config, clock);
-    ManualPacer pacer(clock);
     CheckSettings settings;
     settings.limits = limits;
-    const CheckReport report = runCheck(pc.driver(), pacer, settings);
-    EXPECT_TRUE(report.driverError.empty()) << report.driverError;
-    std::set<std::string> failed;
-    for (const StepResult& s : report.steps)
-        if (s.outcome == Outcome::Fail) failed.insert(s.step);
-    return failed;
+    const CheckRun run(config, settings);
+    EXPECT_TRUE(run.report.driverError.empty()) << run.report.driverError;
+    return run.failed();
 }
 
 // Limits as a bench's file gives them, read through the file reader.
@@ -41,13 +37,6 @@ CheckLimits limitsFrom(const std::string& lines)
     const auto l = parseLimits("name = test\nversion = 1\n" + lines, checkLimitsSchema(), &error);
     EXPECT_TRUE(l) << error;
     return l ? toCheckLimits(*l) : CheckLimits{};
-}
-
-sim::SimConfig bench()
-{
-    sim::SimConfig c;
-    c.wiring = sim::kBenchWiring;
-    return c;
 }
 
 } // namespace
@@ -148,7 +137,7 @@ TEST(CheckRunLimits, AFaultIsJudgedByTheLimitsGiven)
          {"counter1", "counter2"}},
     };
     for (const Case& c : cases) {
-        sim::SimConfig config = bench();
+        sim::SimConfig config = benchConfig();
         if (*c.fault) {
             ASSERT_EQ(sim::parseFault(c.fault, &config.faults), sim::FaultError::None) << c.fault;
         }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,58 +18,13 @@
 #include "check/Report.h"
 #include "driver/Backend.h"
 #include "driver/sim/SimDriver.h"
+#include "tests/check/CheckRun.h"
 
 using namespace kx;
 using namespace kx::check;
+using namespace kx::test;
 
 namespace {
-
-sim::SimConfig bench()
-{
-    sim::SimConfig c;
-    c.wiring = sim::kBenchWiring;
-    return c;
-}
-
-struct CheckRunOn {
-    explicit CheckRunOn(sim::SimConfig config = bench(), CheckSettings settings = {})
-        : pc(std::move(config), clock), pacer(clock), report(runCheck(pc.driver(), pacer, settings))
-    {
-    }
-    const StepResult* step(const std::string& name) const
-    {
-        const auto it = std::find_if(report.steps.begin(), report.steps.end(),
-                                     [&](const StepResult& s) { return s.step == name; });
-        return it == report.steps.end() ? nullptr : &*it;
-    }
-    std::string wordsOf(const std::string& name) const
-    {
-        const StepResult* s = step(name);
-        std::string all = s ? s->summary : "";
-        if (s)
-            for (const std::string& d : s->details) all += "\n" + d;
-        return all;
-    }
-    std::set<std::string> failed() const
-    {
-        std::set<std::string> f;
-        for (const StepResult& s : report.steps)
-            if (s.outcome == Outcome::Fail) f.insert(s.step);
-        return f;
-    }
-    double figure(const std::string& stepName, const std::string& name) const
-    {
-        for (const Figure& f : step(stepName)->figures)
-            if (f.name == name) return f.value;
-        ADD_FAILURE() << stepName << " has no figure " << name;
-        return 0;
-    }
-
-    ManualClock clock;
-    sim::SimBackend pc;
-    ManualPacer pacer;
-    CheckReport report;
-};
 
 const std::vector<std::string> kAllSteps = {"lookup",   "digital",  "da0",   "da1",        "isolation",
                                             "counter1", "counter2", "noise", "acquisition"};
@@ -92,13 +48,16 @@ Tweak wiring(const char* text)
     return [text](sim::SimConfig& c) { c.wiring = *sim::parseWiring(text); };
 }
 
-// A card fault, the steps that fail, and the words the first of them prints.
+// A card fault, the steps that fail, and the words the first of them prints
+// (then moreWords after them, where a measured figure stands between).
+// Numbers only where the check computes them exactly, not from noisy means.
 struct FaultCase {
     const char* what;
     Tweak tweak;
     std::set<std::string> failing;
     const char* step; // where the words are
     const char* words;
+    const char* moreWords = "";
 };
 
 std::vector<FaultCase> faultCases()
@@ -108,7 +67,7 @@ std::vector<FaultCase> faultCases()
         {"digital bit 7 stuck at 0", fault("stuck0=80"), {"digital"}, "digital", "bit 7 stuck at 0"},
         {"no loopback plug", [](sim::SimConfig& c) { c.digitalLoopback = false; }, {"digital"}, "digital",
          "input reads 00 whatever is written: is the loopback plug fitted?"},
-        {"DA0 offset 10 codes", fault("da-offset=0:10"), {"da0", "acquisition"}, "da0", ", offset +10."},
+        {"DA0 offset 10 codes", fault("da-offset=0:10"), {"da0", "acquisition"}, "da0", "codes (limit 3.000), gain error ", "and offset +"},
         {"DA1 gain 2 %", fault("da-gain=1:0.02"), {"da1", "acquisition"}, "da1", "DA1 gain error +"},
         {"DA0 bit 1 stuck at 0", fault("da-stuck0=0:002"), {"da0"}, "da0", "DA0 bit 1 stuck at 0"},
         {"DA0 bit 0 stuck at 1", fault("da-stuck1=0:001"), {"da0"}, "da0", "DA0 bit 0 stuck at 1"},
@@ -124,7 +83,7 @@ std::vector<FaultCase> faultCases()
          "no square wave on channel 4"},
         {"counter 1 dead", fault("dead-counter=1"), {"counter1"}, "counter1", "counter 1 does not count"},
         {"counter 2 dead", fault("dead-counter=2"), {"counter2"}, "counter2", "counter 2 does not count"},
-        {"10 codes of noise", [](sim::SimConfig& c) { c.noiseCodes = 10; }, {}, "noise", "channel 1 noise 1"},
+        {"10 codes of noise", [](sim::SimConfig& c) { c.noiseCodes = 10; }, {}, "noise", "channel 1 noise ", "codes rms"},
         // A block stream with blocks missing: the steps measured on it are not judged.
         {"driver drops every 5th block", fault("drop-every=5"), {}, "acquisition",
          "blocks are missing or the scan clock is off"},
@@ -135,9 +94,9 @@ std::vector<FaultCase> faultCases()
         {"channels 1 and 3 shorted", wiring("da0,da1,da0,counter2"), {"isolation", "counter1"}, "isolation",
          "channel 3 follows DA0: channels 1 and 3 shorted?"},
         {"channel 2 picks up 1 % of channel 1", fault("crosstalk=1:2:0.01"), {"da1", "acquisition"}, "isolation",
-         "while DA0 swings alone from 000 to FFF (limit "},
+         "while DA0 swings alone from 000 to FFF (limit ", "): crosstalk from channel 1?"},
         {"channels 3 and 4 swapped", wiring("da0,da1,counter2,counter1"), {"counter1", "counter2"}, "counter1",
-         "channel 3 shows counter 2's 20.0000 Hz: channels 3 and 4 swapped?"},
+         "channel 3 shows counter 2's ", "Hz: channels 3 and 4 swapped?"},
         // Wiring before blame: a channel that carries no counter's square wave is the bench's.
         {"the program's wiring: a sine on channel 3", wiring("da0,da1,sine,counter2"), {}, "counter1",
          "channel 3 does not carry counter 1's square wave: check the bench wiring (J1 pin 20 → channel 3)"},
@@ -164,9 +123,9 @@ std::vector<FaultCase> faultCases()
 TEST(CheckRun, HealthyCardPassesEveryStepAtDefaultAndRaisedNoise)
 {
     for (double noise : {1.0, 2.0}) {
-        sim::SimConfig c = bench();
+        sim::SimConfig c = benchConfig();
         c.noiseCodes = noise;
-        CheckRunOn run(c);
+        CheckRun run(c);
         EXPECT_EQ(run.report.exitCode(), 0) << "noise " << noise << "\n" << textReport(run.report);
         EXPECT_EQ(stepNames(run.report), kAllSteps);
         EXPECT_NE(textReport(run.report).find("verdict: PASS\n"), std::string::npos) << textReport(run.report);
@@ -183,15 +142,20 @@ TEST(CheckRun, HealthyCardPassesEveryStepAtDefaultAndRaisedNoise)
 TEST(CheckRun, EachCardFaultFailsItsStepAndNamesTheCulprit)
 {
     for (const FaultCase& c : faultCases()) {
-        sim::SimConfig config = bench();
+        sim::SimConfig config = benchConfig();
         c.tweak(config);
-        CheckRunOn run(config);
+        CheckRun run(config);
         const std::string text = textReport(run.report);
         EXPECT_EQ(run.report.exitCode(), 1) << c.what << "\n" << text;
         std::set<std::string> failing = c.failing;
         failing.insert(c.step);
         EXPECT_EQ(run.failed(), failing) << c.what << "\n" << text;
-        EXPECT_NE(run.wordsOf(c.step).find(c.words), std::string::npos) << c.what << "\n" << text;
+        const std::string words = run.wordsOf(c.step);
+        const size_t at = words.find(c.words);
+        EXPECT_NE(at, std::string::npos) << c.what << "\n" << text;
+        if (at != std::string::npos) {
+            EXPECT_NE(words.find(c.moreWords, at + std::strlen(c.words)), std::string::npos) << c.what << "\n" << text;
+        }
         EXPECT_NE(text.find("verdict: FAIL"), std::string::npos) << c.what;
         // The same case for a test station: the failing step, its words, the verdict.
         const std::string json = jsonReport(run.report);
@@ -204,9 +168,9 @@ TEST(CheckRun, EachCardFaultFailsItsStepAndNamesTheCulprit)
 
 TEST(CheckRun, ADigitalMismatchIsReportedWithWhatWasWrittenAndRead)
 {
-    sim::SimConfig c = bench();
+    sim::SimConfig c = benchConfig();
     fault("stuck1=08")(c);
-    CheckRunOn run(c);
+    CheckRun run(c);
     const std::string f = run.wordsOf("digital");
     EXPECT_NE(f.find("wrote 01, read 09: bit 3 reads 1"), std::string::npos) << f;
     EXPECT_EQ(f.find("stuck at 0"), std::string::npos) << f;
@@ -219,11 +183,11 @@ TEST(CheckRun, BlockRateToleranceIsSymmetric)
         bool passes;
     } cases[] = {{0.98, false}, {0.995, true}, {1.0, true}, {1.005, true}, {1.02, false}};
     for (const auto& c : cases) {
-        sim::SimConfig config = bench();
+        sim::SimConfig config = benchConfig();
         config.scanRate = 1000 * c.ratio;
         CheckSettings settings;
         settings.limits.blockRateTolPct = 1.0;
-        CheckRunOn run(config, settings);
+        CheckRun run(config, settings);
         EXPECT_EQ(run.step("acquisition")->pass(), c.passes) << c.ratio << "\n" << textReport(run.report);
         EXPECT_NEAR(run.figure("acquisition", "rate_ratio"), c.ratio, 0.001) << c.ratio;
         // The counters keep time by the PC's clock, whatever the scan clock does.
@@ -241,7 +205,7 @@ TEST(CheckRun, CounterDivisorsStayWithin2To65535WhateverTheClock)
     for (const auto& c : cases) {
         CheckSettings settings;
         settings.counterClockHz = c.clockHz;
-        CheckRunOn run(bench(), settings);
+        CheckRun run(benchConfig(), settings);
         EXPECT_EQ(run.figure("counter1", "divisor"), c.divisor1) << c.clockHz;
         EXPECT_EQ(run.figure("counter2", "divisor"), c.divisor2) << c.clockHz;
     }
@@ -249,12 +213,12 @@ TEST(CheckRun, CounterDivisorsStayWithin2To65535WhateverTheClock)
 
 TEST(CheckRun, Card2OfATwoCardBenchIsTheOneTested)
 {
-    sim::SimConfig config = bench();
+    sim::SimConfig config = benchConfig();
     config.cards = {sim::CardEntry{1, static_cast<int16_t>(0xE000)}, sim::CardEntry{2, static_cast<int16_t>(0xE100)}};
     // Card 1 is broken: only card 2's acquisition may be read.
     CheckSettings settings;
     settings.cardNo = 2;
-    CheckRunOn run(config, settings);
+    CheckRun run(config, settings);
     EXPECT_EQ(run.report.exitCode(), 0) << textReport(run.report);
     EXPECT_EQ(run.step("lookup")->summary, "card 2 at base E100");
     EXPECT_EQ(run.pc.card(0).acquisition().takenBlocks(), 0);
@@ -263,12 +227,12 @@ TEST(CheckRun, Card2OfATwoCardBenchIsTheOneTested)
 
 TEST(CheckRun, SkippedStepsAreNamedInTheVerdictAndFailUnderRequireAll)
 {
-    sim::SimConfig noPlug = bench();
+    sim::SimConfig noPlug = benchConfig();
     noPlug.digitalLoopback = false;
     CheckSettings settings;
     settings.digital = false;
     settings.counter = false;
-    CheckRunOn run(noPlug, settings);
+    CheckRun run(noPlug, settings);
     EXPECT_EQ(run.report.exitCode(), 0) << textReport(run.report);
     EXPECT_EQ(stepNames(run.report), kAllSteps); // every step is reported, run or not
     for (const char* s : {"digital", "counter1", "counter2"}) EXPECT_EQ(run.step(s)->outcome, Outcome::Skip) << s;
@@ -282,7 +246,7 @@ TEST(CheckRun, SkippedStepsAreNamedInTheVerdictAndFailUnderRequireAll)
               std::string::npos);
 
     settings.requireAll = true;
-    CheckRunOn production(noPlug, settings);
+    CheckRun production(noPlug, settings);
     EXPECT_EQ(production.report.exitCode(), 1);
     EXPECT_NE(textReport(production.report).find("verdict: FAIL (--require-all), not tested: digital I/O"),
               std::string::npos)
@@ -290,7 +254,7 @@ TEST(CheckRun, SkippedStepsAreNamedInTheVerdictAndFailUnderRequireAll)
 
     settings = {};
     settings.analog = false;
-    CheckRunOn noDa(bench(), settings);
+    CheckRun noDa(benchConfig(), settings);
     EXPECT_EQ(noDa.report.exitCode(), 0) << textReport(noDa.report);
     EXPECT_NE(textReport(noDa.report).find("not tested: DA0, DA1, channel isolation"), std::string::npos);
     EXPECT_NE(noDa.step("noise")->summary.find("channels 1, 2 not measured"), std::string::npos);
@@ -300,7 +264,7 @@ TEST(CheckRun, AbsentCardIsADriverErrorWithExitCode2)
 {
     CheckSettings settings;
     settings.cardNo = 2;
-    CheckRunOn run(bench(), settings);
+    CheckRun run(benchConfig(), settings);
     EXPECT_EQ(run.report.exitCode(), 2);
     EXPECT_TRUE(run.report.steps.empty());
     EXPECT_NE(run.report.driverError.find("card 2 not found"), std::string::npos);
@@ -309,7 +273,7 @@ TEST(CheckRun, AbsentCardIsADriverErrorWithExitCode2)
 
 TEST(CheckRun, JsonCarriesEveryStepTheTimesAndTheVerdict)
 {
-    CheckRunOn run;
+    CheckRun run;
     const std::string json = jsonReport(run.report);
     for (const char* text : {"\"card\":1", "\"base\":\"E000\"", "\"step\":\"digital\",\"result\":\"PASS\"",
                              "\"step\":\"counter1\",\"result\":\"PASS\",\"phase\":\"acquisition\",\"seconds\":3",

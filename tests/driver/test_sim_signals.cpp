@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "SimRig.h"
+#include "tests/reference/HalfEven.h"
 
 using namespace kx;
 using namespace kx::sim;
 using kx::test::channelOf;
 using kx::test::mean;
+using kx::test::referenceHalfEven;
 using kx::test::SimRig;
 
 namespace {
@@ -24,7 +26,7 @@ int referenceCode(double volts) { return static_cast<int>(std::clamp(std::round(
 double referenceDaVolts(int code) { return (code - 2048) * 10.0 / 4096.0; }
 
 // A block's channel mean as the acquisition window rounds it: half to even.
-int roundedMean(const std::vector<int>& v) { return static_cast<int>(std::nearbyint(mean(v))); }
+int roundedMean(const std::vector<int>& v) { return static_cast<int>(referenceHalfEven(mean(v))); }
 
 double standardDeviation(const std::vector<int>& v)
 {

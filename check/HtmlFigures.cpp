@@ -1,0 +1,233 @@
+#include "check/HtmlFigures.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+#include "check/Escape.h"
+#include "check/SvgPlot.h"
+
+namespace kx::check {
+namespace {
+
+struct Text {
+    const char* english;
+    const char* chinese;
+};
+
+const char* in(Language language, const Text& t) { return language == Language::English ? t.english : t.chinese; }
+
+constexpr Text kLimitsNote = {"The band is where a value may lie; a ringed cross marks a value outside its limits.",
+                              "色带为数值允许的范围；带圈的叉号标出超出限值的数值。"};
+constexpr Text kNoLimit = {"no limit", "无限值"};
+constexpr Text kBitAxis = {"bit", "位"};
+constexpr Text kChannelAxis = {"A/D channel", "A/D 通道"};
+constexpr Text kBitSteps = {"Each bit's step less its ideal 2^bit, against its allowed range",
+                            "每一位的台阶减去理想值 2^位，与其允许范围对照"};
+constexpr Text kStepOff = {"step − 2^bit, codes", "台阶 − 2^位，码值"};
+constexpr Text kNoiseRms = {"Noise rms of each channel at its steady level", "各通道稳定电平下的噪声有效值"};
+constexpr Text kNoisePp = {"Noise peak-to-peak of each channel", "各通道的噪声峰峰值"};
+constexpr Text kIsolation = {"Each channel's movement while the other D/A swings", "另一个 D/A 摆动时各通道的变化"};
+constexpr Text kCodes = {"codes", "码值"};
+constexpr Text kCodeAxis = {"code written to the D/A", "写入 D/A 的码值"};
+constexpr Text kErrorAxis = {"error, codes", "误差，码值"};
+constexpr Text kLevels = {"The error of the levels at the ends of the scale, against the error band",
+                          "刻度两端电平的误差，与误差带对照"};
+
+// The number right after `prefix` at the start of `name` ("bit11_step_codes" -> 11).
+std::optional<int> indexAfter(const std::string& name, const std::string& prefix)
+{
+    if (name.rfind(prefix, 0) != 0 || name.size() <= prefix.size()) return std::nullopt;
+    char* end = nullptr;
+    const long v = std::strtol(name.c_str() + prefix.size(), &end, 10);
+    if (end == name.c_str() + prefix.size()) return std::nullopt;
+    return static_cast<int>(v);
+}
+
+bool endsWith(const std::string& s, const std::string& tail)
+{
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+std::string limitText(const Measurement& m, Language language)
+{
+    if (m.min && m.max) return svgNumber(*m.min, 3) + " .. " + svgNumber(*m.max, 3);
+    if (m.min) return "≥ " + svgNumber(*m.min, 3);
+    if (m.max) return "≤ " + svgNumber(*m.max, 3);
+    return in(language, kNoLimit);
+}
+
+// One value along an axis in its unit, its limits as the band.
+std::string gauge(const Measurement& m)
+{
+    std::vector<double> limits;
+    if (m.min) limits.push_back(*m.min);
+    if (m.max) limits.push_back(*m.max);
+    const PlotRange range = rangeAround({m.value}, limits);
+    SvgPlot plot(320, 50, range, {0, 1});
+    plot.flat();
+    plot.xBand({m.min.value_or(range.lo), m.max.value_or(range.hi)});
+    plot.point({m.value, 0.5}, !m.within(), m.name + " = " + svgNumber(m.value, 4));
+    const std::string unit = figureUnit(m.name);
+    plot.xAxis(unit.empty() ? m.name : m.name + " (" + unit + ")", 5);
+    return plot.svg(m.name);
+}
+
+// Values that belong to a bit or a channel, each with its own limits,
+// drawn along that index less `offset(index)`.
+struct Indexed {
+    int index;
+    const Measurement* m;
+};
+
+std::string indexedPlot(const std::vector<Indexed>& values, const std::string& title, const std::string& xLabel,
+                        const std::string& yLabel, double (*offset)(int))
+{
+    std::vector<double> ys;
+    std::vector<double> limits;
+    double lo = values.front().index;
+    double hi = lo;
+    for (const Indexed& v : values) {
+        const double off = offset(v.index);
+        ys.push_back(v.m->value - off);
+        if (v.m->min) limits.push_back(*v.m->min - off);
+        if (v.m->max) limits.push_back(*v.m->max - off);
+        lo = std::min(lo, static_cast<double>(v.index));
+        hi = std::max(hi, static_cast<double>(v.index));
+    }
+    const PlotRange y = rangeAround(ys, limits);
+    SvgPlot plot(640, 220, {lo - 0.6, hi + 0.6}, y);
+    for (const Indexed& v : values) {
+        const double off = offset(v.index);
+        plot.box({v.index - 0.3, v.index + 0.3},
+                 {v.m->min ? *v.m->min - off : y.lo, v.m->max ? *v.m->max - off : y.hi});
+    }
+    for (const Indexed& v : values)
+        plot.point({v.index, v.m->value - offset(v.index)}, !v.m->within(),
+                   v.m->name + " = " + svgNumber(v.m->value, 4));
+    plot.xAxis(xLabel, static_cast<int>(hi - lo) + 1);
+    plot.yAxis(yLabel);
+    return "<p class=\"plot-title\">" + xmlEscape(title) + "</p>" + plot.svg(title);
+}
+
+double noOffset(int) { return 0.0; }
+double bitWeight(int bit) { return std::ldexp(1.0, bit); }
+
+struct IndexedValues {
+    std::vector<Indexed> bits, rms, pp, moves, levels;
+
+    bool holds(const Measurement* m) const
+    {
+        for (const std::vector<Indexed>* list : {&bits, &rms, &pp, &moves, &levels})
+            for (const Indexed& v : *list)
+                if (v.m == m) return true;
+        return false;
+    }
+};
+
+IndexedValues indexedValues(const StepRecord& step)
+{
+    IndexedValues out;
+    for (const Measurement& m : step.values) {
+        if (const auto bit = indexAfter(m.name, "bit"); bit && endsWith(m.name, "_step_codes"))
+            out.bits.push_back({*bit, &m});
+        if (m.name.rfind("error_at_", 0) == 0 && endsWith(m.name, "_codes") && m.name.size() == 18)
+            out.levels.push_back({static_cast<int>(std::strtol(m.name.c_str() + 9, nullptr, 16)), &m});
+        const auto channel = indexAfter(m.name, "channel");
+        if (!channel) continue;
+        if (endsWith(m.name, "_rms_codes")) out.rms.push_back({*channel, &m});
+        if (endsWith(m.name, "_pp_codes")) out.pp.push_back({*channel, &m});
+        if (step.name == "isolation" && endsWith(m.name, "_codes")) out.moves.push_back({*channel, &m});
+    }
+    return out;
+}
+
+// A D/A's error at the codes it was measured at, against its error band.
+std::string levelPlot(const std::vector<Indexed>& levels, Language language)
+{
+    std::vector<double> ys;
+    std::vector<double> limits;
+    for (const Indexed& v : levels) {
+        ys.push_back(v.m->value);
+        if (v.m->min) limits.push_back(*v.m->min);
+        if (v.m->max) limits.push_back(*v.m->max);
+    }
+    const PlotRange y = rangeAround(ys, limits);
+    SvgPlot plot(640, 180, {-100, 4195}, y);
+    const Measurement& first = *levels.front().m;
+    plot.yBand({first.min.value_or(y.lo), first.max.value_or(y.hi)});
+    for (const Indexed& v : levels)
+        plot.point({v.index, v.m->value}, !v.m->within(), v.m->name + " = " + svgNumber(v.m->value, 4));
+    plot.xAxis(in(language, kCodeAxis), 8);
+    plot.yAxis(in(language, kErrorAxis));
+    return "<p class=\"plot-title\">" + std::string(in(language, kLevels)) + "</p>" + plot.svg(in(language, kLevels));
+}
+
+// The plots by bit, by channel or by code where the step has such values.
+std::string indexedPlots(const IndexedValues& values, Language language)
+{
+    const auto& [bits, rms, pp, moves, levels] = values;
+    std::string out;
+    if (!levels.empty()) out += levelPlot(levels, language);
+    const std::string codes = in(language, kCodes);
+    if (!bits.empty())
+        out += indexedPlot(bits, in(language, kBitSteps), in(language, kBitAxis), in(language, kStepOff), bitWeight);
+    if (!rms.empty()) out += indexedPlot(rms, in(language, kNoiseRms), in(language, kChannelAxis), codes, noOffset);
+    if (!pp.empty()) out += indexedPlot(pp, in(language, kNoisePp), in(language, kChannelAxis), codes, noOffset);
+    if (!moves.empty())
+        out += indexedPlot(moves, in(language, kIsolation), in(language, kChannelAxis), codes, noOffset);
+    return out;
+}
+
+} // namespace
+
+std::string figureUnit(const std::string& name)
+{
+    struct Suffix {
+        const char* tail;
+        const char* unit;
+    };
+    static constexpr Suffix kUnits[] = {
+        {"_codes", "codes"}, {"_volts", "V"}, {"_pct", "%"}, {"_hz", "Hz"}, {"_scans", "scan periods"},
+        {"_seconds", "s"}, {"_blocks", "blocks"}, {"_ratio", "×"}, {"blocks_per_second", "blocks/s"},
+    };
+    for (const Suffix& s : kUnits)
+        if (endsWith(name, s.tail)) return s.unit;
+    return {};
+}
+
+bool hasFigure(const StepRecord& step)
+{
+    if (step.verdict == StepVerdict::Skipped) return false;
+    if (step.verdict == StepVerdict::Fail && !step.failures.empty()) return true;
+    for (const Measurement& m : step.values)
+        if (m.min || m.max) return true;
+    return false;
+}
+
+std::string stepFigure(const StepRecord& step, Language language)
+{
+    const bool failed = step.verdict == StepVerdict::Fail;
+    std::string out = "<figure class=\"step-figure" + std::string(failed ? " failed" : "") + "\" data-step=\"" +
+                      xmlEscape(step.name) + "\" id=\"figure-" + xmlEscape(step.name) + "\">";
+    out += "<figcaption><strong>" + xmlEscape(step.name) + "</strong> — " + xmlEscape(step.summary) + "</figcaption>";
+    if (step.verdict != StepVerdict::Pass) {
+        out += "<ul class=\"failures\">";
+        for (const std::string& f : step.failures) out += "<li>" + xmlEscape(f) + "</li>";
+        out += "</ul>";
+    }
+    const IndexedValues indexed = indexedValues(step);
+    out += indexedPlots(indexed, language);
+    out += "<table class=\"gauges\"><tbody>";
+    for (const Measurement& m : step.values) {
+        const bool judged = m.min || m.max;
+        out += std::string("<tr") + (m.within() ? "" : " class=\"fail\"") + "><th>" + xmlEscape(m.name) + "</th><td>" +
+               svgNumber(m.value, 4) + "</td><td>" + xmlEscape(limitText(m, language)) + "</td><td>" +
+               (judged && !indexed.holds(&m) ? gauge(m) : std::string()) + "</td></tr>";
+    }
+    out += "</tbody></table><p class=\"note\">" + std::string(in(language, kLimitsNote)) + "</p></figure>";
+    return out;
+}
+
+} // namespace kx::check

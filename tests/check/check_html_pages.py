@@ -1,0 +1,169 @@
+"""The HTML page of kx4160-check for a healthy card and a faulty card per
+step: it parses as HTML5, names the verdict and the board, has one figure
+per measured step with the failing values marked in the faulty step's, holds
+the --json-file data, and refers to nothing outside itself. And the page of
+a run whose backend cannot start says ERROR and why.
+
+  check_html_pages.py HTML_PAGE_PROGRAM KX4160_CHECK WORK_DIR
+"""
+import json
+import os
+import re
+import subprocess
+import sys
+
+import html5lib
+
+PAGE, CHECK, WORK = sys.argv[1:4]
+IDENTITY = ["--serial", "KX-7 <&>\"", "--operator", "张工", "--fixture", "bench 3"]
+ALL_STEPS = ["digital", "da0", "da1", "isolation", "counter1", "counter2", "noise", "acquisition"]
+
+# name, options, verdict, the step whose figure must mark failing values
+CASES = [
+    ("healthy", [], "PASS", None),
+    ("healthy-en", ["--language", "en"], "PASS", None),
+    ("digital", ["--sim-fault", "stuck0=01"], "FAIL", "digital"),
+    ("da0", ["--sim-fault", "da-offset=0:8"], "FAIL", "da0"),
+    ("isolation", ["--sim-fault", "crosstalk=1:2:0.05"], "FAIL", "isolation"),
+    ("counter", ["--counter-clock", "1010000"], "FAIL", "counter1"),
+    ("noise", ["--sim-noise", "4"], "FAIL", "noise"),
+    ("acquisition", ["--sim-fault", "drop-every=3"], "FAIL", "acquisition"),
+    ("skipped", ["--skip-counter"], "PASS", None),
+]
+
+failures = []
+
+
+def fail(case, text):
+    failures.append(f"{case}: {text}")
+
+
+def parsed(case, text):
+    """The document, or None with the HTML5 parse errors named."""
+    parser = html5lib.HTMLParser(tree=html5lib.getTreeBuilder("etree"), strict=False)
+    doc = parser.parse(text)
+    for pos, code, data in parser.errors:
+        fail(case, f"HTML5 parse error {code} {data} at {pos}")
+    return doc
+
+
+NS = "{http://www.w3.org/1999/xhtml}"
+
+
+def figures(doc):
+    out = {}
+    for fig in doc.iter(NS + "figure"):
+        if "step-figure" in fig.get("class", ""):
+            out.setdefault(fig.get("data-step"), []).append(fig)
+    return out
+
+
+def marked(fig):
+    return sum(1 for g in fig.iter() if "fail-point" in (g.get("class") or ""))
+
+
+def self_contained(case, text):
+    if re.search(r"https?:", text, re.I):
+        fail(case, "refers to http")
+    for m in re.finditer(r"\b(src|href)\s*=\s*\"([^\"]*)\"", text, re.I):
+        if m.group(1).lower() == "src" and not m.group(2).startswith("data:"):
+            fail(case, f"src outside data: {m.group(2)}")
+        if m.group(1).lower() == "href" and not m.group(2).startswith("#"):
+            fail(case, f"link outside the page: {m.group(2)}")
+    if re.search(r"<script(?![^>]*type=\"application/json\")", text):
+        fail(case, "holds a script")
+    if re.search(r"<(link|iframe|img|object|embed)\b", text, re.I):
+        fail(case, "holds an element that loads something")
+
+
+def data_block(case, doc):
+    blocks = [s for s in doc.iter(NS + "script") if s.get("type") == "application/json"]
+    if len(blocks) != 1:
+        fail(case, f"{len(blocks)} JSON data blocks")
+        return {}
+    return json.loads(blocks[0].text)
+
+
+def check_page(case, options, verdict, faulty):
+    path = os.path.join(WORK, case + ".html")
+    run = subprocess.run([PAGE, path] + IDENTITY + options, capture_output=True, text=True)
+    if run.returncode != {"PASS": 0, "FAIL": 1}[verdict]:
+        fail(case, f"exit {run.returncode}: {run.stderr}")
+    text = open(path, encoding="utf-8").read()
+    doc = parsed(case, text)
+    self_contained(case, text)
+    if "@page { size: A4" not in text:
+        fail(case, "no A4 page size for print")
+    words = [e for e in doc.iter() if e.get("id") == "verdict"]
+    if not words or verdict not in "".join(words[0].itertext()):
+        fail(case, f"no verdict {verdict}")
+    body = "".join(doc.find(NS + "body").itertext())
+    for shown in ("KX-7 <&>\"", "张工", "bench 3", "2026-01-02T03:04:05+08:00", "bench-pc", "E000"):
+        if shown not in body:
+            fail(case, f"the head does not show {shown}")
+    data = data_block(case, doc)
+    if data.get("verdict") != verdict or data.get("identity", {}).get("serial") != "KX-7 <&>\"":
+        fail(case, f"JSON block: {data.get('verdict')} {data.get('identity')}")
+    figs = figures(doc)
+    measured = [s["step"] for s in data.get("steps", []) if s["result"] not in ("SKIP", "NOT JUDGED") and s["step"] != "lookup"]
+    for step in measured:
+        if len(figs.get(step, [])) != 1:
+            fail(case, f"{len(figs.get(step, []))} figures of step {step}")
+    for step in set(figs) - set(measured):
+        fail(case, f"a figure of {step}, which measured nothing")
+    if faulty:
+        if faulty in figs and marked(figs[faulty][0]) == 0:
+            fail(case, f"no failing value marked in the figure of {faulty}")
+    else:
+        for step, fig in figs.items():
+            if marked(fig[0]):
+                fail(case, f"a failing value marked in the figure of {step} of a passing card")
+    if case == "healthy" and sorted(measured) != sorted(ALL_STEPS):
+        fail(case, f"measured {measured}")
+    if case == "skipped" and ("counter1" in figs or "not tested" not in "".join(words[0].itertext()) and "未测试" not in "".join(words[0].itertext())):
+        fail(case, "a skipped step is drawn, or the verdict does not name what was not tested")
+    lang = doc.get("lang")
+    if lang != ("en" if "--language" in options else "zh-CN"):
+        fail(case, f"lang {lang}")
+
+
+def check_backend_error():
+    """The page of a run with no card to check: ERROR, and why."""
+    case = "no-backend"
+    path = os.path.join(WORK, case + ".html")
+    missing = os.path.join(WORK, "no-such-folder")
+    run = subprocess.run([CHECK, "--card", "maker", "--maker-lib-dir", missing, "--language", "en", "--html", path]
+                         + IDENTITY, capture_output=True, text=True)
+    if run.returncode != 2:
+        fail(case, f"exit {run.returncode}")
+    if not os.path.exists(path):
+        fail(case, "no page written")
+        return
+    text = open(path, encoding="utf-8").read()
+    doc = parsed(case, text)
+    self_contained(case, text)
+    verdict = [e for e in doc.iter() if e.get("id") == "verdict"]
+    body = "".join(doc.find(NS + "body").itertext())
+    if not verdict or "ERROR" not in "".join(verdict[0].itertext()) or "could not run" not in body:
+        fail(case, "the page does not say ERROR and why")
+    if data_block(case, doc).get("error") is None:
+        fail(case, "the JSON block has no error")
+
+
+def check_unwritable():
+    """A page that cannot be written: exit 2, the reason on standard error."""
+    case = "unwritable"
+    run = subprocess.run([CHECK, "--duration", "2", "--skip-counter", "--html", WORK], capture_output=True, text=True)
+    if run.returncode != 2 or "--html" not in run.stderr:
+        fail(case, f"exit {run.returncode}: {run.stderr}")
+
+
+os.makedirs(WORK, exist_ok=True)
+for name, options, verdict, faulty in CASES:
+    check_page(name, options, verdict, faulty)
+check_backend_error()
+check_unwritable()
+for f in failures:
+    print(f)
+print(f"{len(CASES) + 2 - len({f.split(':')[0] for f in failures})} passed, {len({f.split(':')[0] for f in failures})} failed")
+sys.exit(1 if failures else 0)
