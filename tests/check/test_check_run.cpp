@@ -141,8 +141,11 @@ TEST(CheckRun, HealthyCardPassesEveryStepAtDefaultAndRaisedNoise)
 
 TEST(CheckRun, EachCardFaultFailsItsStepAndNamesTheCulprit)
 {
+    // Over ten seeds of the noise: no verdict rests on one lucky draw.
+    for (uint64_t seed = 1; seed <= 10; ++seed)
     for (const FaultCase& c : faultCases()) {
         sim::SimConfig config = benchConfig();
+        config.seed = seed;
         c.tweak(config);
         CheckRun run(config);
         const std::string text = textReport(run.report);
