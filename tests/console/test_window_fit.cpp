@@ -106,7 +106,12 @@ TEST(WindowFit, BothWindowsOpenInsideEveryBenchScreenAndClearOfThePerBitView)
         const double dpi = main.logicalDpiX();
         EXPECT_EQ(main.geometry().topLeft() - screen->geometry().topLeft(), QPoint(px(600, dpi), px(1644, dpi)));
         EXPECT_EQ(acq->height(), px(4788, dpi));
-        EXPECT_TRUE(acq->findChild<HistoryView*>()->isVisible());
+        const HistoryView* history = acq->findChild<HistoryView*>();
+        EXPECT_TRUE(history->isVisible());
+        // Narrowed where the screen is narrow: the history takes what is left, still readable.
+        EXPECT_LE(history->geometry().right(), acq->width() - 1);
+        EXPECT_GE(history->width(), px(HistoryView::kMinimumWidth, dpi));
+        EXPECT_EQ(acq->width() < px(3576 + 7800 + 6000, dpi), s.width * 100 / s.percent < 1200);
         acq->close();
     }
 }
