@@ -156,11 +156,17 @@ def check_backend_error():
 
 
 def check_unwritable():
-    """A page that cannot be written: exit 2, the reason on standard error."""
+    """A page that cannot be written, or whose file another report takes:
+    exit 2 before the card is touched, the reason on standard error."""
     case = "unwritable"
-    run = subprocess.run([CHECK, "--duration", "2", "--skip-counter", "--html", WORK], capture_output=True, text=True)
-    if run.returncode != 2 or "--html" not in run.stderr:
-        fail(case, f"exit {run.returncode}: {run.stderr}")
+    shared = os.path.join(WORK, "shared.out")
+    for args, said in ((["--html", WORK], "--html"),
+                       (["--html", shared, "--json-file", shared], "name the same file")):
+        run = subprocess.run([CHECK, "--duration", "2"] + args, capture_output=True, text=True)
+        if run.returncode != 2 or said not in run.stderr:
+            fail(case, f"{args}: exit {run.returncode}: {run.stderr}")
+    if os.path.exists(shared):
+        fail(case, "a report was written to a file two options name")
 
 
 os.makedirs(WORK, exist_ok=True)
