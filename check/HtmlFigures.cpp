@@ -60,6 +60,8 @@ std::string gauge(const Measurement& m)
     std::vector<double> limits;
     if (m.min) limits.push_back(*m.min);
     if (m.max) limits.push_back(*m.max);
+    // A count or a size with only a most: its axis starts at zero.
+    if (!m.min && m.value >= 0) limits.push_back(0.0);
     const PlotRange range = rangeAround({m.value}, limits);
     SvgPlot plot(320, 50, range, {0, 1});
     plot.flat();
@@ -80,8 +82,10 @@ struct Indexed {
 std::string indexedPlot(const std::vector<Indexed>& values, const std::string& title, const std::string& xLabel,
                         const std::string& yLabel, double (*offset)(int))
 {
+    // Every one of these plots reads from zero: an error, a deviation, a
+    // spread, a noise or a level.
     std::vector<double> ys;
-    std::vector<double> limits;
+    std::vector<double> limits = {0.0};
     double lo = values.front().index;
     double hi = lo;
     for (const Indexed& v : values) {
