@@ -370,9 +370,9 @@ TEST(CheckRun, TextAndFiguresAgreeOnTheBitSteps)
 {
     // The bits the summary counts as stepping wrong are the figures outside their limits.
     for (const char* f : {"da-stuck0=0:002", "da-short=0:00C", "da-gain=0:0.02", ""}) {
-        sim::SimConfig c = bench();
+        sim::SimConfig c = benchConfig();
         if (*f) fault(f)(c);
-        CheckRunOn run(c);
+        CheckRun run(c);
         int outside = 0;
         for (const Figure& fig : run.step("da0")->figures)
             if (fig.name.rfind("bit", 0) == 0 && ((fig.min && fig.value < *fig.min) || (fig.max && fig.value > *fig.max)))
