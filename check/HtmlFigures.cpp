@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "check/Escape.h"
+#include "check/Format.h"
 #include "check/HtmlText.h"
 #include "check/SvgPlot.h"
 
@@ -184,6 +185,75 @@ std::string indexedPlots(const IndexedValues& values, Language language)
     return out;
 }
 
+constexpr HtmlText kWalk = {"The error of every level of the walk on the D/A's channel, against the error band "
+                         "(the rails, drawn hollow, only show that the output reaches them)",
+                         "D/A 通道上步进每个电平的误差，与误差带对照（两端空心点只表示输出到达满量程）"};
+constexpr HtmlText kPatterns = {"The patterns written (shaded) and read back (dots), a ringed cross on each "
+                             "mismatching bit",
+                             "写入的图案（阴影）与读回的图案（圆点），不符的位以带圈叉号标出"};
+constexpr HtmlText kPatternAxis = {"pattern, in the order written", "图案，按写入顺序"};
+
+std::string titled(const std::string& series, const std::string& title, const std::string& svg)
+{
+    return "<div class=\"series\" data-series=\"" + series + "\"><p class=\"plot-title\">" + xmlEscape(title) +
+           "</p>" + svg + "</div>";
+}
+
+// Every level the D/A walk judged: its error against the code written.
+std::string walkPlot(const StepSeries& series, Language language)
+{
+    const double lim = series.daLevelLimitCodes;
+    std::vector<double> ys;
+    for (const DaLevelPoint& l : series.daLevels) ys.push_back(l.error);
+    const PlotRange y = rangeAround(ys, {-lim, lim});
+    SvgPlot plot(640, 200, {-100, 4195}, y);
+    plot.yBand({-lim, lim});
+    for (const DaLevelPoint& l : series.daLevels) {
+        const std::string tip = hex3(l.code) + ": " + svgNumber(l.mean, 3) + ", " + svgNumber(l.error, 3);
+        if (!l.judged && !l.failing)
+            plot.box({l.code - 12.0, l.code + 12.0}, {l.error - 0.02 * (y.hi - y.lo), l.error + 0.02 * (y.hi - y.lo)},
+                     "rail");
+        else
+            plot.point({l.code, l.error}, l.failing, tip);
+    }
+    plot.xAxis(in(language, kCodeAxis), 8);
+    plot.yAxis(in(language, kErrorAxis));
+    return titled("da-levels", in(language, kWalk), plot.svg(in(language, kWalk)));
+}
+
+// The patterns as columns of bits: a shaded cell where the output was set,
+// a dot where the input read 1, a ringed cross where the two differ.
+std::string patternPlot(const std::vector<DigitalPattern>& patterns, Language language)
+{
+    const double n = static_cast<double>(patterns.size());
+    SvgPlot plot(640, 200, {-0.6, n - 0.4}, {-0.6, 7.6});
+    for (size_t i = 0; i < patterns.size(); ++i) {
+        const double x = static_cast<double>(i);
+        const DigitalPattern& p = patterns[i];
+        for (int b = 0; b < 8; ++b) {
+            const bool wrote = (p.written >> b) & 1;
+            const bool read = (p.read >> b) & 1;
+            if (wrote) plot.box({x - 0.4, x + 0.4}, {b - 0.4, b + 0.4}, "written");
+            const std::string tip = "wrote " + hex2(p.written) + ", read " + hex2(p.read) + ": bit " +
+                                    std::to_string(b) + " reads " + (read ? "1" : "0");
+            if (wrote != read) plot.point({x, b}, true, tip);
+            else if (read) plot.point({x, b}, false, tip);
+        }
+    }
+    plot.xAxis(in(language, kPatternAxis), static_cast<int>(patterns.size()) / 2);
+    plot.yAxis(in(language, kBitAxis), 8);
+    return titled("digital-patterns", in(language, kPatterns), plot.svg(in(language, kPatterns)));
+}
+
+// The plots of the series the step's verdict was judged on.
+std::string seriesPlots(const StepSeries& series, Language language)
+{
+    std::string out;
+    if (!series.patterns.empty()) out += patternPlot(series.patterns, language);
+    if (!series.daLevels.empty()) out += walkPlot(series, language);
+    return out;
+}
+
 } // namespace
 
 std::string figureUnit(const std::string& name)
@@ -230,6 +300,7 @@ std::string stepFigure(const StepRecord& step, Language language)
         out += "</ul>";
     }
     const IndexedValues indexed = indexedValues(step);
+    out += seriesPlots(step.series, language);
     out += indexedPlots(indexed, language);
     out += "<table class=\"gauges\"><tbody>";
     for (const Measurement& m : step.values) {

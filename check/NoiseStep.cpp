@@ -7,7 +7,7 @@ namespace kx::check {
 
 StepResult noiseStep(const std::vector<std::vector<int>>& channels, bool analog, bool counter, const CheckLimits& lim)
 {
-    StepResult s{"noise", Outcome::Pass, {}, {}, {}, "acquisition"};
+    StepResult s{"noise", Outcome::Pass, {}, {}, {}, "acquisition", {}};
     std::string summary;
     std::vector<int> notMeasured;
     for (int c = 0; c < static_cast<int>(channels.size()); ++c) {
