@@ -68,12 +68,27 @@ struct DigitalPattern {
     int read = 0;
 };
 
+// A channel's codes where it holds one level, as the noise step measured
+// them: counts[i] samples read firstCode + i * binCodes .. + binCodes - 1.
+struct CodeHistogram {
+    int channel = 0; // 1..4
+    int firstCode = 0;
+    int binCodes = 1;
+    std::vector<int> counts;
+    double mean = 0.0;
+    double rms = 0.0;
+    double pp = 0.0;
+};
+
 // The series a step's verdict was judged on, kept for the figures that
 // draw them; the machine reports hold only the step's values.
 struct StepSeries {
     std::vector<DaLevelPoint> daLevels;
     double daLevelLimitCodes = 0.0;
     std::vector<DigitalPattern> patterns;
+    std::vector<CodeHistogram> histograms;
+    double noiseRmsMaxCodes = 0.0;
+    double noisePpMaxCodes = 0.0;
 };
 
 struct StepResult {

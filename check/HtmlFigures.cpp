@@ -1,5 +1,6 @@
 #include "check/HtmlFigures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -245,12 +246,49 @@ std::string patternPlot(const std::vector<DigitalPattern>& patterns, Language la
     return titled("digital-patterns", in(language, kPatterns), plot.svg(in(language, kPatterns)));
 }
 
+constexpr HtmlText kHistogram = {"Channel %d's codes at its steady level; the band is the peak-to-peak limit about "
+                              "the mean, a ringed cross marks codes outside it",
+                              "通道 %d 稳定电平下的码值分布；色带为以均值为中心的峰峰值限值，带圈叉号标出超出的码值"};
+constexpr HtmlText kSamples = {"samples", "采样数"};
+
+// One channel's codes as bars, the p-p limit as a band about their mean.
+std::string histogramPlot(const CodeHistogram& h, double rmsMax, double ppMax, Language language)
+{
+    const double lo = h.firstCode - 0.5;
+    const double hi = h.firstCode + h.binCodes * static_cast<double>(h.counts.size()) - 0.5;
+    const PlotRange band{h.mean - ppMax / 2, h.mean + ppMax / 2};
+    const PlotRange x = rangeAround({lo, hi}, {band.lo, band.hi});
+    const int most = *std::max_element(h.counts.begin(), h.counts.end());
+    SvgPlot plot(640, 170, x, {0, most * 1.15});
+    plot.xBand(band);
+    for (size_t i = 0; i < h.counts.size(); ++i) {
+        if (h.counts[i] == 0) continue;
+        const double from = lo + h.binCodes * static_cast<double>(i);
+        plot.box({from + 0.1, from + h.binCodes - 0.1}, {0, static_cast<double>(h.counts[i])}, "bar");
+        const double centre = from + h.binCodes / 2.0;
+        if (centre < band.lo || centre > band.hi)
+            plot.point({centre, static_cast<double>(h.counts[i])}, true,
+                       std::to_string(h.counts[i]) + " × " + std::to_string(h.firstCode + h.binCodes * static_cast<int>(i)));
+    }
+    const bool rmsOff = h.rms > rmsMax;
+    const std::string text = "rms " + svgNumber(h.rms, 3) + " (≤ " + svgNumber(rmsMax, 3) + "), p-p " +
+                             svgNumber(h.pp, 0) + " (≤ " + svgNumber(ppMax, 0) + ")";
+    if (rmsOff) plot.point({h.mean, most * 1.05}, true, text);
+    plot.label({x.lo + 0.02 * (x.hi - x.lo), most * 1.07}, text);
+    plot.xAxis(in(language, kCodes), 6);
+    plot.yAxis(in(language, kSamples));
+    const std::string title = format(in(language, kHistogram), h.channel);
+    return titled(format("histogram-channel%d", h.channel), title, plot.svg(title));
+}
+
 // The plots of the series the step's verdict was judged on.
 std::string seriesPlots(const StepSeries& series, Language language)
 {
     std::string out;
     if (!series.patterns.empty()) out += patternPlot(series.patterns, language);
     if (!series.daLevels.empty()) out += walkPlot(series, language);
+    for (const CodeHistogram& h : series.histograms)
+        out += histogramPlot(h, series.noiseRmsMaxCodes, series.noisePpMaxCodes, language);
     return out;
 }
 

@@ -27,13 +27,14 @@ CASES = [
     ("da0", ["--sim-fault", "da-offset=0:8"], "FAIL", "da0", "da-levels"),
     ("isolation", ["--sim-fault", "crosstalk=1:2:0.05"], "FAIL", "isolation", None),
     ("counter", ["--counter-clock", "1010000"], "FAIL", "counter1", None),
-    ("noise", ["--sim-noise", "4"], "FAIL", "noise", None),
+    ("noise", ["--sim-noise", "4"], "FAIL", "noise", "histogram-channel1"),
     ("acquisition", ["--sim-fault", "drop-every=3"], "FAIL", "acquisition", None),
     ("skipped", ["--skip-counter"], "PASS", None, None),
 ]
 
 # The plots of measured series each step's figure holds whenever it is measured.
-SERIES = {"digital": ["digital-patterns"], "da0": ["da-levels"], "da1": ["da-levels"]}
+SERIES = {"digital": ["digital-patterns"], "da0": ["da-levels"], "da1": ["da-levels"],
+          "noise": ["histogram-channel1", "histogram-channel2"]}
 
 failures = []
 
