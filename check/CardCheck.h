@@ -80,6 +80,20 @@ struct CodeHistogram {
     double pp = 0.0;
 };
 
+// A stretch of a counter's channel as sampled (volts, one a scan), with the
+// TTL bands its levels were judged against and what was measured of it.
+struct CounterTrace {
+    std::vector<double> volts;
+    double lowMinVolts = 0.0;
+    double lowMaxVolts = 0.0;
+    double highMinVolts = 0.0;
+    double hz = 0.0;
+    double highScans = 0.0;
+    double lowScans = 0.0;
+    double lowVolts = 0.0;
+    double highVolts = 0.0;
+};
+
 // The series a step's verdict was judged on, kept for the figures that
 // draw them; the machine reports hold only the step's values.
 struct StepSeries {
@@ -89,6 +103,7 @@ struct StepSeries {
     std::vector<CodeHistogram> histograms;
     double noiseRmsMaxCodes = 0.0;
     double noisePpMaxCodes = 0.0;
+    std::optional<CounterTrace> counterTrace;
 };
 
 struct StepResult {

@@ -2,6 +2,7 @@
 // the low half, and the TTL levels.
 #include "check/CounterStep.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "check/Format.h"
@@ -80,6 +81,11 @@ CounterSignal counterSignal(const CounterRun& run, const std::vector<int>& sampl
     return notTheCounter(run, s, lim).empty() ? CounterSignal::SquareWave : CounterSignal::NotTheCounter;
 }
 
+namespace {
+// The stretch of a channel the page draws: several periods at any divisor the bench uses.
+constexpr size_t kTraceScans = 400;
+} // namespace
+
 StepResult counterStep(const CounterRun& run, const std::vector<int>& samples, const CheckLimits& lim)
 {
     const int counter = run.counter;
@@ -91,6 +97,11 @@ StepResult counterStep(const CounterRun& run, const std::vector<int>& samples, c
     s.figures.push_back({"expected_hz", expected});
     const Shape shape = shapeOf(run, samples);
     const SquareWave& w = shape.w;
+    CounterTrace& trace = s.series.counterTrace.emplace();
+    for (size_t i = 0; i < std::min(samples.size(), kTraceScans); ++i) trace.volts.push_back(codeVolts(samples[i]));
+    trace.lowMinVolts = lim.counterLowMinVolts;
+    trace.lowMaxVolts = lim.counterLowMaxVolts;
+    trace.highMinVolts = lim.counterHighMinVolts;
     if (flat(shape, lim)) {
         s.summary = format("counter %d: no square wave on channel %d (codes %d..%d), expected %.4f Hz", counter, chNo,
                            w.lo, w.hi, expected);
@@ -121,6 +132,11 @@ StepResult counterStep(const CounterRun& run, const std::vector<int>& samples, c
     const double lowExpected = run.divisor / 2 / run.clockHz * scanRate;
     const double loVolts = shape.loVolts;
     const double hiVolts = shape.hiVolts;
+    trace.hz = measured;
+    trace.highScans = w.highScans;
+    trace.lowScans = w.lowScans;
+    trace.lowVolts = loVolts;
+    trace.highVolts = hiVolts;
     s.figures.push_back({"hz_by_pc_clock", byPc});
     s.figures.push_back({"hz_by_scan_clock", byScan});
     s.figures.push_back({"error_pct", error * 100, -limitPct, limitPct});

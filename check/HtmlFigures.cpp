@@ -281,12 +281,46 @@ std::string histogramPlot(const CodeHistogram& h, double rmsMax, double ppMax, L
     return titled(format("histogram-channel%d", h.channel), title, plot.svg(title));
 }
 
+constexpr HtmlText kTrace = {"The square wave as sampled, one point a scan, against the TTL bands",
+                          "逐次扫描采样的方波，与 TTL 电平带对照"};
+constexpr HtmlText kScanAxis = {"scan", "扫描"};
+
+// A stretch of a counter's channel, the low and the high TTL band drawn; a
+// sample in neither band is marked (a square wave sampled between its edges
+// lies in one of them).
+std::string tracePlot(const CounterTrace& t, Language language)
+{
+    const double n = static_cast<double>(t.volts.size());
+    const PlotRange y = rangeAround(t.volts, {t.lowMinVolts, t.highMinVolts, 5.0});
+    SvgPlot plot(640, 180, {-1, std::max(n, 2.0)}, y);
+    plot.yBand({t.lowMinVolts, t.lowMaxVolts});
+    plot.yBand({t.highMinVolts, y.hi});
+    std::vector<PlotPoint> line;
+    for (size_t i = 0; i < t.volts.size(); ++i) line.push_back({static_cast<double>(i), t.volts[i]});
+    plot.steps(line);
+    int marked = 0;
+    for (size_t i = 0; i < t.volts.size() && marked < 40; ++i) {
+        const double v = t.volts[i];
+        if ((v >= t.lowMinVolts && v <= t.lowMaxVolts) || v >= t.highMinVolts) continue;
+        plot.point({static_cast<double>(i), v}, true, "scan " + std::to_string(i) + ": " + svgNumber(v, 3) + " V");
+        ++marked;
+    }
+    const std::string text = svgNumber(t.hz, 4) + " Hz, high " + svgNumber(t.highScans, 2) + " / low " +
+                             svgNumber(t.lowScans, 2) + " scans, " + svgNumber(t.lowVolts, 3) + " V / " +
+                             svgNumber(t.highVolts, 3) + " V";
+    plot.label({0, y.hi - 0.06 * (y.hi - y.lo)}, text);
+    plot.xAxis(in(language, kScanAxis), 8);
+    plot.yAxis(in(language, kVolts));
+    return titled("counter-trace", in(language, kTrace), plot.svg(in(language, kTrace)));
+}
+
 // The plots of the series the step's verdict was judged on.
 std::string seriesPlots(const StepSeries& series, Language language)
 {
     std::string out;
     if (!series.patterns.empty()) out += patternPlot(series.patterns, language);
     if (!series.daLevels.empty()) out += walkPlot(series, language);
+    if (series.counterTrace && !series.counterTrace->volts.empty()) out += tracePlot(*series.counterTrace, language);
     for (const CodeHistogram& h : series.histograms)
         out += histogramPlot(h, series.noiseRmsMaxCodes, series.noisePpMaxCodes, language);
     return out;
