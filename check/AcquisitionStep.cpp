@@ -89,6 +89,12 @@ StepResult acquisitionStep(const AcquisitionRun& run, const std::vector<std::str
     const long received = static_cast<long>(run.stream.received);
     const long lost = static_cast<long>(run.stream.lost);
     const std::optional<double> rate = run.arrivalsByPc().rate();
+    ArrivalSeries& series = a.series.arrivals.emplace();
+    for (const auto& [blocks, seconds] : run.arrivals.points()) series.arrivals.push_back({seconds, blocks});
+    series.expectedBlocksPerSecond = expectedRate;
+    series.tolerancePct = tolPct;
+    series.fittedBlocksPerSecond = rate;
+    series.lost = lost;
     if (!run.started) {
         a.summary = "the acquisition did not start";
     } else if (!rate) {

@@ -94,6 +94,22 @@ struct CounterTrace {
     double highVolts = 0.0;
 };
 
+// A poll that saw blocks arrive: the PC's time since the start and the
+// blocks counted so far.
+struct BlockArrival {
+    double seconds = 0.0;
+    double blocks = 0.0;
+};
+
+// The acquisition's block arrivals against the scan clock's rate and its band.
+struct ArrivalSeries {
+    std::vector<BlockArrival> arrivals;
+    double expectedBlocksPerSecond = 0.0;
+    double tolerancePct = 0.0;
+    std::optional<double> fittedBlocksPerSecond;
+    long lost = 0;
+};
+
 // The series a step's verdict was judged on, kept for the figures that
 // draw them; the machine reports hold only the step's values.
 struct StepSeries {
@@ -104,6 +120,7 @@ struct StepSeries {
     double noiseRmsMaxCodes = 0.0;
     double noisePpMaxCodes = 0.0;
     std::optional<CounterTrace> counterTrace;
+    std::optional<ArrivalSeries> arrivals;
 };
 
 struct StepResult {

@@ -314,6 +314,51 @@ std::string tracePlot(const CounterTrace& t, Language language)
     return titled("counter-trace", in(language, kTrace), plot.svg(in(language, kTrace)));
 }
 
+constexpr HtmlText kArrivals = {"Blocks counted at each poll against the scan clock's rate and its band; a ringed "
+                             "cross marks a count outside it",
+                             "每次查询时累计的数据块数，与扫描时钟速率及其容差带对照；带圈叉号标出超出的计数"};
+constexpr HtmlText kSecondsAxis = {"seconds since the start (PC clock)", "自开始起的秒数（PC 时钟）"};
+constexpr HtmlText kBlocksAxis = {"blocks", "数据块"};
+
+// The arrivals against the line the scan clock draws from the first one, its
+// band the rate's tolerance plus one block; the fitted rate as a line.
+std::string arrivalPlot(const ArrivalSeries& a, Language language)
+{
+    const BlockArrival first = a.arrivals.front();
+    const BlockArrival last = a.arrivals.back();
+    const auto owed = [&](double seconds, double pct) {
+        return first.blocks + a.expectedBlocksPerSecond * (1 + pct / 100) * (seconds - first.seconds);
+    };
+    std::vector<double> xs, ys;
+    for (const BlockArrival& b : a.arrivals) {
+        xs.push_back(b.seconds);
+        ys.push_back(b.blocks);
+    }
+    const double end = last.seconds;
+    const PlotRange y = rangeAround(ys, {0.0, owed(end, a.tolerancePct) + 1});
+    SvgPlot plot(640, 220, rangeAround(xs, {0.0}), y);
+    plot.polyline({{first.seconds, owed(first.seconds, a.tolerancePct) + 1}, {end, owed(end, a.tolerancePct) + 1},
+                   {end, owed(end, -a.tolerancePct) - 1}, {first.seconds, owed(first.seconds, -a.tolerancePct) - 1},
+                   {first.seconds, owed(first.seconds, a.tolerancePct) + 1}},
+                  "band");
+    if (a.fittedBlocksPerSecond)
+        plot.polyline({{first.seconds, first.blocks},
+                       {end, first.blocks + *a.fittedBlocksPerSecond * (end - first.seconds)}},
+                      "line");
+    for (const BlockArrival& b : a.arrivals) {
+        const bool off = b.blocks > owed(b.seconds, a.tolerancePct) + 1 || b.blocks < owed(b.seconds, -a.tolerancePct) - 1;
+        plot.point({b.seconds, b.blocks}, off, svgNumber(b.seconds, 3) + " s: " + svgNumber(b.blocks, 0));
+    }
+    std::string text = "scan clock " + svgNumber(a.expectedBlocksPerSecond, 3) + " blocks/s ± " +
+                       svgNumber(a.tolerancePct, 3) + " %";
+    if (a.fittedBlocksPerSecond) text += ", fitted " + svgNumber(*a.fittedBlocksPerSecond, 3);
+    text += ", lost " + std::to_string(a.lost);
+    plot.label({xs.front(), y.hi - 0.06 * (y.hi - y.lo)}, text);
+    plot.xAxis(in(language, kSecondsAxis), 6);
+    plot.yAxis(in(language, kBlocksAxis));
+    return titled("block-arrivals", in(language, kArrivals), plot.svg(in(language, kArrivals)));
+}
+
 // The plots of the series the step's verdict was judged on.
 std::string seriesPlots(const StepSeries& series, Language language)
 {
@@ -321,6 +366,7 @@ std::string seriesPlots(const StepSeries& series, Language language)
     if (!series.patterns.empty()) out += patternPlot(series.patterns, language);
     if (!series.daLevels.empty()) out += walkPlot(series, language);
     if (series.counterTrace && !series.counterTrace->volts.empty()) out += tracePlot(*series.counterTrace, language);
+    if (series.arrivals && !series.arrivals->arrivals.empty()) out += arrivalPlot(*series.arrivals, language);
     for (const CodeHistogram& h : series.histograms)
         out += histogramPlot(h, series.noiseRmsMaxCodes, series.noisePpMaxCodes, language);
     return out;

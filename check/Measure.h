@@ -60,6 +60,8 @@ public:
     // under their mean count), whose fit the late ones cannot bend; all of
     // them where fewer than three lie there.
     ArrivalLog lowerEnvelope(double slackSeconds) const;
+    // (blocks so far, seconds), in the order added.
+    const std::vector<std::pair<double, double>>& points() const { return points_; }
 
 private:
     // The least-squares line of blocks over seconds: the means and the sums of

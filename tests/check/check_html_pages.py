@@ -29,14 +29,14 @@ CASES = [
     ("counter", ["--counter-clock", "1010000"], "FAIL", "counter1", None),
     ("counter-wiring", ["--sim-wiring", "da0,da1,sine,counter2"], "FAIL", "counter1", "counter-trace"),
     ("noise", ["--sim-noise", "4"], "FAIL", "noise", "histogram-channel1"),
-    ("acquisition", ["--sim-fault", "drop-every=3"], "FAIL", "acquisition", None),
+    ("acquisition", ["--sim-fault", "drop-every=3"], "FAIL", "acquisition", "block-arrivals"),
     ("skipped", ["--skip-counter"], "PASS", None, None),
 ]
 
 # The plots of measured series each step's figure holds whenever it is measured.
 SERIES = {"digital": ["digital-patterns"], "da0": ["da-levels"], "da1": ["da-levels"],
           "noise": ["histogram-channel1", "histogram-channel2"], "counter1": ["counter-trace"],
-          "counter2": ["counter-trace"]}
+          "counter2": ["counter-trace"], "acquisition": ["block-arrivals"]}
 
 failures = []
 
