@@ -317,7 +317,7 @@ std::string tracePlot(const CounterTrace& t, Language language)
 constexpr HtmlText kArrivals = {"Blocks counted at each poll against the scan clock's rate and its band; a ringed "
                              "cross marks a count outside it",
                              "每次查询时累计的数据块数，与扫描时钟速率及其容差带对照；带圈叉号标出超出的计数"};
-constexpr HtmlText kSecondsAxis = {"seconds since the start (PC clock)", "自开始起的秒数（PC 时钟）"};
+constexpr HtmlText kSecondsAxis = {"seconds into the check (PC clock)", "检测开始后的秒数（PC 时钟）"};
 constexpr HtmlText kBlocksAxis = {"blocks", "数据块"};
 
 // The arrivals against the line the scan clock draws from the first one, its
@@ -336,7 +336,7 @@ std::string arrivalPlot(const ArrivalSeries& a, Language language)
     }
     const double end = last.seconds;
     const PlotRange y = rangeAround(ys, {0.0, owed(end, a.tolerancePct) + 1});
-    SvgPlot plot(640, 220, rangeAround(xs, {0.0}), y);
+    SvgPlot plot(640, 220, rangeAround(xs), y);
     plot.polyline({{first.seconds, owed(first.seconds, a.tolerancePct) + 1}, {end, owed(end, a.tolerancePct) + 1},
                    {end, owed(end, -a.tolerancePct) - 1}, {first.seconds, owed(first.seconds, -a.tolerancePct) - 1},
                    {first.seconds, owed(first.seconds, a.tolerancePct) + 1}},
