@@ -106,7 +106,9 @@ std::optional<Block> BlockStream::take(bool repeatOfLap)
                      static_cast<long long>(k), during_.c_str(), unwritten, total, t));
         return std::nullopt;
     }
-    const bool repeated = previous_ && *previous_ == b && noiseSteps(b, args_.chans, args_.scans) >= kMinNoiseSteps;
+    const auto [first, last] = samplesOf(b, args_.chans, args_.scans);
+    const bool same = previous_ && std::equal(first, last, samplesOf(*previous_, args_.chans, args_.scans).first);
+    const bool repeated = same && noiseSteps(b, args_.chans, args_.scans) >= kMinNoiseSteps;
     previous_ = b;
     if (repeated) {
         // With this much noise two blocks cannot agree sample for sample.

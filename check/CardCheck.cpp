@@ -239,6 +239,7 @@ void CardChecker::walk(std::vector<StepResult>& steps)
     BlockStream stream(acq_, pacer_, "the D/A walk");
     bool stalled = !initialised_ || !stream.start(args);
     int lowBitBlocks = 1;
+    int levelBlocks = 1;
     for (size_t i = 0; i < plan.size() && !stalled; ++i) {
         report("walk", static_cast<double>(i), static_cast<double>(plan.size()));
         WalkLevel level = plan[i];
@@ -254,8 +255,9 @@ void CardChecker::walk(std::vector<StepResult>& steps)
             stalled = true;
             break;
         }
-        // The levels of bits 0 and 1 get more blocks when the noise would hide a step of one or two codes.
-        int blocks = resolvesLowBits(level) ? lowBitBlocks : 1;
+        // The levels of bits 0 and 1 get more blocks when the noise would hide
+        // a step of one or two codes, and every level when it would hide its error.
+        int blocks = resolvesLowBits(level) ? std::max(lowBitBlocks, levelBlocks) : levelBlocks;
         for (int k = 0; k < blocks; ++k) {
             const std::optional<Block> b = stream.next(timeout, kPollSeconds, where);
             if (!b) {
@@ -265,8 +267,10 @@ void CardChecker::walk(std::vector<StepResult>& steps)
             for (int c = 0; c < kChans; ++c) level.ch[static_cast<size_t>(c)].addChannel(*b, c, kChans, kWalkScans);
             if (i == 0 && k == 0) {
                 // The first block's noise sets how many blocks a one-code step needs.
-                lowBitBlocks = lowBitBlockCount(std::max(level.ch[0].sd(), level.ch[1].sd()), lim_);
-                blocks = lowBitBlocks;
+                const double sigma = std::max(level.ch[0].sd(), level.ch[1].sd());
+                lowBitBlocks = lowBitBlockCount(sigma, lim_);
+                levelBlocks = levelBlockCount(sigma, lim_);
+                blocks = std::max(lowBitBlocks, levelBlocks);
             }
         }
         levels.push_back(level);

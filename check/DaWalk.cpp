@@ -142,6 +142,12 @@ int lowBitBlockCount(double sigma, const CheckLimits& limits)
     return std::clamp(static_cast<int>(std::ceil(rootSamples * rootSamples / kWalkScans)), 1, kMaxBlocksPerLevel);
 }
 
+int levelBlockCount(double sigma, const CheckLimits& limits)
+{
+    const double rootSamples = sigma / (limits.daLevelErrorCodes / 10);
+    return std::clamp(static_cast<int>(std::ceil(rootSamples * rootSamples / kWalkScans)), 1, kMaxBlocksPerLevel);
+}
+
 StepResult daStep(int da, const std::vector<WalkLevel>& levels, const CheckLimits& limits)
 {
     const int ch = da; // DA0 -> channel 1, DA1 -> channel 2

@@ -34,6 +34,10 @@ inline constexpr double kMinNoiseForAdBits = 0.5;
 inline constexpr int kMaxBlocksPerLevel = 8;
 int lowBitBlockCount(double sigma, const CheckLimits& limits);
 
+// Blocks every level takes for a noise of `sigma` codes, 1..kMaxBlocksPerLevel:
+// enough that the level's mean is known to a tenth of its limit.
+int levelBlockCount(double sigma, const CheckLimits& limits);
+
 // Step da0 or da1 (da 0 or 1; its channel is da + 1): every A/D bit of its
 // channel changes; every level inside the A/D's range within
 // limits.daLevelErrorCodes, and the rails reached; gain and offset from the

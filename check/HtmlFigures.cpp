@@ -6,33 +6,31 @@
 #include <vector>
 
 #include "check/Escape.h"
+#include "check/HtmlText.h"
 #include "check/SvgPlot.h"
 
 namespace kx::check {
 namespace {
 
-struct Text {
-    const char* english;
-    const char* chinese;
-};
-
-const char* in(Language language, const Text& t) { return language == Language::English ? t.english : t.chinese; }
-
-constexpr Text kLimitsNote = {"The band is where a value may lie; a ringed cross marks a value outside its limits.",
+constexpr HtmlText kLimitsNote = {"The band is where a value may lie; a ringed cross marks a value outside its limits.",
                               "色带为数值允许的范围；带圈的叉号标出超出限值的数值。"};
-constexpr Text kNoLimit = {"no limit", "无限值"};
-constexpr Text kBitAxis = {"bit", "位"};
-constexpr Text kChannelAxis = {"A/D channel", "A/D 通道"};
-constexpr Text kBitSteps = {"Each bit's step less its ideal 2^bit, against its allowed range",
+constexpr HtmlText kNoLimit = {"no limit", "无限值"};
+constexpr HtmlText kBitAxis = {"bit", "位"};
+constexpr HtmlText kChannelAxis = {"A/D channel", "A/D 通道"};
+constexpr HtmlText kBitSteps = {"Each bit's step less its ideal 2^bit, against its allowed range",
                             "每一位的台阶减去理想值 2^位，与其允许范围对照"};
-constexpr Text kStepOff = {"step − 2^bit, codes", "台阶 − 2^位，码值"};
-constexpr Text kNoiseRms = {"Noise rms of each channel at its steady level", "各通道稳定电平下的噪声有效值"};
-constexpr Text kNoisePp = {"Noise peak-to-peak of each channel", "各通道的噪声峰峰值"};
-constexpr Text kIsolation = {"Each channel's movement while the other D/A swings", "另一个 D/A 摆动时各通道的变化"};
-constexpr Text kCodes = {"codes", "码值"};
-constexpr Text kCodeAxis = {"code written to the D/A", "写入 D/A 的码值"};
-constexpr Text kErrorAxis = {"error, codes", "误差，码值"};
-constexpr Text kLevels = {"The error of the levels at the ends of the scale, against the error band",
+constexpr HtmlText kStepOff = {"step − 2^bit, codes", "台阶 − 2^位，码值"};
+constexpr HtmlText kNoiseRms = {"Noise rms of each channel at its steady level", "各通道稳定电平下的噪声有效值"};
+constexpr HtmlText kNoisePp = {"Noise peak-to-peak of each channel", "各通道的噪声峰峰值"};
+constexpr HtmlText kIsolation = {"Each channel's movement while the other D/A swings", "另一个 D/A 摆动时各通道的变化"};
+constexpr HtmlText kCodes = {"codes", "码值"};
+constexpr HtmlText kTtl = {"The square wave's low and high level against the TTL bands",
+                       "方波的低电平和高电平，与 TTL 电平带对照"};
+constexpr HtmlText kTtlAxis = {"1 = low level, 2 = high level", "1 = 低电平，2 = 高电平"};
+constexpr HtmlText kVolts = {"volts", "伏"};
+constexpr HtmlText kCodeAxis = {"code written to the D/A", "写入 D/A 的码值"};
+constexpr HtmlText kErrorAxis = {"error, codes", "误差，码值"};
+constexpr HtmlText kLevels = {"The error of the levels at the ends of the scale, against the error band",
                           "刻度两端电平的误差，与误差带对照"};
 
 // The number right after `prefix` at the start of `name` ("bit11_step_codes" -> 11).
@@ -52,10 +50,8 @@ bool endsWith(const std::string& s, const std::string& tail)
 
 std::string limitText(const Measurement& m, Language language)
 {
-    if (m.min && m.max) return svgNumber(*m.min, 3) + " .. " + svgNumber(*m.max, 3);
-    if (m.min) return "≥ " + svgNumber(*m.min, 3);
-    if (m.max) return "≤ " + svgNumber(*m.max, 3);
-    return in(language, kNoLimit);
+    const std::string range = limitRange(m);
+    return range.empty() ? std::string(in(language, kNoLimit)) : range;
 }
 
 // One value along an axis in its unit, its limits as the band.
@@ -64,6 +60,8 @@ std::string gauge(const Measurement& m)
     std::vector<double> limits;
     if (m.min) limits.push_back(*m.min);
     if (m.max) limits.push_back(*m.max);
+    // A count or a size with only a most: its axis starts at zero.
+    if (!m.min && m.value >= 0) limits.push_back(0.0);
     const PlotRange range = rangeAround({m.value}, limits);
     SvgPlot plot(320, 50, range, {0, 1});
     plot.flat();
@@ -84,8 +82,10 @@ struct Indexed {
 std::string indexedPlot(const std::vector<Indexed>& values, const std::string& title, const std::string& xLabel,
                         const std::string& yLabel, double (*offset)(int))
 {
+    // Every one of these plots reads from zero: an error, a deviation, a
+    // spread, a noise or a level.
     std::vector<double> ys;
-    std::vector<double> limits;
+    std::vector<double> limits = {0.0};
     double lo = values.front().index;
     double hi = lo;
     for (const Indexed& v : values) {
@@ -115,11 +115,11 @@ double noOffset(int) { return 0.0; }
 double bitWeight(int bit) { return std::ldexp(1.0, bit); }
 
 struct IndexedValues {
-    std::vector<Indexed> bits, rms, pp, moves, levels;
+    std::vector<Indexed> bits, rms, pp, moves, levels, ttl;
 
     bool holds(const Measurement* m) const
     {
-        for (const std::vector<Indexed>* list : {&bits, &rms, &pp, &moves, &levels})
+        for (const std::vector<Indexed>* list : {&bits, &rms, &pp, &moves, &levels, &ttl})
             for (const Indexed& v : *list)
                 if (v.m == m) return true;
         return false;
@@ -134,6 +134,8 @@ IndexedValues indexedValues(const StepRecord& step)
             out.bits.push_back({*bit, &m});
         if (m.name.rfind("error_at_", 0) == 0 && endsWith(m.name, "_codes") && m.name.size() == 18)
             out.levels.push_back({static_cast<int>(std::strtol(m.name.c_str() + 9, nullptr, 16)), &m});
+        if (m.name == "low_volts") out.ttl.push_back({1, &m});
+        if (m.name == "high_volts") out.ttl.push_back({2, &m});
         const auto channel = indexAfter(m.name, "channel");
         if (!channel) continue;
         if (endsWith(m.name, "_rms_codes")) out.rms.push_back({*channel, &m});
@@ -167,7 +169,7 @@ std::string levelPlot(const std::vector<Indexed>& levels, Language language)
 // The plots by bit, by channel or by code where the step has such values.
 std::string indexedPlots(const IndexedValues& values, Language language)
 {
-    const auto& [bits, rms, pp, moves, levels] = values;
+    const auto& [bits, rms, pp, moves, levels, ttl] = values;
     std::string out;
     if (!levels.empty()) out += levelPlot(levels, language);
     const std::string codes = in(language, kCodes);
@@ -175,6 +177,8 @@ std::string indexedPlots(const IndexedValues& values, Language language)
         out += indexedPlot(bits, in(language, kBitSteps), in(language, kBitAxis), in(language, kStepOff), bitWeight);
     if (!rms.empty()) out += indexedPlot(rms, in(language, kNoiseRms), in(language, kChannelAxis), codes, noOffset);
     if (!pp.empty()) out += indexedPlot(pp, in(language, kNoisePp), in(language, kChannelAxis), codes, noOffset);
+    if (!ttl.empty())
+        out += indexedPlot(ttl, in(language, kTtl), in(language, kTtlAxis), in(language, kVolts), noOffset);
     if (!moves.empty())
         out += indexedPlot(moves, in(language, kIsolation), in(language, kChannelAxis), codes, noOffset);
     return out;
@@ -194,6 +198,14 @@ std::string figureUnit(const std::string& name)
     };
     for (const Suffix& s : kUnits)
         if (endsWith(name, s.tail)) return s.unit;
+    return {};
+}
+
+std::string limitRange(const Measurement& m)
+{
+    if (m.min && m.max) return svgNumber(*m.min, 3) + " .. " + svgNumber(*m.max, 3);
+    if (m.min) return "≥ " + svgNumber(*m.min, 3);
+    if (m.max) return "≤ " + svgNumber(*m.max, 3);
     return {};
 }
 

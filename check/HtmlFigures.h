@@ -13,6 +13,9 @@ namespace kx::check {
 // empty for a count.
 std::string figureUnit(const std::string& name);
 
+// The limits a value was judged by: "-3 .. 3", "≤ 24", "≥ 2.4"; empty for none.
+std::string limitRange(const Measurement& m);
+
 // A step measured values with limits, or failed (a skipped step took none).
 bool hasFigure(const StepRecord& step);
 

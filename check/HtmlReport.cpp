@@ -1,6 +1,7 @@
 #include "check/HtmlReport.h"
 
 #include "check/Escape.h"
+#include "check/HtmlText.h"
 #include "check/HtmlFigures.h"
 #include "check/HtmlStyle.h"
 #include "check/SvgPlot.h"
@@ -9,42 +10,35 @@
 namespace kx::check {
 namespace {
 
-struct Text {
-    const char* english;
-    const char* chinese;
-};
-
-const char* in(Language language, const Text& t) { return language == Language::English ? t.english : t.chinese; }
-
-constexpr Text kTitle = {"KX4160 card test report", "KX4160 板卡测试报告"};
-constexpr Text kSerial = {"Serial", "序列号"};
-constexpr Text kOperator = {"Operator", "操作员"};
-constexpr Text kFixture = {"Fixture", "测试夹具"};
-constexpr Text kProgram = {"Program", "程序"};
-constexpr Text kBackend = {"Backend", "后端"};
-constexpr Text kCard = {"Card", "板卡"};
-constexpr Text kBase = {"base", "基地址"};
-constexpr Text kHost = {"Host", "主机"};
-constexpr Text kDateTime = {"Date and time", "日期和时间"};
-constexpr Text kLimits = {"Limits", "限值"};
-constexpr Text kBuiltIn = {"built in", "内置"};
-constexpr Text kNotGiven = {"not given", "未给出"};
-constexpr Text kStepsHeading = {"Steps", "步骤"};
-constexpr Text kStep = {"Step", "步骤"};
-constexpr Text kResult = {"Result", "结果"};
-constexpr Text kFigureJudged = {"Figure judged", "判定的数值"};
-constexpr Text kLimit = {"Limit", "限值"};
-constexpr Text kTime = {"Time", "时间"};
-constexpr Text kFigures = {"Figures", "图"};
-constexpr Text kNoSteps = {"No step was run.", "没有运行任何步骤。"};
-constexpr Text kFailedSteps = {"failed: ", "不合格的步骤："};
-constexpr Text kNotTested = {"not tested: ", "未测试："};
-constexpr Text kNotJudged = {"the card was not judged: ", "板卡未被判定："};
-constexpr Text kError = {"the check could not run: ", "检查无法运行："};
-constexpr Text kVerdictPass = {"PASS", "合格"};
-constexpr Text kVerdictFail = {"FAIL", "不合格"};
-constexpr Text kVerdictNotJudged = {"not judged", "未判定"};
-constexpr Text kVerdictError = {"ERROR", "错误"};
+constexpr HtmlText kTitle = {"KX4160 card test report", "KX4160 板卡测试报告"};
+constexpr HtmlText kSerial = {"Serial", "序列号"};
+constexpr HtmlText kOperator = {"Operator", "操作员"};
+constexpr HtmlText kFixture = {"Fixture", "测试夹具"};
+constexpr HtmlText kProgram = {"Program", "程序"};
+constexpr HtmlText kBackend = {"Backend", "后端"};
+constexpr HtmlText kCard = {"Card", "板卡"};
+constexpr HtmlText kBase = {"base", "基地址"};
+constexpr HtmlText kHost = {"Host", "主机"};
+constexpr HtmlText kDateTime = {"Date and time", "日期和时间"};
+constexpr HtmlText kLimits = {"Limits", "限值"};
+constexpr HtmlText kBuiltIn = {"built in", "内置"};
+constexpr HtmlText kNotGiven = {"not given", "未给出"};
+constexpr HtmlText kStepsHeading = {"Steps", "步骤"};
+constexpr HtmlText kStep = {"Step", "步骤"};
+constexpr HtmlText kResult = {"Result", "结果"};
+constexpr HtmlText kFigureJudged = {"Figure judged", "判定的数值"};
+constexpr HtmlText kLimit = {"Limit", "限值"};
+constexpr HtmlText kTime = {"Time", "时间"};
+constexpr HtmlText kFigures = {"Figures", "图"};
+constexpr HtmlText kNoSteps = {"No step was run.", "没有运行任何步骤。"};
+constexpr HtmlText kFailedSteps = {"failed: ", "不合格的步骤："};
+constexpr HtmlText kNotTested = {"not tested: ", "未测试："};
+constexpr HtmlText kNotJudged = {"the card was not judged: ", "板卡未被判定："};
+constexpr HtmlText kError = {"the check could not run: ", "检查无法运行："};
+constexpr HtmlText kVerdictPass = {"PASS", "合格"};
+constexpr HtmlText kVerdictFail = {"FAIL", "不合格"};
+constexpr HtmlText kVerdictNotJudged = {"not judged", "未判定"};
+constexpr HtmlText kVerdictError = {"ERROR", "错误"};
 
 std::string esc(const std::string& s) { return xmlEscape(s); }
 
@@ -55,7 +49,7 @@ std::string joined(const std::vector<std::string>& names)
     return out;
 }
 
-std::string row(const Text& name, const std::string& value, Language language)
+std::string row(const HtmlText& name, const std::string& value, Language language)
 {
     return "<tr><th>" + std::string(in(language, name)) + "</th><td>" + esc(value) + "</td></tr>";
 }
@@ -70,7 +64,7 @@ std::string verdictBlock(const CardRunRecord& run, Language language)
         if (s.verdict == StepVerdict::NotJudged) notJudged.push_back(s.name);
     const bool unjudged = word == "ERROR" && run.error.empty();
     const char* cls = word == "PASS" ? "pass" : word == "FAIL" ? "fail" : "error";
-    const Text& said = word == "PASS" ? kVerdictPass : word == "FAIL" ? kVerdictFail : unjudged ? kVerdictNotJudged : kVerdictError;
+    const HtmlText& said = word == "PASS" ? kVerdictPass : word == "FAIL" ? kVerdictFail : unjudged ? kVerdictNotJudged : kVerdictError;
     std::string why;
     if (!run.error.empty()) why = std::string(in(language, kError)) + run.error;
     else if (unjudged) why = std::string(in(language, kNotJudged)) + joined(notJudged);
@@ -119,14 +113,6 @@ const char* resultWord(StepVerdict v)
     return "FAIL";
 }
 
-std::string limitOf(const Measurement& m)
-{
-    if (m.min && m.max) return svgNumber(*m.min, 3) + " .. " + svgNumber(*m.max, 3);
-    if (m.min) return "≥ " + svgNumber(*m.min, 3);
-    if (m.max) return "≤ " + svgNumber(*m.max, 3);
-    return {};
-}
-
 // The value that decided the step: the first outside its limits, else the
 // first with a limit.
 const Measurement* judgedFigure(const StepRecord& s)
@@ -155,7 +141,7 @@ std::string stepsTable(const CardRunRecord& run, Language language)
         const bool failedElsewhere = s.verdict != StepVerdict::Pass && (!m || m->within()) && !s.failures.empty();
         if (failedElsewhere) m = nullptr;
         out += m ? esc(m->name) + " = " + svgNumber(m->value, 4) : esc(failedElsewhere ? s.failures.front() : s.summary);
-        out += "</td><td>" + (m ? esc(limitOf(*m)) : std::string()) + "</td><td>" + svgNumber(s.seconds, 3) +
+        out += "</td><td>" + (m ? esc(limitRange(*m)) : std::string()) + "</td><td>" + svgNumber(s.seconds, 3) +
                " s</td></tr>";
     }
     return out + "</tbody></table>";

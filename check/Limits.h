@@ -33,7 +33,7 @@ struct CheckLimits {
     // Where the frequency is measured by the PC's clock, its tolerance
     // widens by the arrival times' uncertainty, but by no more than this
     // (percent); beyond it the counter is not judged.
-    double counterUncertaintyMaxPct = 0.5;
+    double counterUncertaintyMaxPct = 1.0;
     // The counter outputs are TTL: low below this, high above that (volts);
     // and low not below this, which no TTL output drives.
     double counterLowMaxVolts = 0.8;
@@ -68,7 +68,7 @@ inline constexpr LimitKey kLimitKeys[] = {
      "counter square wave frequency against the PC clock, +/- percent"},
     {"counter_duty_tol_scans", &CheckLimits::counterDutyTolScans, 1.0,
      "counter square wave high and low half, +/- scan periods"},
-    {"counter_uncertainty_max_pct", &CheckLimits::counterUncertaintyMaxPct, 0.5,
+    {"counter_uncertainty_max_pct", &CheckLimits::counterUncertaintyMaxPct, 1.0,
      "counter frequency by the PC clock: largest widening by its uncertainty, percent"},
     {"counter_low_max_volts", &CheckLimits::counterLowMaxVolts, 0.8, "counter output low level at most, volts"},
     {"counter_high_min_volts", &CheckLimits::counterHighMinVolts, 2.4, "counter output high level at least, volts"},

@@ -37,15 +37,15 @@ std::vector<double> niceTicks(PlotRange range, int count)
     if (!(span > 0) || !std::isfinite(span) || count < 1) return {range.lo};
     const double raw = span / count;
     const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+    // The round step that gives the number of intervals nearest `count`.
     double step = magnitude;
-    for (const double m : {1.0, 2.0, 5.0, 10.0})
-        if (m * magnitude >= raw) {
-            step = m * magnitude;
-            break;
-        }
+    for (const double m : {2.0, 5.0, 10.0})
+        if (std::fabs(span / (m * magnitude) - count) < std::fabs(span / step - count)) step = m * magnitude;
+    // Whole multiples of the step, so that no error adds up from tick to tick.
     std::vector<double> ticks;
-    for (double t = std::ceil(range.lo / step) * step; t <= range.hi + step * 1e-9; t += step)
-        ticks.push_back(std::fabs(t) < step * 1e-9 ? 0.0 : t);
+    const double first = std::ceil(range.lo / step - 1e-9);
+    const double last = std::floor(range.hi / step + 1e-9);
+    for (double k = first; k <= last; ++k) ticks.push_back(k == 0 ? 0.0 : k * step);
     return ticks;
 }
 

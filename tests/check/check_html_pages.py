@@ -132,8 +132,9 @@ def check_backend_error():
     case = "no-backend"
     path = os.path.join(WORK, case + ".html")
     missing = os.path.join(WORK, "no-such-folder")
-    run = subprocess.run([CHECK, "--card", "maker", "--maker-lib-dir", missing, "--language", "en", "--html", path]
-                         + IDENTITY, capture_output=True, text=True)
+    json_file = os.path.join(WORK, case + ".json")
+    run = subprocess.run([CHECK, "--card", "maker", "--maker-lib-dir", missing, "--language", "en", "--html", path,
+                          "--json-file", json_file] + IDENTITY, capture_output=True, text=True)
     if run.returncode != 2:
         fail(case, f"exit {run.returncode}")
     if not os.path.exists(path):
@@ -146,16 +147,26 @@ def check_backend_error():
     body = "".join(doc.find(NS + "body").itertext())
     if not verdict or "ERROR" not in "".join(verdict[0].itertext()) or "could not run" not in body:
         fail(case, "the page does not say ERROR and why")
-    if data_block(case, doc).get("error") is None:
+    data = data_block(case, doc)
+    if data.get("error") is None:
         fail(case, "the JSON block has no error")
+    # The same data as the JSON file of the same run.
+    if os.path.exists(json_file) and data != json.load(open(json_file, encoding="utf-8")):
+        fail(case, "the JSON block is not the --json-file report")
 
 
 def check_unwritable():
-    """A page that cannot be written: exit 2, the reason on standard error."""
+    """A page that cannot be written, or whose file another report takes:
+    exit 2 before the card is touched, the reason on standard error."""
     case = "unwritable"
-    run = subprocess.run([CHECK, "--duration", "2", "--skip-counter", "--html", WORK], capture_output=True, text=True)
-    if run.returncode != 2 or "--html" not in run.stderr:
-        fail(case, f"exit {run.returncode}: {run.stderr}")
+    shared = os.path.join(WORK, "shared.out")
+    for args, said in ((["--html", WORK], "--html"),
+                       (["--html", shared, "--json-file", shared], "name the same file")):
+        run = subprocess.run([CHECK, "--duration", "2"] + args, capture_output=True, text=True)
+        if run.returncode != 2 or said not in run.stderr:
+            fail(case, f"{args}: exit {run.returncode}: {run.stderr}")
+    if os.path.exists(shared):
+        fail(case, "a report was written to a file two options name")
 
 
 os.makedirs(WORK, exist_ok=True)

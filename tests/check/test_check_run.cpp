@@ -141,8 +141,11 @@ TEST(CheckRun, HealthyCardPassesEveryStepAtDefaultAndRaisedNoise)
 
 TEST(CheckRun, EachCardFaultFailsItsStepAndNamesTheCulprit)
 {
+    // Over ten seeds of the noise: no verdict rests on one lucky draw.
+    for (uint64_t seed = 1; seed <= 10; ++seed)
     for (const FaultCase& c : faultCases()) {
         sim::SimConfig config = benchConfig();
+        config.seed = seed;
         c.tweak(config);
         CheckRun run(config);
         const std::string text = textReport(run.report);
@@ -370,9 +373,7 @@ TEST(CheckRun, TextAndFiguresAgreeOnTheBitSteps)
 {
     // The bits the summary counts as stepping wrong are the figures outside their limits.
     for (const char* f : {"da-stuck0=0:002", "da-short=0:00C", "da-gain=0:0.02", ""}) {
-        sim::SimConfig c = benchConfig();
-        if (*f) fault(f)(c);
-        CheckRun run(c);
+        const CheckRun run(benchConfig(f));
         int outside = 0;
         for (const Figure& fig : run.step("da0")->figures)
             if (fig.name.rfind("bit", 0) == 0 && ((fig.min && fig.value < *fig.min) || (fig.max && fig.value > *fig.max)))

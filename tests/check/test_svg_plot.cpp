@@ -1,0 +1,87 @@
+// The HTML report's plotting module and its data block: numbers written the
+// same everywhere, ticks on round values, texts escaped, far-off values kept
+// inside the panel, and a JSON block that cannot end its <script> element.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "check/HtmlReport.h"
+#include "check/SvgPlot.h"
+
+using namespace kx::check;
+
+TEST(SvgNumber, WritesAPointAndNoTrailingZeros)
+{
+    const struct {
+        double value;
+        int decimals;
+        const char* text;
+    } cases[] = {
+        {0.0, 2, "0"},       {-0.0, 2, "0"},   {-0.001, 2, "0"},   {12.5, 2, "12.5"}, {12.0, 2, "12"},
+        {-3.14159, 3, "-3.142"}, {4095.0, 4, "4095"}, {1e-12, 4, "0"}, {NAN, 2, "0"},   {INFINITY, 2, "0"},
+        {123456789.0, 2, "123456789"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(svgNumber(c.value, c.decimals), c.text) << c.value;
+}
+
+namespace {
+
+std::string tickTexts(PlotRange range, int count)
+{
+    std::string out;
+    for (const double t : niceTicks(range, count)) out += (out.empty() ? "" : " ") + svgNumber(t, 4);
+    return out;
+}
+
+} // namespace
+
+TEST(NiceTicks, LieOnRoundStepsInsideTheRange)
+{
+    EXPECT_EQ(tickTexts({-3.2, 3.2}, 6), "-3 -2 -1 0 1 2 3");
+    EXPECT_EQ(tickTexts({0, 4095}, 4), "0 1000 2000 3000 4000");
+    EXPECT_EQ(tickTexts({0.98, 1.02}, 4), "0.98 0.99 1 1.01 1.02");
+    EXPECT_EQ(tickTexts({-0.31, 0.29}, 6), "-0.3 -0.2 -0.1 0 0.1 0.2");
+    // An empty or broken range gives its one value, never a loop without end.
+    EXPECT_EQ(niceTicks({5, 5}, 5).size(), 1u);
+    EXPECT_EQ(niceTicks({0, NAN}, 5).size(), 1u);
+}
+
+TEST(RangeAround, HoldsTheValuesAndTheLimits)
+{
+    const PlotRange r = rangeAround({0.3}, {-3, 3});
+    EXPECT_LT(r.lo, -3);
+    EXPECT_GT(r.hi, 3);
+    const PlotRange one = rangeAround({7});
+    EXPECT_LT(one.lo, 7);
+    EXPECT_GT(one.hi, 7);
+    const PlotRange none = rangeAround({NAN});
+    EXPECT_LT(none.lo, none.hi);
+}
+
+TEST(SvgPlot, EscapesItsTextsAndKeepsFarValuesOnThePanel)
+{
+    SvgPlot plot(200, 100, {0, 10}, {0, 10});
+    plot.xAxis("x <&> \"codes\"");
+    plot.yAxis("y");
+    plot.point({1e9, -1e9}, true, "far </svg> off");
+    const std::string svg = plot.svg("a & b");
+    EXPECT_NE(svg.find("x &lt;&amp;&gt; &quot;codes&quot;"), std::string::npos) << svg;
+    EXPECT_NE(svg.find("<title>a &amp; b</title>"), std::string::npos);
+    EXPECT_EQ(svg.find("</svg> off"), std::string::npos);
+    EXPECT_NE(svg.find("class=\"fail-point\""), std::string::npos);
+    // The far value sits at the panel's right and bottom edge, not outside the drawing.
+    EXPECT_NE(svg.find("cx=\"186\" cy=\"64\""), std::string::npos) << svg;
+    EXPECT_EQ(svg.find("http"), std::string::npos);
+}
+
+TEST(JsonForScriptElement, CannotCloseItsElementAndReadsBackTheSame)
+{
+    const std::string json = R"({"serial":"</script><script>alert(1)</script>","note":"a & b <!-- c -->"})";
+    const std::string safe = jsonForScriptElement(json);
+    EXPECT_EQ(safe.find('<'), std::string::npos);
+    EXPECT_EQ(safe.find('>'), std::string::npos);
+    EXPECT_EQ(safe.find('&'), std::string::npos);
+    EXPECT_EQ(nlohmann::json::parse(safe), nlohmann::json::parse(json));
+}
