@@ -114,11 +114,14 @@ const char* resultWord(StepVerdict v)
 }
 
 // The value that decided the step: the first outside its limits, else the
-// first with a limit.
+// first held between two limits (the D/A's worst level error, the counter's
+// frequency error), else the first with a limit.
 const Measurement* judgedFigure(const StepRecord& s)
 {
     for (const Measurement& m : s.values)
         if (!m.within()) return &m;
+    for (const Measurement& m : s.values)
+        if (m.min && m.max) return &m;
     for (const Measurement& m : s.values)
         if (m.min || m.max) return &m;
     return nullptr;
