@@ -69,13 +69,13 @@ std::optional<std::string> channelRotation(const AcquisitionRun& run, const Chec
 
 StepResult notJudged(const std::string& step, const std::string& phase)
 {
-    return StepResult{step, Outcome::NotJudged, kStreamBroken, {}, {}, phase};
+    return StepResult{step, Outcome::NotJudged, kStreamBroken, {}, {}, phase, {}};
 }
 
 StepResult acquisitionStep(const AcquisitionRun& run, const std::vector<std::string>& earlierFaults,
                            const CheckLimits& lim, bool analog)
 {
-    StepResult a{"acquisition", Outcome::Pass, {}, {}, {}, "acquisition"};
+    StepResult a{"acquisition", Outcome::Pass, {}, {}, {}, "acquisition", {}};
     const auto failWith = [&a](const std::string& line) {
         a.outcome = Outcome::Fail;
         a.details.push_back(line);

@@ -64,7 +64,7 @@ private:
     void acquisition(std::vector<StepResult>& out);
     StepResult skipped(const char* step, const char* phase, const std::string& why) const
     {
-        return StepResult{step, Outcome::Skip, why, {}, {}, phase};
+        return StepResult{step, Outcome::Skip, why, {}, {}, phase, {}};
     }
     int divisorFor(double hz) const
     {
@@ -142,7 +142,7 @@ void CardChecker::initial()
 
 StepResult CardChecker::lookup()
 {
-    StepResult s{"lookup", Outcome::Fail, {}, {}, {}, "lookup"};
+    StepResult s{"lookup", Outcome::Fail, {}, {}, {}, "lookup", {}};
     int16_t base = 0;
     int16_t spare = 0;
     if (slotScan_.GetIOBaseByCardNo(s_.cardNo, &base, &spare) == 0) {
@@ -162,7 +162,7 @@ StepResult CardChecker::lookup()
 
 StepResult CardChecker::digitalLoopback()
 {
-    StepResult s{"digital", Outcome::Pass, {}, {}, {}, "digital"};
+    StepResult s{"digital", Outcome::Pass, {}, {}, {}, "digital", {}};
     std::vector<int> patterns;
     for (int b = 0; b < 8; ++b) patterns.push_back(1 << b);           // walking ones
     for (int b = 0; b < 8; ++b) patterns.push_back(0xFF ^ (1 << b));  // walking zeros
@@ -174,6 +174,7 @@ StepResult CardChecker::digitalLoopback()
         wroteRead.emplace_back(p, card::readDigitalIn(io_, base_));
     }
     card::writeDigitalOut(io_, base_, 0);
+    for (const auto& [p, r] : wroteRead) s.series.patterns.push_back({p, r});
 
     int mismatches = 0;
     int stuckAt1 = 0xFF; // bits that read 1 every time they should read 0
@@ -292,7 +293,7 @@ void CardChecker::walk(std::vector<StepResult>& steps)
     }
     // Isolation is judged once the acquisition has shown what channels 3 and 4 carry.
     levels_ = levels;
-    steps.push_back(StepResult{"isolation", Outcome::Pass, {}, {}, {}, "walk"});
+    steps.push_back(StepResult{"isolation", Outcome::Pass, {}, {}, {}, "walk", {}});
     isolationAt_ = steps.size() - 1;
 }
 
@@ -414,7 +415,7 @@ void CardChecker::acquisition(std::vector<StepResult>& steps)
             a.details.insert(a.details.begin(), *rotated);
             for (StepResult& st : steps)
                 if (st.step != "lookup" && st.step != "digital")
-                    st = StepResult{st.step, Outcome::NotJudged, kChannelsRotated, {}, {}, st.phase};
+                    st = StepResult{st.step, Outcome::NotJudged, kChannelsRotated, {}, {}, st.phase, {}};
         }
     }
     steps.push_back(a);

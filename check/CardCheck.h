@@ -51,6 +51,46 @@ struct Figure {
     std::optional<double> max;
 };
 
+// One level of the D/A walk as its verdict saw it: the code written, the
+// block mean read on the D/A's channel and their difference. At the rails
+// the A/D cannot show an error, so those levels are not judged by the band.
+struct DaLevelPoint {
+    int code = 0;
+    double mean = 0.0;
+    double error = 0.0;
+    bool judged = true; // inside the A/D's range, against the error band
+    bool failing = false;
+};
+
+// One pattern of the digital loopback: written to the output, read back.
+struct DigitalPattern {
+    int written = 0;
+    int read = 0;
+};
+
+// A channel's codes where it holds one level, as the noise step measured
+// them: counts[i] samples read firstCode + i * binCodes .. + binCodes - 1.
+struct CodeHistogram {
+    int channel = 0; // 1..4
+    int firstCode = 0;
+    int binCodes = 1;
+    std::vector<int> counts;
+    double mean = 0.0;
+    double rms = 0.0;
+    double pp = 0.0;
+};
+
+// The series a step's verdict was judged on, kept for the figures that
+// draw them; the machine reports hold only the step's values.
+struct StepSeries {
+    std::vector<DaLevelPoint> daLevels;
+    double daLevelLimitCodes = 0.0;
+    std::vector<DigitalPattern> patterns;
+    std::vector<CodeHistogram> histograms;
+    double noiseRmsMaxCodes = 0.0;
+    double noisePpMaxCodes = 0.0;
+};
+
 struct StepResult {
     std::string step;                 // lookup, digital, da0, da1, isolation, counter1, counter2, noise, acquisition
     Outcome outcome = Outcome::Fail;
@@ -58,6 +98,7 @@ struct StepResult {
     std::vector<std::string> details; // what failed, one line each
     std::vector<Figure> figures;
     std::string phase;                // the part of the run that measured it (see CheckReport::phases)
+    StepSeries series;
 
     bool pass() const { return outcome == Outcome::Pass; }
 };

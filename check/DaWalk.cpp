@@ -151,7 +151,7 @@ int levelBlockCount(double sigma, const CheckLimits& limits)
 StepResult daStep(int da, const std::vector<WalkLevel>& levels, const CheckLimits& limits)
 {
     const int ch = da; // DA0 -> channel 1, DA1 -> channel 2
-    StepResult s{da == 0 ? "da0" : "da1", Outcome::Pass, {}, {}, {}, "walk"};
+    StepResult s{da == 0 ? "da0" : "da1", Outcome::Pass, {}, {}, {}, "walk", {}};
     const std::string name = format("DA%d", da);
     const int chNo = ch + 1;
 
@@ -198,6 +198,7 @@ StepResult daStep(int da, const std::vector<WalkLevel>& levels, const CheckLimit
     // Levels inside the A/D's range: the block mean against the code
     // written, the worst first. At the rails only that the output reaches them.
     const double lim = limits.daLevelErrorCodes;
+    s.series.daLevelLimitCodes = lim;
     double worst = 0;
     std::vector<std::pair<double, std::string>> offLevels;
     for (const WalkLevel& l : levels) {
@@ -207,6 +208,7 @@ StepResult daStep(int da, const std::vector<WalkLevel>& levels, const CheckLimit
             name + "=" + hex3(code) + (l.alone ? format(" (DA%d=%s)", 1 - da, hex3(da == 0 ? l.code1 : l.code0).c_str()) : "");
         if (atRail(code, limits)) {
             const double shortfall = code < 2048 ? mean - code : code - mean;
+            s.series.daLevels.push_back({code, mean, mean - code, false, shortfall > lim});
             if (shortfall > lim)
                 offLevels.emplace_back(shortfall, format("%s: channel %d mean %.3f, short of the rail by %.3f codes (limit "
                                                       "%.3f)",
@@ -214,6 +216,7 @@ StepResult daStep(int da, const std::vector<WalkLevel>& levels, const CheckLimit
             continue;
         }
         const double e = mean - code;
+        s.series.daLevels.push_back({code, mean, e, true, std::fabs(e) > lim});
         if (std::fabs(e) > std::fabs(worst)) worst = e;
         if (std::fabs(e) > lim)
             offLevels.emplace_back(std::fabs(e), format("%s: channel %d mean %.3f, error %+.3f codes (limit %.3f)",
@@ -303,7 +306,7 @@ StepResult daStep(int da, const std::vector<WalkLevel>& levels, const CheckLimit
 StepResult isolationStep(const std::vector<WalkLevel>& levels, const CheckLimits& limits, bool countersHeldLow,
                          std::array<bool, 2> miswired)
 {
-    StepResult s{"isolation", Outcome::Pass, {}, {}, {}, "walk"};
+    StepResult s{"isolation", Outcome::Pass, {}, {}, {}, "walk", {}};
     const double tolerance = limits.daLevelErrorCodes;
     // Two channels that read alike at every level are one signal.
     double maxDiff = 0;

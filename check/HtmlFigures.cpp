@@ -1,11 +1,13 @@
 #include "check/HtmlFigures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <vector>
 
 #include "check/Escape.h"
+#include "check/Format.h"
 #include "check/HtmlText.h"
 #include "check/SvgPlot.h"
 
@@ -184,6 +186,112 @@ std::string indexedPlots(const IndexedValues& values, Language language)
     return out;
 }
 
+constexpr HtmlText kWalk = {"The error of every level of the walk on the D/A's channel, against the error band "
+                         "(the rails, drawn hollow, only show that the output reaches them)",
+                         "D/A 通道上步进每个电平的误差，与误差带对照（两端空心点只表示输出到达满量程）"};
+constexpr HtmlText kPatterns = {"The patterns written (shaded) and read back (dots), a ringed cross on each "
+                             "mismatching bit",
+                             "写入的图案（阴影）与读回的图案（圆点），不符的位以带圈叉号标出"};
+constexpr HtmlText kPatternAxis = {"pattern, in the order written", "图案，按写入顺序"};
+
+std::string titled(const std::string& series, const std::string& title, const std::string& svg)
+{
+    return "<div class=\"series\" data-series=\"" + series + "\"><p class=\"plot-title\">" + xmlEscape(title) +
+           "</p>" + svg + "</div>";
+}
+
+// Every level the D/A walk judged: its error against the code written.
+std::string walkPlot(const StepSeries& series, Language language)
+{
+    const double lim = series.daLevelLimitCodes;
+    std::vector<double> ys;
+    for (const DaLevelPoint& l : series.daLevels) ys.push_back(l.error);
+    const PlotRange y = rangeAround(ys, {-lim, lim});
+    SvgPlot plot(640, 200, {-100, 4195}, y);
+    plot.yBand({-lim, lim});
+    for (const DaLevelPoint& l : series.daLevels) {
+        const std::string tip = hex3(l.code) + ": " + svgNumber(l.mean, 3) + ", " + svgNumber(l.error, 3);
+        if (!l.judged && !l.failing)
+            plot.box({l.code - 12.0, l.code + 12.0}, {l.error - 0.02 * (y.hi - y.lo), l.error + 0.02 * (y.hi - y.lo)},
+                     "rail");
+        else
+            plot.point({l.code, l.error}, l.failing, tip);
+    }
+    plot.xAxis(in(language, kCodeAxis), 8);
+    plot.yAxis(in(language, kErrorAxis));
+    return titled("da-levels", in(language, kWalk), plot.svg(in(language, kWalk)));
+}
+
+// The patterns as columns of bits: a shaded cell where the output was set,
+// a dot where the input read 1, a ringed cross where the two differ.
+std::string patternPlot(const std::vector<DigitalPattern>& patterns, Language language)
+{
+    const double n = static_cast<double>(patterns.size());
+    SvgPlot plot(640, 200, {-0.6, n - 0.4}, {-0.6, 7.6});
+    for (size_t i = 0; i < patterns.size(); ++i) {
+        const double x = static_cast<double>(i);
+        const DigitalPattern& p = patterns[i];
+        for (int b = 0; b < 8; ++b) {
+            const bool wrote = (p.written >> b) & 1;
+            const bool read = (p.read >> b) & 1;
+            if (wrote) plot.box({x - 0.4, x + 0.4}, {b - 0.4, b + 0.4}, "written");
+            const std::string tip = "wrote " + hex2(p.written) + ", read " + hex2(p.read) + ": bit " +
+                                    std::to_string(b) + " reads " + (read ? "1" : "0");
+            if (wrote != read) plot.point({x, b}, true, tip);
+            else if (read) plot.point({x, b}, false, tip);
+        }
+    }
+    plot.xAxis(in(language, kPatternAxis), static_cast<int>(patterns.size()) / 2);
+    plot.yAxis(in(language, kBitAxis), 8);
+    return titled("digital-patterns", in(language, kPatterns), plot.svg(in(language, kPatterns)));
+}
+
+constexpr HtmlText kHistogram = {"Channel %d's codes at its steady level; the band is the peak-to-peak limit about "
+                              "the mean, a ringed cross marks codes outside it",
+                              "通道 %d 稳定电平下的码值分布；色带为以均值为中心的峰峰值限值，带圈叉号标出超出的码值"};
+constexpr HtmlText kSamples = {"samples", "采样数"};
+
+// One channel's codes as bars, the p-p limit as a band about their mean.
+std::string histogramPlot(const CodeHistogram& h, double rmsMax, double ppMax, Language language)
+{
+    const double lo = h.firstCode - 0.5;
+    const double hi = h.firstCode + h.binCodes * static_cast<double>(h.counts.size()) - 0.5;
+    const PlotRange band{h.mean - ppMax / 2, h.mean + ppMax / 2};
+    const PlotRange x = rangeAround({lo, hi}, {band.lo, band.hi});
+    const int most = *std::max_element(h.counts.begin(), h.counts.end());
+    SvgPlot plot(640, 170, x, {0, most * 1.15});
+    plot.xBand(band);
+    for (size_t i = 0; i < h.counts.size(); ++i) {
+        if (h.counts[i] == 0) continue;
+        const double from = lo + h.binCodes * static_cast<double>(i);
+        plot.box({from + 0.1, from + h.binCodes - 0.1}, {0, static_cast<double>(h.counts[i])}, "bar");
+        const double centre = from + h.binCodes / 2.0;
+        if (centre < band.lo || centre > band.hi)
+            plot.point({centre, static_cast<double>(h.counts[i])}, true,
+                       std::to_string(h.counts[i]) + " × " + std::to_string(h.firstCode + h.binCodes * static_cast<int>(i)));
+    }
+    const bool rmsOff = h.rms > rmsMax;
+    const std::string text = "rms " + svgNumber(h.rms, 3) + " (≤ " + svgNumber(rmsMax, 3) + "), p-p " +
+                             svgNumber(h.pp, 0) + " (≤ " + svgNumber(ppMax, 0) + ")";
+    if (rmsOff) plot.point({h.mean, most * 1.05}, true, text);
+    plot.label({x.lo + 0.02 * (x.hi - x.lo), most * 1.07}, text);
+    plot.xAxis(in(language, kCodes), 6);
+    plot.yAxis(in(language, kSamples));
+    const std::string title = format(in(language, kHistogram), h.channel);
+    return titled(format("histogram-channel%d", h.channel), title, plot.svg(title));
+}
+
+// The plots of the series the step's verdict was judged on.
+std::string seriesPlots(const StepSeries& series, Language language)
+{
+    std::string out;
+    if (!series.patterns.empty()) out += patternPlot(series.patterns, language);
+    if (!series.daLevels.empty()) out += walkPlot(series, language);
+    for (const CodeHistogram& h : series.histograms)
+        out += histogramPlot(h, series.noiseRmsMaxCodes, series.noisePpMaxCodes, language);
+    return out;
+}
+
 } // namespace
 
 std::string figureUnit(const std::string& name)
@@ -230,6 +338,7 @@ std::string stepFigure(const StepRecord& step, Language language)
         out += "</ul>";
     }
     const IndexedValues indexed = indexedValues(step);
+    out += seriesPlots(step.series, language);
     out += indexedPlots(indexed, language);
     out += "<table class=\"gauges\"><tbody>";
     for (const Measurement& m : step.values) {

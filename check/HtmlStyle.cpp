@@ -40,6 +40,9 @@ svg .grid { stroke: #ddd; stroke-width: 0.5; }
 svg .band { fill: #c8e6c9; stroke: #6aa56e; stroke-width: 0.5; }
 svg .line { fill: none; stroke: #1f4e9c; stroke-width: 1.2; }
 svg .point { fill: #1f4e9c; }
+svg .rail { fill: none; stroke: #1f4e9c; stroke-width: 1.5; }
+svg .written { fill: #d6dde8; stroke: #8a9bb8; stroke-width: 0.5; }
+svg .bar { fill: #8aa4cf; }
 svg .fail-point circle { fill: none; stroke: #b3141b; stroke-width: 2; }
 svg .fail-point path { stroke: #b3141b; stroke-width: 2; }
 .failures { color: #b3141b; margin: 1mm 0 2mm; padding-left: 5mm; }

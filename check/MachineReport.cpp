@@ -116,6 +116,7 @@ CardRunRecord cardRunRecord(const CheckReport& report, ReportHead head, BoardIde
         step.summary = s.summary;
         step.phase = s.phase;
         step.failures = s.details;
+        step.series = s.series;
         if (step.verdict == StepVerdict::Skipped) step.skipReason = s.summary;
         for (const Figure& f : s.figures) step.values.push_back({f.name, f.value, f.min, f.max});
         double phaseSeconds = 0;

@@ -36,6 +36,7 @@ struct StepRecord {
     double seconds = 0;     // its share of its part's time
     std::string phase;      // the part of the run that measured it
     double phaseSeconds = 0; // that part's time
+    StepSeries series;       // for the HTML page's figures only
 };
 
 struct CardRunRecord {

@@ -1,13 +1,42 @@
 #include "check/NoiseStep.h"
 
+#include <algorithm>
+
 #include "check/Format.h"
 #include "check/Measure.h"
 
 namespace kx::check {
+namespace {
+
+// At most this many bars, whatever the spread of the codes.
+constexpr int kMaxBins = 200;
+
+CodeHistogram histogramOf(int channel, const std::vector<int>& samples, const NoiseFigures& n)
+{
+    CodeHistogram h;
+    h.channel = channel;
+    h.rms = n.rms;
+    h.pp = n.pp;
+    const auto [lo, hi] = std::minmax_element(samples.begin(), samples.end());
+    h.firstCode = *lo;
+    h.binCodes = (*hi - *lo) / kMaxBins + 1;
+    h.counts.assign(static_cast<size_t>((*hi - *lo) / h.binCodes + 1), 0);
+    double sum = 0;
+    for (int v : samples) {
+        ++h.counts[static_cast<size_t>((v - h.firstCode) / h.binCodes)];
+        sum += v;
+    }
+    h.mean = sum / static_cast<double>(samples.size());
+    return h;
+}
+
+} // namespace
 
 StepResult noiseStep(const std::vector<std::vector<int>>& channels, bool analog, bool counter, const CheckLimits& lim)
 {
-    StepResult s{"noise", Outcome::Pass, {}, {}, {}, "acquisition"};
+    StepResult s{"noise", Outcome::Pass, {}, {}, {}, "acquisition", {}};
+    s.series.noiseRmsMaxCodes = lim.noiseRmsMaxCodes;
+    s.series.noisePpMaxCodes = lim.noisePpMaxCodes;
     std::string summary;
     std::vector<int> notMeasured;
     for (int c = 0; c < static_cast<int>(channels.size()); ++c) {
@@ -19,6 +48,7 @@ StepResult noiseStep(const std::vector<std::vector<int>>& channels, bool analog,
         }
         // Channels 1 and 2 hold a D/A level; 3 and 4 a square wave, measured on each level away from its edges.
         const NoiseFigures n = c < 2 ? steadyNoise(samples) : levelNoise(samples);
+        if (c < 2) s.series.histograms.push_back(histogramOf(c + 1, samples, n));
         s.figures.push_back({format("channel%d_rms_codes", c + 1), n.rms, {}, lim.noiseRmsMaxCodes});
         s.figures.push_back({format("channel%d_pp_codes", c + 1), n.pp, {}, lim.noisePpMaxCodes});
         summary += format("%schannel %d %.3f rms / %.0f p-p", summary.empty() ? "" : ", ", c + 1, n.rms, n.pp);

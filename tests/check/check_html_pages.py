@@ -18,18 +18,23 @@ PAGE, CHECK, WORK = sys.argv[1:4]
 IDENTITY = ["--serial", "KX-7 <&>\"", "--operator", "张工", "--fixture", "bench 3"]
 ALL_STEPS = ["digital", "da0", "da1", "isolation", "counter1", "counter2", "noise", "acquisition"]
 
-# name, options, verdict, the step whose figure must mark failing values
+# name, options, verdict, the step whose figure must mark failing values,
+# the plot of a measured series in it that must mark them too
 CASES = [
-    ("healthy", [], "PASS", None),
-    ("healthy-en", ["--language", "en"], "PASS", None),
-    ("digital", ["--sim-fault", "stuck0=01"], "FAIL", "digital"),
-    ("da0", ["--sim-fault", "da-offset=0:8"], "FAIL", "da0"),
-    ("isolation", ["--sim-fault", "crosstalk=1:2:0.05"], "FAIL", "isolation"),
-    ("counter", ["--counter-clock", "1010000"], "FAIL", "counter1"),
-    ("noise", ["--sim-noise", "4"], "FAIL", "noise"),
-    ("acquisition", ["--sim-fault", "drop-every=3"], "FAIL", "acquisition"),
-    ("skipped", ["--skip-counter"], "PASS", None),
+    ("healthy", [], "PASS", None, None),
+    ("healthy-en", ["--language", "en"], "PASS", None, None),
+    ("digital", ["--sim-fault", "stuck0=01"], "FAIL", "digital", "digital-patterns"),
+    ("da0", ["--sim-fault", "da-offset=0:8"], "FAIL", "da0", "da-levels"),
+    ("isolation", ["--sim-fault", "crosstalk=1:2:0.05"], "FAIL", "isolation", None),
+    ("counter", ["--counter-clock", "1010000"], "FAIL", "counter1", None),
+    ("noise", ["--sim-noise", "4"], "FAIL", "noise", "histogram-channel1"),
+    ("acquisition", ["--sim-fault", "drop-every=3"], "FAIL", "acquisition", None),
+    ("skipped", ["--skip-counter"], "PASS", None, None),
 ]
+
+# The plots of measured series each step's figure holds whenever it is measured.
+SERIES = {"digital": ["digital-patterns"], "da0": ["da-levels"], "da1": ["da-levels"],
+          "noise": ["histogram-channel1", "histogram-channel2"]}
 
 failures = []
 
@@ -62,6 +67,10 @@ def marked(fig):
     return sum(1 for g in fig.iter() if "fail-point" in (g.get("class") or ""))
 
 
+def series_plots(fig):
+    return {d.get("data-series"): d for d in fig.iter(NS + "div") if d.get("data-series")}
+
+
 def self_contained(case, text):
     if re.search(r"https?:", text, re.I):
         fail(case, "refers to http")
@@ -84,7 +93,7 @@ def data_block(case, doc):
     return json.loads(blocks[0].text)
 
 
-def check_page(case, options, verdict, faulty):
+def check_page(case, options, verdict, faulty, faulty_series):
     path = os.path.join(WORK, case + ".html")
     run = subprocess.run([PAGE, path] + IDENTITY + options, capture_output=True, text=True)
     if run.returncode != {"PASS": 0, "FAIL": 1}[verdict]:
@@ -111,9 +120,19 @@ def check_page(case, options, verdict, faulty):
             fail(case, f"{len(figs.get(step, []))} figures of step {step}")
     for step in set(figs) - set(measured):
         fail(case, f"a figure of {step}, which measured nothing")
+    for step in measured:
+        if step in figs and step in SERIES:
+            plots = series_plots(figs[step][0])
+            for name in SERIES[step]:
+                if name not in plots:
+                    fail(case, f"no plot {name} in the figure of {step}")
     if faulty:
         if faulty in figs and marked(figs[faulty][0]) == 0:
             fail(case, f"no failing value marked in the figure of {faulty}")
+        if faulty_series and faulty in figs:
+            plot = series_plots(figs[faulty][0]).get(faulty_series)
+            if plot is None or marked(plot) == 0:
+                fail(case, f"no failing point marked in the plot {faulty_series} of {faulty}")
     else:
         for step, fig in figs.items():
             if marked(fig[0]):
@@ -170,8 +189,8 @@ def check_unwritable():
 
 
 os.makedirs(WORK, exist_ok=True)
-for name, options, verdict, faulty in CASES:
-    check_page(name, options, verdict, faulty)
+for name, options, verdict, faulty, faulty_series in CASES:
+    check_page(name, options, verdict, faulty, faulty_series)
 check_backend_error()
 check_unwritable()
 for f in failures:

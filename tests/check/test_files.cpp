@@ -73,8 +73,8 @@ CardRunRecord loggedRun(const std::string& serial)
     r.head.dateTime = "2026-12-25T00:01:40+00:00";
     r.identity = {serial, "张工", "F2"};
     r.totalSeconds = 7.5;
-    r.steps = {{"lookup", StepVerdict::Pass, "card 1", {}, {}, {}, 0, "lookup", 0},
-               {"digital", StepVerdict::Skipped, "not run", {}, {}, "--skip-digital", 0, "digital", 0}};
+    r.steps = {{"lookup", StepVerdict::Pass, "card 1", {}, {}, {}, 0, "lookup", 0, {}},
+               {"digital", StepVerdict::Skipped, "not run", {}, {}, "--skip-digital", 0, "digital", 0, {}}};
     return r;
 }
 

@@ -32,7 +32,7 @@ CardRunRecord passingRun()
     r.limits.sha256 = std::string(64, 'a');
     r.limits.values = {{"da_error_max", 3}, {"noise_rms_max", 1.5}};
     r.steps = {
-        {"lookup", StepVerdict::Pass, "card 1 at base E000", {}, {}, {}, 0.001, "lookup", 0.001},
+        {"lookup", StepVerdict::Pass, "card 1 at base E000", {}, {}, {}, 0.001, "lookup", 0.001, {}},
         {"analog",
          StepVerdict::Pass,
          "10 points, worst error 0.4 codes",
@@ -41,8 +41,8 @@ CardRunRecord passingRun()
          {},
          2.25,
          "walk",
-         2.25},
-        {"digital", StepVerdict::Skipped, "not run", {}, {}, "--skip-digital: no loopback plug", 0, "digital", 0},
+         2.25, {}},
+        {"digital", StepVerdict::Skipped, "not run", {}, {}, "--skip-digital: no loopback plug", 0, "digital", 0, {}},
         {"acquisition",
          StepVerdict::Pass,
          "24 blocks",
@@ -51,7 +51,7 @@ CardRunRecord passingRun()
          {},
          5.0,
          "acquisition",
-         5.0},
+         5.0, {}},
     };
     r.phases = {{"lookup", 0.001}, {"digital", 0}, {"walk", 2.25}, {"acquisition", 5.0}};
     r.totalSeconds = 7.5;
@@ -69,7 +69,7 @@ CardRunRecord failingRun()
                   {},
                   2.25,
                   "walk",
-                  2.25};
+                  2.25, {}};
     r.steps.push_back({"counter",
                        StepVerdict::Fail,
                        "no square wave on channel 4",
@@ -78,7 +78,7 @@ CardRunRecord failingRun()
                        {},
                        1.0,
                        "acquisition",
-                       5.0});
+                       5.0, {}});
     return r;
 }
 
