@@ -68,9 +68,9 @@ constexpr Text kAfterSteps[] = {
      "error (a missing library stops the check at once), or a report or log line that could not be written.",
      "退出码：0 运行的步骤全部通过；1 有步骤不合格（或在 --require-all 下被跳过）；2 用法或驱动程序错误"
      "（缺少库时检查立即停止），或报告、日志行无法写入。"},
-    {"An option's value follows it, or an = sign (--duration 2, --duration=2). Each option is given at most once, "
-     "but for --sim-card and --sim-fault; a flag takes no value.",
-     "选项的值跟在选项之后，或写在 = 号之后（--duration 2，--duration=2）。每个选项至多给出一次"
+    {"An option's value follows it, or an = sign (--duration 2, --duration=2). An option that takes a value is "
+     "given at most once, but for --sim-card and --sim-fault; a flag takes no value.",
+     "选项的值跟在选项之后，或写在 = 号之后（--duration 2，--duration=2）。带值的选项至多给出一次"
      "（--sim-card 和 --sim-fault 除外）；开关选项不带值。"},
 };
 

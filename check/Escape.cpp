@@ -58,7 +58,8 @@ std::string jsonString(const std::string& s)
         char32_t cp = 0;
         const size_t len = utf8Sequence(s, i, &cp);
         if (len == 0) {
-            out += "\\" + byteEscape(c); // the backslash itself escaped
+            out += '\\'; // the backslash itself escaped; apart, clear of GCC 12's false -Wrestrict at -O3
+            out += byteEscape(c);
             ++i;
             continue;
         }

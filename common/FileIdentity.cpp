@@ -58,7 +58,8 @@ FileKind fileKind(const std::string& path)
     const DWORD attributes = GetFileAttributesW(utf8Path(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD code = GetLastError();
-        return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ? FileKind::Missing : FileKind::Special;
+        // Anything else (no access, say) the open that follows tells.
+        return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ? FileKind::Missing : FileKind::Regular;
     }
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) return FileKind::Folder;
     // NUL, CON, COM1 and the named pipes answer as files but are no disk's.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -198,6 +199,34 @@ TEST(CheckUsage, NamesTheWiringOfEachStepInEitherLanguage)
         EXPECT_NE(english.find(withoutSpaces(t.english)), std::string::npos) << t.english;
         EXPECT_NE(chinese.find(withoutSpaces(t.chinese)), std::string::npos) << t.chinese;
     }
+}
+
+// The two helps drift apart when an option or a fault is added to one: each
+// entry names the same options and fault names in both languages.
+TEST(CheckUsage, EachChineseHelpNamesTheOptionsAndFaultsOfItsEnglish)
+{
+    // "--name" and "name=" of the text
+    const auto names = [](std::string_view text) {
+        const auto partOfName = [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'; };
+        std::set<std::string> found;
+        for (size_t i = 0; i < text.size();) {
+            if (!partOfName(text[i]) || (i > 0 && (partOfName(text[i - 1]) || std::isupper(text[i - 1])))) {
+                ++i;
+                continue;
+            }
+            size_t end = i;
+            while (end < text.size() && partOfName(text[end])) ++end;
+            const std::string_view word = text.substr(i, end - i);
+            if (word.size() > 2 && word.rfind("--", 0) == 0) found.insert(std::string(word));
+            else if (end < text.size() && text[end] == '=') found.insert(std::string(word) + "=");
+            i = end;
+        }
+        return found;
+    };
+    for (const CheckOption& o : checkOptions())
+        EXPECT_EQ(names(o.english), names(o.chinese)) << (o.name ? o.name : o.english);
+    for (const sim::SimOption& o : sim::simOptions()) EXPECT_EQ(names(o.help), names(o.helpChinese)) << o.name;
+    EXPECT_GT(names(sim::simOption("sim-fault")->help).size(), 15u);
 }
 
 TEST(CheckUsage, HelpIsInTheLanguageOfLanguageWhereverItStands)

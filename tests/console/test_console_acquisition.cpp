@@ -1,6 +1,7 @@
 // The main window's A/D button and the acquisition window it opens: one
 // window, its acquisition stopped by the main window's Exit, and the card of
 // the last lookup named in a recording.
+#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -88,4 +89,28 @@ TEST(AcqRecordingFromMainWindow, HeaderNamesTheCardOfTheMainWindowsLastLookup)
         EXPECT_NE(header.find(c.header), std::string::npos) << header;
     }
     click(*acqWindow, "cmdExit");
+}
+
+// How the program ends on a trace it can no longer write: every window
+// closed first, as the user would, so that a recording is finished.
+TEST(AcqRecordingFromMainWindow, ClosingEveryWindowEndsARunningRecordingWithItsRunRecord)
+{
+    Bench bench;
+    TestKX4160 main(bench.driver(), bench.acquisition);
+    main.show();
+    click(main, "cmdAD");
+    FrmMultiBuf* acqWindow = main.acquisitionWindow();
+    ASSERT_NE(acqWindow, nullptr);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("running.csv"));
+    acqWindow->setRecordFileChooser([&](const QString&) { return path; });
+    click(*acqWindow, "cmdStart");
+    click(*acqWindow, "cmdRecord");
+    ASSERT_TRUE(acqWindow->isRecording());
+
+    QApplication::closeAllWindows();
+    EXPECT_FALSE(acqWindow->isRecording());
+    const std::string text = fileText(path);
+    EXPECT_NE(text.rfind("\n# run record,"), std::string::npos) << text;
+    EXPECT_EQ(text.back(), '\n');
 }
