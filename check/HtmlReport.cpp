@@ -102,17 +102,6 @@ std::string headTable(const CardRunRecord& run, Language language)
     return out + "</tbody></table>";
 }
 
-const char* resultWord(StepVerdict v)
-{
-    switch (v) {
-    case StepVerdict::Pass: return "PASS";
-    case StepVerdict::Fail: return "FAIL";
-    case StepVerdict::Skipped: return "SKIP";
-    case StepVerdict::NotJudged: return "NOT JUDGED";
-    }
-    return "FAIL";
-}
-
 // The value that decided the step: the first outside its limits, else the
 // first held between two limits (the D/A's worst level error, the counter's
 // frequency error), else the first with a limit.
@@ -135,7 +124,7 @@ std::string stepsTable(const CardRunRecord& run, Language language)
                       in(language, kLimit) + "</th><th>" + in(language, kTime) + "</th></tr></thead><tbody>";
     for (const StepRecord& s : run.steps) {
         const Measurement* m = judgedFigure(s);
-        const std::string word = resultWord(s.verdict);
+        const std::string word = verdictText(s.verdict);
         std::string cls = word == "NOT JUDGED" ? "notjudged" : word == "PASS" ? "pass" : word == "SKIP" ? "skip" : "fail";
         std::string anchor = hasFigure(s) ? "<a href=\"#figure-" + esc(s.name) + "\">" + esc(s.name) + "</a>" : esc(s.name);
         out += "<tr class=\"" + cls + "\"><td>" + anchor + "</td><td class=\"result\">" + word + "</td><td>";

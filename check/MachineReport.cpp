@@ -7,7 +7,6 @@
 #include "common/HexDisplay.h"
 
 namespace kx::check {
-namespace {
 
 const char* verdictText(StepVerdict v)
 {
@@ -19,6 +18,8 @@ const char* verdictText(StepVerdict v)
     }
     return "FAIL";
 }
+
+namespace {
 
 std::string seconds(double s)
 {

@@ -15,6 +15,9 @@ namespace kx::check {
 // NotJudged: measured on a broken block stream (the acquisition step says why).
 enum class StepVerdict { Pass, Fail, Skipped, NotJudged };
 
+// A step's result as every report writes it: PASS, FAIL, SKIP, NOT JUDGED.
+const char* verdictText(StepVerdict v);
+
 // One measured value and the limits it must lie within (either may be
 // open); its name ends in its unit ("noise_rms_codes").
 struct Measurement {
