@@ -16,7 +16,8 @@
 // ring and the plot's refresh; BM_HistoryUpdatePainted adds the plot's
 // repaint, over each span the selector offers (0: 10 s, 1: 60 s, 2: 10 min),
 // at the size the window gives it (390 x 200), and BM_HistoryBarePainted is
-// its yardstick: a bare widget of that size drawing the same lines.
+// its yardstick: a bare widget of that size drawing the same frame, labels
+// and lines on every paint (BM_HistoryBareLinesPainted: the lines alone).
 // BM_RecordTick is a recorded tick's ten blocks formatted into CSV rows and
 // written to a file; BM_WriteTickBytes, its yardstick, writes the same
 // number of bytes to a file as dd would. BM_PollLamps is the per-bit view's
@@ -229,19 +230,32 @@ void BM_HistoryUpdatePainted(benchmark::State& st) { historyUpdate(st, true); }
 BENCHMARK(BM_HistoryUpdatePainted)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // The yardstick of the history's repaint: a plain widget of the plot's size
-// that fills itself white and draws the lines the plot draws for that span
-// (a pale band and a line per channel where the points are denser than the
-// pixels), worked out once beforehand.
+// that draws, on every paint, what the plot shows for that span: white, the
+// legend, the volt grid and labels, the axes' titles, the time grid and its
+// labels, and the lines (a pale band and a line per channel where the points
+// are denser than the pixels), all worked out once beforehand. With
+// `linesOnly` it draws the white and the lines alone, a floor that no plot
+// with axes reaches.
 class BareHistory final : public QWidget {
 public:
-    BareHistory(const kx::MeanHistory& h, double span, QWidget* parent) : QWidget(parent)
+    BareHistory(const kx::MeanHistory& h, double span, bool linesOnly, QWidget* parent)
+        : QWidget(parent), linesOnly_(linesOnly)
     {
         setAttribute(Qt::WA_OpaquePaintEvent);
         setGeometry(0, 0, kHistoryWidth, kPlotHeight);
-        const QRect area = kx::plotframe::plotArea(size(), fontMetrics(), fontMetrics().horizontalAdvance("600") / 2);
-        clip_ = kx::plotframe::traceClip(area);
-        const kx::plotframe::VoltScale volts = kx::plotframe::voltScale(area);
+        area_ = kx::plotframe::plotArea(size(), fontMetrics(), fontMetrics().horizontalAdvance("600") / 2);
+        clip_ = kx::plotframe::traceClip(area_);
+        const kx::plotframe::VoltScale volts = kx::plotframe::voltScale(area_);
         const double from = std::max(0.0, h.endTime() - span);
+        double step = span / 5.0; // round seconds, five or six labels
+        for (double s : {1.0, 2.0, 5.0, 10.0, 15.0, 30.0, 60.0, 120.0, 300.0, 600.0})
+            if (s >= span / 6.0) {
+                step = s;
+                break;
+            }
+        for (double t = std::ceil(from / step) * step; t <= from + span + 1e-9; t += step)
+            ticks_.push_back({(t - from) / span, QString::number(std::lround(t))});
+        const QRect& area = area_;
         const auto columns = static_cast<size_t>(area.width());
         for (int c = 0; c < h.channels(); ++c)
             for (const kx::MeanHistory::Run& run : h.runs(from, from + span)) {
@@ -272,6 +286,10 @@ protected:
     {
         QPainter p(this);
         p.fillRect(rect(), Qt::white);
+        if (!linesOnly_) {
+            kx::plotframe::drawFrame(p, width(), area_, fontMetrics(), QStringLiteral("时间 (s)"));
+            kx::plotframe::drawTimeGrid(p, area_, fontMetrics(), ticks_);
+        }
         p.setClipRect(clip_);
         for (const Stroke& s : strokes_) {
             if (s.band.isEmpty()) continue;
@@ -291,14 +309,16 @@ private:
         int channel;
         QPolygonF band, line;
     };
+    bool linesOnly_;
     std::vector<Stroke> strokes_;
-    QRect clip_;
+    std::vector<kx::plotframe::TimeTick> ticks_;
+    QRect area_, clip_;
 };
 
-void BM_HistoryBarePainted(benchmark::State& st)
+void historyBarePainted(benchmark::State& st, bool linesOnly)
 {
     HistoryBench bench(static_cast<int>(st.range(0)));
-    BareHistory bare(bench.view.history(), kx::HistoryView::kSpans[st.range(0)], &bench.host);
+    BareHistory bare(bench.view.history(), kx::HistoryView::kSpans[st.range(0)], linesOnly, &bench.host);
     bench.view.hide();
     bare.show();
     QCoreApplication::processEvents();
@@ -307,7 +327,12 @@ void BM_HistoryBarePainted(benchmark::State& st)
         QCoreApplication::processEvents();
     }
 }
+
+void BM_HistoryBarePainted(benchmark::State& st) { historyBarePainted(st, false); }
 BENCHMARK(BM_HistoryBarePainted)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+void BM_HistoryBareLinesPainted(benchmark::State& st) { historyBarePainted(st, true); }
+BENCHMARK(BM_HistoryBareLinesPainted)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // A scratch file in the temporary folder, truncated every so often outside
 // the timing, so that a long run does not fill the disk.
