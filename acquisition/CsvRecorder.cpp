@@ -1,6 +1,7 @@
 #include "acquisition/CsvRecorder.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 
@@ -52,10 +53,16 @@ std::string fileStart()
 
 constexpr int64_t kMicro = 1000000;
 
-// Two decimal digits of 0..99, for the microseconds.
-constexpr char kDigitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-                               "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-                               "8081828384858687888990919293949596979899";
+// "000".."999", four bytes apart: three digits of the microseconds at a time.
+constexpr auto kDigitTriples = [] {
+    std::array<char, 4000> t{};
+    for (int i = 0; i < 1000; ++i) {
+        t[static_cast<size_t>(4 * i)] = static_cast<char>('0' + i / 100);
+        t[static_cast<size_t>(4 * i + 1)] = static_cast<char>('0' + i / 10 % 10);
+        t[static_cast<size_t>(4 * i + 2)] = static_cast<char>('0' + i % 10);
+    }
+    return t;
+}();
 
 // The times of consecutive scans, scan / rate seconds to the microsecond.
 // Kept as an exact quotient and remainder in integers, where its printing
@@ -75,7 +82,7 @@ public:
         stepR_ = kMicro % rate;
     }
 
-    char* write(char* out) const
+    char* write(char* out)
     {
         if (rate_ <= 0) return fixedTo(out, out + CsvRecorder::kTimeMax, 0.0, kTimeDecimals);
         if (exact_) {
@@ -104,18 +111,30 @@ public:
 private:
     static constexpr int64_t kExactBelow = int64_t{1} << 40; // scan x 10^6 far inside 64 bits
 
-    static char* microseconds(char* out, int64_t micros)
+    // "seconds.micros": the seconds' text, the same for many rows, is kept
+    // from row to row; it and the triples are copied whole, the slack past
+    // them within the row's room for its time.
+    char* microseconds(char* out, int64_t micros)
     {
-        out = std::to_chars(out, out + 20, micros / kMicro).ptr;
-        *out++ = '.';
-        auto frac = static_cast<int>(micros % kMicro);
-        for (int pair = 2; pair >= 0; --pair) {
-            std::memcpy(out + 2 * pair, kDigitPairs + 2 * (frac % 100), 2);
-            frac /= 100;
+        const int64_t seconds = micros / kMicro;
+        if (seconds != shownSeconds_) {
+            shownSeconds_ = seconds;
+            char* end = std::to_chars(secondsText_, secondsText_ + 20, seconds).ptr;
+            *end++ = '.';
+            secondsLength_ = static_cast<size_t>(end - secondsText_);
         }
+        std::memcpy(out, secondsText_, sizeof secondsText_);
+        out += secondsLength_;
+        const auto fraction = static_cast<int>(micros - seconds * kMicro);
+        const int high = fraction / 1000;
+        std::memcpy(out, kDigitTriples.data() + 4 * high, 4);
+        std::memcpy(out + 3, kDigitTriples.data() + 4 * (fraction - 1000 * high), 4);
         return out + kTimeDecimals;
     }
 
+    int64_t shownSeconds_ = -1;
+    char secondsText_[21] = {};
+    size_t secondsLength_ = 0;
     int64_t scan_;
     int32_t rate_;
     bool exact_ = false;
@@ -165,28 +184,69 @@ void CsvRecorder::addBlock(int64_t blockNo, const int16_t* samples)
     markGap();
     const int chans = info_.chans;
     const int64_t firstScan = (blockNo - 1) * info_.scans;
-    // The block number, the same on each of its rows, is formatted once.
-    char blockText[24];
-    const auto blockEnd = std::to_chars(blockText, blockText + sizeof blockText, blockNo).ptr;
-    const auto blockLen = static_cast<size_t>(blockEnd - blockText);
+    // The block number, the same on each of its rows, is formatted once, and
+    // copied whole with its comma as the scan numbers are: the row's room
+    // for the scan and time lies behind it.
+    char blockText[kBlockTextMax] = {};
+    char* const blockEnd = std::to_chars(blockText, blockText + sizeof blockText - 1, blockNo).ptr;
+    *blockEnd = ',';
+    const auto blockLen = static_cast<size_t>(blockEnd - blockText) + 1;
+    const ScanText* scanTexts = scanTextsFor(info_.scans);
     // A row: block, scan and time, then code and volts of each channel.
-    const size_t rowMax = blockLen + 1 + 11 + 1 + kTimeMax + static_cast<size_t>(std::max(chans, 0)) * kCodeTextMax + 1;
-    size_t used = pending_.size();
-    pending_.resize(used + rowMax * static_cast<size_t>(std::max(info_.scans, 0)));
-    char* out = pending_.data() + used;
+    const size_t rowMax = kBlockTextMax + kScanTextMax + kTimeMax + static_cast<size_t>(std::max(chans, 0)) * kCodeTextMax + 1;
+    char* out = pending_.room(rowMax * static_cast<size_t>(std::max(info_.scans, 0)));
     ScanTimes times(firstScan, info_.scanRate);
     for (int32_t s = 0; s < info_.scans; ++s) {
-        std::memcpy(out, blockText, blockLen);
+        std::memcpy(out, blockText, kBlockTextMax);
         out += blockLen;
-        *out++ = ',';
-        out = std::to_chars(out, out + 11, s).ptr;
-        *out++ = ',';
+        if (scanTexts) {
+            const ScanText& t = scanTexts[s];
+            std::memcpy(out, t.text, kScanTextMax);
+            out += t.length;
+        } else {
+            out = std::to_chars(out, out + 11, s).ptr;
+            *out++ = ',';
+        }
         out = times.write(out);
         times.next();
         for (int c = 0; c < chans; ++c) out = writeCode(out, samples[s * chans + c]);
         *out++ = '\n';
     }
-    pending_.resize(static_cast<size_t>(out - pending_.data()));
+    pending_.took(out);
+}
+
+char* CsvRecorder::PendingText::room(size_t most)
+{
+    if (capacity_ - size_ < most) {
+        const size_t capacity = std::max(size_ + most, 2 * capacity_);
+        auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+        if (size_ > 0) std::memcpy(grown.get(), data_.get(), size_);
+        data_ = std::move(grown);
+        capacity_ = capacity;
+    }
+    return data_.get() + size_;
+}
+
+void CsvRecorder::PendingText::append(std::string_view text)
+{
+    char* out = room(text.size());
+    if (!text.empty()) std::memcpy(out, text.data(), text.size());
+    size_ += text.size();
+}
+
+const CsvRecorder::ScanText* CsvRecorder::scanTextsFor(int32_t scans)
+{
+    if (scans <= 0 || scans > kScanTableMax) return nullptr;
+    if (scanTexts_.size() != static_cast<size_t>(scans)) {
+        scanTexts_.assign(static_cast<size_t>(scans), ScanText{});
+        for (int32_t s = 0; s < scans; ++s) {
+            ScanText& t = scanTexts_[static_cast<size_t>(s)];
+            char* end = std::to_chars(t.text, t.text + kScanTextMax - 1, s).ptr;
+            *end++ = ',';
+            t.length = static_cast<uint8_t>(end - t.text);
+        }
+    }
+    return scanTexts_.data();
 }
 
 char* CsvRecorder::formatCode(char* out, int16_t code)
@@ -205,9 +265,10 @@ void CsvRecorder::addGap(int64_t count)
 void CsvRecorder::markGap()
 {
     if (pendingGap_ <= 0) return;
-    pending_ += "# lost blocks,";
-    appendInt(pending_, pendingGap_);
-    pending_ += '\n';
+    std::string line = "# lost blocks,";
+    appendInt(line, pendingGap_);
+    line += '\n';
+    pending_.append(line);
     pendingGap_ = 0;
 }
 
@@ -237,13 +298,13 @@ void CsvRecorder::addRunRecord(const RunRecord& record)
 {
     if (!isOpen()) return;
     markGap(); // blocks lost after the last one recorded
-    pending_ += runRecordLines(record);
+    pending_.append(runRecordLines(record));
 }
 
 bool CsvRecorder::flush()
 {
     if (!isOpen()) return false;
-    const bool ok = pending_.empty() || file_.append(pending_, nullptr);
+    const bool ok = pending_.empty() || file_.append(pending_.text(), nullptr);
     pending_.clear();
     if (!ok) file_.close();
     return ok;

@@ -8,7 +8,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "common/LineFile.h"
 #include "common/RunRecord.h"
@@ -99,10 +102,40 @@ private:
 
     std::array<CodeText, kCardCodes> codeTexts_{};
 
+    // "block," of a row, at most 20 digits and the comma, copied whole.
+    static constexpr size_t kBlockTextMax = 24;
+    // "scan," of each scan of a block, formatted once for the run's block
+    // shape; blocks of more scans than a table is worth are formatted row by row.
+    static constexpr size_t kScanTextMax = 16;
+    static constexpr int32_t kScanTableMax = 1 << 16;
+    struct ScanText {
+        uint8_t length = 0;
+        char text[kScanTextMax];
+    };
+    const ScanText* scanTextsFor(int32_t scans);
+    std::vector<ScanText> scanTexts_;
+
     LineFile file_;
     std::string path_;
     CsvRunInfo info_;
-    std::string pending_;
+    // The rows added since the last flush. It grows without being cleared
+    // first: a block's rows are written into room for their longest, and
+    // only what they took is kept.
+    class PendingText {
+    public:
+        char* room(size_t most);   // at least `most` bytes at the end
+        void took(const char* end) { size_ = static_cast<size_t>(end - data_.get()); }
+        void append(std::string_view text);
+        std::string_view text() const { return {data_.get(), size_}; }
+        bool empty() const { return size_ == 0; }
+        void clear() { size_ = 0; }
+
+    private:
+        std::unique_ptr<char[]> data_;
+        size_t size_ = 0;
+        size_t capacity_ = 0;
+    };
+    PendingText pending_;
     int64_t pendingGap_ = 0; // lost blocks not yet marked
 };
 

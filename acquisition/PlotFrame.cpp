@@ -19,6 +19,20 @@ QString voltLabel(double v) { return QString::number(v, 'f', 1); }
 
 double voltAt(int i) { return kVoltMax - i * (kVoltMax - kVoltMin) / (kVoltTicks - 1); }
 
+// A one-pixel line from (x, top) down to (x, bottom), both ends included. On
+// an untransformed device it is filled as a rectangle, the same pixels as a
+// stroke at a fraction of the stroker's cost; the time grid is drawn anew on
+// every repaint.
+void verticalLine(QPainter& p, int x, int top, int bottom, const QColor& colour)
+{
+    if (p.deviceTransform().type() == QTransform::TxNone) {
+        p.fillRect(x, top, 1, bottom - top + 1, colour);
+        return;
+    }
+    p.setPen(colour);
+    p.drawLine(x, top, x, bottom);
+}
+
 } // namespace
 
 QColor traceColour(int c) { return kTraceColours[c]; }
@@ -98,9 +112,8 @@ void drawTimeGrid(QPainter& p, const QRect& plot, const QFontMetrics& fm, const 
     for (const TimeTick& t : ticks) {
         const int gx = plot.left() + static_cast<int>(t.fraction * plot.width() + 0.5);
         const bool edge = gx <= plot.left() || gx >= plot.left() + plot.width();
-        p.setPen(edge ? kAxisColour : kGridColour);
-        if (edge) p.drawLine(gx, plot.top(), gx, plot.bottom() + 1);
-        else p.drawLine(gx, plot.top() + 1, gx, plot.bottom()); // between the frame's lines
+        if (edge) verticalLine(p, gx, plot.top(), plot.bottom() + 1, kAxisColour);
+        else verticalLine(p, gx, plot.top() + 1, plot.bottom(), kGridColour); // between the frame's lines
         p.setPen(kText);
         if (t.text) {
             const QSizeF size = t.text->size();
@@ -111,9 +124,8 @@ void drawTimeGrid(QPainter& p, const QRect& plot, const QFontMetrics& fm, const 
         p.drawText(QRect(gx - tw / 2 - 1, plot.bottom() + 4, tw + 2, lineH), Qt::AlignCenter, t.label);
     }
     // The sides of the area, where no tick falls on them.
-    p.setPen(kAxisColour);
-    p.drawLine(plot.left(), plot.top(), plot.left(), plot.bottom() + 1);
-    p.drawLine(plot.left() + plot.width(), plot.top(), plot.left() + plot.width(), plot.bottom() + 1);
+    verticalLine(p, plot.left(), plot.top(), plot.bottom() + 1, kAxisColour);
+    verticalLine(p, plot.left() + plot.width(), plot.top(), plot.bottom() + 1, kAxisColour);
 }
 
 } // namespace kx::plotframe

@@ -116,15 +116,15 @@ std::optional<std::string> channelRotation(const AcquisitionRun& run, const Chec
     return std::nullopt;
 }
 
-StepResult notJudged(const std::string& step, const std::string& phase)
+StepResult notJudged(Step step)
 {
-    return StepResult{step, Outcome::NotJudged, kStreamBroken, {}, {}, phase, {}};
+    return StepResult{step, Outcome::NotJudged, kStreamBroken};
 }
 
 StepResult acquisitionStep(const AcquisitionRun& run, const std::vector<std::string>& earlierFaults,
                            const CheckLimits& lim, bool analog)
 {
-    StepResult a{"acquisition", Outcome::Pass, {}, {}, {}, "acquisition", {}};
+    StepResult a{Step::Acquisition, Outcome::Pass};
     const auto failWith = [&a](const std::string& line) {
         a.outcome = Outcome::Fail;
         a.details.push_back(line);

@@ -60,6 +60,6 @@ StepResult acquisitionStep(const AcquisitionRun& run, const std::vector<std::str
                            const CheckLimits& limits, bool analog);
 
 // `step` as measured on a broken stream: no verdict of its own.
-StepResult notJudged(const std::string& step, const std::string& phase);
+StepResult notJudged(Step step);
 
 } // namespace kx::check

@@ -173,7 +173,7 @@ int levelBlockCount(double sigma, const CheckLimits& limits)
 StepResult daStep(int da, const std::vector<WalkLevel>& levels, const CheckLimits& limits)
 {
     const int ch = da; // DA0 -> channel 1, DA1 -> channel 2
-    StepResult s{da == 0 ? "da0" : "da1", Outcome::Pass, {}, {}, {}, "walk", {}};
+    StepResult s{da == 0 ? Step::Da0 : Step::Da1, Outcome::Pass};
     const std::string name = format("DA%d", da);
     const int chNo = ch + 1;
 
@@ -328,7 +328,7 @@ StepResult daStep(int da, const std::vector<WalkLevel>& levels, const CheckLimit
 StepResult isolationStep(const std::vector<WalkLevel>& levels, const CheckLimits& limits, bool countersHeldLow,
                          std::array<bool, 2> miswired)
 {
-    StepResult s{"isolation", Outcome::Pass, {}, {}, {}, "walk", {}};
+    StepResult s{Step::Isolation, Outcome::Pass};
     const double tolerance = limits.daLevelErrorCodes;
     // Two channels that read alike at every level are one signal.
     double maxDiff = 0;

@@ -128,10 +128,10 @@ struct IndexedValues {
     }
 };
 
-IndexedValues indexedValues(const StepRecord& step)
+IndexedValues indexedValues(const StepResult& step)
 {
     IndexedValues out;
-    for (const Measurement& m : step.values) {
+    for (const Measurement& m : step.figures) {
         if (const auto bit = indexAfter(m.name, "bit"); bit && endsWith(m.name, "_step_codes"))
             out.bits.push_back({*bit, &m});
         if (m.name.rfind("error_at_", 0) == 0 && endsWith(m.name, "_codes") && m.name.size() == 18)
@@ -142,7 +142,7 @@ IndexedValues indexedValues(const StepRecord& step)
         if (!channel) continue;
         if (endsWith(m.name, "_rms_codes")) out.rms.push_back({*channel, &m});
         if (endsWith(m.name, "_pp_codes")) out.pp.push_back({*channel, &m});
-        if (step.name == "isolation" && endsWith(m.name, "_codes")) out.moves.push_back({*channel, &m});
+        if (step.step == Step::Isolation && endsWith(m.name, "_codes")) out.moves.push_back({*channel, &m});
     }
     return out;
 }
@@ -564,33 +564,33 @@ std::string limitRange(const Measurement& m)
     return {};
 }
 
-bool hasFigure(const StepRecord& step)
+bool hasFigure(const StepResult& step)
 {
-    if (step.verdict == StepVerdict::Skipped) return false;
-    if (step.verdict == StepVerdict::Fail && !step.failures.empty()) return true;
-    for (const Measurement& m : step.values)
+    if (step.outcome == Outcome::Skip) return false;
+    if (step.outcome == Outcome::Fail && !step.details.empty()) return true;
+    for (const Measurement& m : step.figures)
         if (m.min || m.max) return true;
     return false;
 }
 
-std::string stepFigure(const StepRecord& step, Language language)
+std::string stepFigure(const StepResult& step, Language language)
 {
-    const bool failed = step.verdict == StepVerdict::Fail;
+    const bool failed = step.outcome == Outcome::Fail;
     std::string out = "<figure class=\"step-figure" + std::string(failed ? " failed" : "") + "\" data-step=\"" +
-                      xmlEscape(step.name) + "\" id=\"figure-" + xmlEscape(step.name) + "\">";
-    out += "<figcaption><strong>" + xmlEscape(step.name) + "</strong> — " + xmlEscape(step.summary);
+                      xmlEscape(step.name()) + "\" id=\"figure-" + xmlEscape(step.name()) + "\">";
+    out += "<figcaption><strong>" + xmlEscape(step.name()) + "</strong> — " + xmlEscape(step.summary);
     if (step.series.arrivals) out += faultCaption(*step.series.arrivals, language);
     out += "</figcaption>";
-    if (step.verdict != StepVerdict::Pass) {
+    if (step.outcome != Outcome::Pass) {
         out += "<ul class=\"failures\">";
-        for (const std::string& f : step.failures) out += "<li>" + xmlEscape(f) + "</li>";
+        for (const std::string& f : step.details) out += "<li>" + xmlEscape(f) + "</li>";
         out += "</ul>";
     }
     const IndexedValues indexed = indexedValues(step);
     out += seriesPlots(step.series, language);
     out += indexedPlots(indexed, !step.series.isolation.empty(), language);
     out += "<table class=\"gauges\"><tbody>";
-    for (const Measurement& m : step.values) {
+    for (const Measurement& m : step.figures) {
         const bool judged = m.min || m.max;
         out += std::string("<tr") + (m.within() ? "" : " class=\"fail\"") + "><th>" + xmlEscape(m.name) + "</th><td>" +
                svgNumber(m.value, 4) + "</td><td>" + xmlEscape(limitText(m, language)) + "</td><td>" +

@@ -101,3 +101,33 @@ TEST(CsvRows, ByteForByteThePlainFormattingOfEveryCodeAndOfScanTimesAtManyRates)
         EXPECT_EQ(fileText(path), want) << "rate " << c.rate << ", first block " << c.firstBlock;
     }
 }
+
+TEST(CsvRows, OneRecorderReopenedForRunsOfOtherBlockShapesWritesEachShapesRows)
+{
+    // The scan numbers of a block are laid out once per block shape; a block
+    // longer than that is worth is numbered row by row.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = dir.filePath(QStringLiteral("shapes.csv")).toStdString();
+    CsvRecorder r;
+    const struct {
+        int16_t chans;
+        int32_t scans;
+    } shapes[] = {{4, 200}, {1, 7}, {3, 200}, {2, 70000}, {4, 1}};
+    for (const auto& shape : shapes) {
+        CsvRunInfo info;
+        info.scanRate = 1000;
+        info.chans = shape.chans;
+        info.scans = shape.scans;
+        ASSERT_TRUE(r.open(path, info));
+        std::string want = CsvRecorder::headerText(info);
+        for (int64_t blockNo : {1, 2, 99999}) {
+            std::vector<int16_t> b(static_cast<size_t>(shape.chans) * static_cast<size_t>(shape.scans));
+            for (size_t i = 0; i < b.size(); ++i) b[i] = static_cast<int16_t>((i * 37 + static_cast<size_t>(blockNo)) % 4096);
+            r.addBlock(blockNo, b.data());
+            want += plainRows(info, blockNo, b);
+        }
+        ASSERT_TRUE(r.close());
+        EXPECT_EQ(fileText(path), want) << shape.chans << " x " << shape.scans;
+    }
+}

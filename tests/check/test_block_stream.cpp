@@ -62,7 +62,7 @@ struct CheckOn {
     const StepResult* step(const std::string& name) const
     {
         for (const StepResult& s : report.steps)
-            if (s.step == name) return &s;
+            if (s.name() == name) return &s;
         return nullptr;
     }
     std::string words(const std::string& name) const
@@ -77,7 +77,7 @@ struct CheckOn {
     {
         std::set<std::string> names;
         for (const StepResult& s : report.steps)
-            if (s.outcome == o) names.insert(s.step);
+            if (s.outcome == o) names.insert(s.name());
         return names;
     }
 
@@ -156,12 +156,11 @@ TEST(BlockStream, EachDriverFaultFailsTheAcquisitionStepAloneAndNamesIt)
         const std::string json = jsonReport(run.report);
         EXPECT_NE(json.find("\"result\":\"NOT JUDGED\""), std::string::npos) << c.what;
         EXPECT_NE(json.find("\"verdict\":\"FAIL\""), std::string::npos) << c.what;
-        const CardRunRecord record = cardRunRecord(run.report, {}, {}, {});
-        const std::string junit = junitReport(record);
+        const std::string junit = junitReport(run.report);
         EXPECT_NE(junit.find("<error message=\"not judged: the block stream is broken (see acquisition)\""),
                   std::string::npos)
             << c.what << "\n" << junit;
-        EXPECT_EQ(record.verdict(), "FAIL") << c.what;
+        EXPECT_EQ(run.report.verdict(), Verdict::Fail) << c.what;
     }
 }
 
