@@ -22,6 +22,17 @@ namespace {
 constexpr int kBandAlpha = 70;
 
 // A time step of round seconds that puts five or six labels on the span.
+// x rounded to the nearest pixel, halves away from zero, as std::lround does
+// (without its call: a paint rounds every point of the span).
+int roundedColumn(double x)
+{
+    int c = static_cast<int>(x); // towards zero
+    const double rest = x - c;   // exact
+    if (rest >= 0.5) ++c;
+    else if (rest <= -0.5) --c;
+    return c;
+}
+
 double timeStep(double span)
 {
     for (double step : {1.0, 2.0, 5.0, 10.0, 15.0, 30.0, 60.0, 120.0, 300.0, 600.0})
@@ -132,6 +143,16 @@ void HistoryPlot::drawTraces(QPainter& p, const QRectF& area)
     const std::vector<MeanHistory::Run> runs = history_.runs(from, from + span_);
     const double xScale = area.width() / span_;
     const plotframe::VoltScale volts = plotframe::voltScale(area.toRect());
+    // Where each point falls across, worked out once for all the channels.
+    const size_t firstPoint = runs.empty() ? 0 : runs.front().first;
+    const size_t points = runs.empty() ? 0 : runs.back().last - firstPoint;
+    xs_.resize(points);
+    columns_.resize(points);
+    for (size_t k = 0; k < points; ++k) {
+        const double x = area.left() + (history_.at(firstPoint + k).t - from) * xScale;
+        xs_[k] = x;
+        columns_[k] = roundedColumn(x);
+    }
     // More points than pixels across: each column of pixels is drawn as a
     // pale band from the lowest to the highest mean that falls in it, and a
     // line through the columns' averages over every channel's band, so that
@@ -147,25 +168,25 @@ void HistoryPlot::drawTraces(QPainter& p, const QRectF& area)
             s.band.clear();
             s.line.clear();
             const bool dense = run.last - run.first > 2 * columns;
-            int column = -1, count = 0;
-            double lo = 0, hi = 0, sum = 0;
-            auto endColumn = [&] {
-                if (column < 0) return;
+            if (!dense) {
+                for (size_t i = run.first; i < run.last; ++i)
+                    s.line.append(QPointF(xs_[i - firstPoint], volts.y(history_.at(i).volts[ch])));
+                continue;
+            }
+            // The column's figures are kept in locals, not behind a
+            // reference, so that they stay in registers across the points.
+            auto endColumn = [&s](int column, double lo, double hi, double mean) {
                 const auto x = static_cast<double>(column);
                 s.band << QPointF(x, lo) << QPointF(x, hi);
-                s.line << QPointF(x, sum / count);
+                s.line << QPointF(x, mean);
             };
+            int column = -1, count = 0;
+            double lo = 0, hi = 0, sum = 0;
             for (size_t i = run.first; i < run.last; ++i) {
-                const MeanHistory::Point& pt = history_.at(i);
-                const double x = area.left() + (pt.t - from) * xScale;
-                const double y = volts.y(pt.volts[ch]);
-                if (!dense) {
-                    s.line.append(QPointF(x, y));
-                    continue;
-                }
-                const int col = static_cast<int>(std::lround(x));
+                const double y = volts.y(history_.at(i).volts[ch]);
+                const int col = columns_[i - firstPoint];
                 if (col != column) {
-                    endColumn();
+                    if (column >= 0) endColumn(column, lo, hi, sum / count);
                     column = col;
                     lo = hi = sum = y;
                     count = 1;
@@ -176,7 +197,7 @@ void HistoryPlot::drawTraces(QPainter& p, const QRectF& area)
                     ++count;
                 }
             }
-            endColumn();
+            if (column >= 0) endColumn(column, lo, hi, sum / count);
         }
     }
     for (size_t i = 0; i < used; ++i) {

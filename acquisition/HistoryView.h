@@ -59,6 +59,8 @@ private:
         QPolygonF line;
     };
     std::vector<Stroke> strokes_;
+    std::vector<double> xs_;   // each drawn point's x, from the first run's first
+    std::vector<int> columns_; // and the column of pixels it falls in
     QRectF area_;    // the plotting area at this size and font
     QPixmap frame_;  // the background, the volt axis and the legend, at this size
     std::vector<plotframe::TimeTick> ticks_;
