@@ -143,15 +143,22 @@ void HistoryPlot::drawTraces(QPainter& p, const QRectF& area)
     const std::vector<MeanHistory::Run> runs = history_.runs(from, from + span_);
     const double xScale = area.width() / span_;
     const plotframe::VoltScale volts = plotframe::voltScale(area.toRect());
-    // Where each point falls across, worked out once for all the channels.
+    // Where each point is drawn, worked out in one pass over the ring for
+    // all the channels: its x, the column of pixels it falls in, and each
+    // channel's y (at k x kChannels + channel).
+    constexpr size_t kChannels = MeanHistory::kChannels;
+    const int chans = std::min(history_.channels(), MeanHistory::kChannels);
     const size_t firstPoint = runs.empty() ? 0 : runs.front().first;
     const size_t points = runs.empty() ? 0 : runs.back().last - firstPoint;
     xs_.resize(points);
     columns_.resize(points);
+    ys_.resize(points * kChannels);
     for (size_t k = 0; k < points; ++k) {
-        const double x = area.left() + (history_.at(firstPoint + k).t - from) * xScale;
+        const MeanHistory::Point& pt = history_.at(firstPoint + k);
+        const double x = area.left() + (pt.t - from) * xScale;
         xs_[k] = x;
         columns_[k] = roundedColumn(x);
+        for (size_t c = 0; c < static_cast<size_t>(chans); ++c) ys_[k * kChannels + c] = volts.y(pt.volts[c]);
     }
     // More points than pixels across: each column of pixels is drawn as a
     // pale band from the lowest to the highest mean that falls in it, and a
@@ -159,35 +166,34 @@ void HistoryPlot::drawTraces(QPainter& p, const QRectF& area)
     // channels at nearly the same level each still show.
     const size_t columns = static_cast<size_t>(area.width());
     size_t used = 0;
-    for (int c = 0; c < history_.channels(); ++c) {
-        const auto ch = static_cast<size_t>(c);
+    for (int c = 0; c < chans; ++c) {
+        const double* ys = ys_.data() + c;
         for (const MeanHistory::Run& run : runs) {
             if (used == strokes_.size()) strokes_.emplace_back();
             Stroke& s = strokes_[used++];
             s.channel = c;
             s.band.clear();
             s.line.clear();
-            const bool dense = run.last - run.first > 2 * columns;
-            if (!dense) {
-                for (size_t i = run.first; i < run.last; ++i)
-                    s.line.append(QPointF(xs_[i - firstPoint], volts.y(history_.at(i).volts[ch])));
+            const size_t first = run.first - firstPoint, last = run.last - firstPoint;
+            if (last - first <= 2 * columns) {
+                s.line.resize(static_cast<qsizetype>(last - first));
+                QPointF* out = s.line.data();
+                for (size_t k = first; k < last; ++k) *out++ = QPointF(xs_[k], ys[k * kChannels]);
                 continue;
             }
-            // The column's figures are kept in locals, not behind a
-            // reference, so that they stay in registers across the points.
-            auto endColumn = [&s](int column, double lo, double hi, double mean) {
-                const auto x = static_cast<double>(column);
-                s.band << QPointF(x, lo) << QPointF(x, hi);
-                s.line << QPointF(x, mean);
-            };
-            int column = -1, count = 0;
-            double lo = 0, hi = 0, sum = 0;
-            for (size_t i = run.first; i < run.last; ++i) {
-                const double y = volts.y(history_.at(i).volts[ch]);
-                const int col = columns_[i - firstPoint];
-                if (col != column) {
-                    if (column >= 0) endColumn(column, lo, hi, sum / count);
-                    column = col;
+            // The columns' figures first, with no call inside the loop, so
+            // that they stay in registers from point to point.
+            columnFigures_.resize(last - first);
+            ColumnFigures* figures = columnFigures_.data();
+            const int* cols = columns_.data();
+            size_t n = 0;
+            int column = cols[first], count = 1;
+            double lo = ys[first * kChannels], hi = lo, sum = lo;
+            for (size_t k = first + 1; k < last; ++k) {
+                const double y = ys[k * kChannels];
+                if (cols[k] != column) {
+                    figures[n++] = {column, lo, hi, sum / count};
+                    column = cols[k];
                     lo = hi = sum = y;
                     count = 1;
                 } else {
@@ -197,7 +203,17 @@ void HistoryPlot::drawTraces(QPainter& p, const QRectF& area)
                     ++count;
                 }
             }
-            if (column >= 0) endColumn(column, lo, hi, sum / count);
+            figures[n++] = {column, lo, hi, sum / count};
+            s.band.resize(static_cast<qsizetype>(2 * n));
+            s.line.resize(static_cast<qsizetype>(n));
+            QPointF* band = s.band.data();
+            QPointF* line = s.line.data();
+            for (size_t i = 0; i < n; ++i) {
+                const auto x = static_cast<double>(figures[i].column);
+                band[2 * i] = QPointF(x, figures[i].lo);
+                band[2 * i + 1] = QPointF(x, figures[i].hi);
+                line[i] = QPointF(x, figures[i].mean);
+            }
         }
     }
     for (size_t i = 0; i < used; ++i) {
