@@ -22,6 +22,17 @@ namespace {
 constexpr int kBandAlpha = 70;
 
 // A time step of round seconds that puts five or six labels on the span.
+// x rounded to the nearest pixel, halves away from zero, as std::lround does
+// (without its call: a paint rounds every point of the span).
+int roundedColumn(double x)
+{
+    int c = static_cast<int>(x); // towards zero
+    const double rest = x - c;   // exact
+    if (rest >= 0.5) ++c;
+    else if (rest <= -0.5) --c;
+    return c;
+}
+
 double timeStep(double span)
 {
     for (double step : {1.0, 2.0, 5.0, 10.0, 15.0, 30.0, 60.0, 120.0, 300.0, 600.0})
@@ -132,41 +143,57 @@ void HistoryPlot::drawTraces(QPainter& p, const QRectF& area)
     const std::vector<MeanHistory::Run> runs = history_.runs(from, from + span_);
     const double xScale = area.width() / span_;
     const plotframe::VoltScale volts = plotframe::voltScale(area.toRect());
+    // Where each point is drawn, worked out in one pass over the ring for
+    // all the channels: its x, the column of pixels it falls in, and each
+    // channel's y (at k x kChannels + channel).
+    constexpr size_t kChannels = MeanHistory::kChannels;
+    const int chans = std::min(history_.channels(), MeanHistory::kChannels);
+    const size_t firstPoint = runs.empty() ? 0 : runs.front().first;
+    const size_t points = runs.empty() ? 0 : runs.back().last - firstPoint;
+    xs_.resize(points);
+    columns_.resize(points);
+    ys_.resize(points * kChannels);
+    for (size_t k = 0; k < points; ++k) {
+        const MeanHistory::Point& pt = history_.at(firstPoint + k);
+        const double x = area.left() + (pt.t - from) * xScale;
+        xs_[k] = x;
+        columns_[k] = roundedColumn(x);
+        for (size_t c = 0; c < static_cast<size_t>(chans); ++c) ys_[k * kChannels + c] = volts.y(pt.volts[c]);
+    }
     // More points than pixels across: each column of pixels is drawn as a
     // pale band from the lowest to the highest mean that falls in it, and a
     // line through the columns' averages over every channel's band, so that
     // channels at nearly the same level each still show.
     const size_t columns = static_cast<size_t>(area.width());
     size_t used = 0;
-    for (int c = 0; c < history_.channels(); ++c) {
-        const auto ch = static_cast<size_t>(c);
+    for (int c = 0; c < chans; ++c) {
+        const double* ys = ys_.data() + c;
         for (const MeanHistory::Run& run : runs) {
             if (used == strokes_.size()) strokes_.emplace_back();
             Stroke& s = strokes_[used++];
             s.channel = c;
             s.band.clear();
             s.line.clear();
-            const bool dense = run.last - run.first > 2 * columns;
-            int column = -1, count = 0;
-            double lo = 0, hi = 0, sum = 0;
-            auto endColumn = [&] {
-                if (column < 0) return;
-                const auto x = static_cast<double>(column);
-                s.band << QPointF(x, lo) << QPointF(x, hi);
-                s.line << QPointF(x, sum / count);
-            };
-            for (size_t i = run.first; i < run.last; ++i) {
-                const MeanHistory::Point& pt = history_.at(i);
-                const double x = area.left() + (pt.t - from) * xScale;
-                const double y = volts.y(pt.volts[ch]);
-                if (!dense) {
-                    s.line.append(QPointF(x, y));
-                    continue;
-                }
-                const int col = static_cast<int>(std::lround(x));
-                if (col != column) {
-                    endColumn();
-                    column = col;
+            const size_t first = run.first - firstPoint, last = run.last - firstPoint;
+            if (last - first <= 2 * columns) {
+                s.line.resize(static_cast<qsizetype>(last - first));
+                QPointF* out = s.line.data();
+                for (size_t k = first; k < last; ++k) *out++ = QPointF(xs_[k], ys[k * kChannels]);
+                continue;
+            }
+            // The columns' figures first, with no call inside the loop, so
+            // that they stay in registers from point to point.
+            columnFigures_.resize(last - first);
+            ColumnFigures* figures = columnFigures_.data();
+            const int* cols = columns_.data();
+            size_t n = 0;
+            int column = cols[first], count = 1;
+            double lo = ys[first * kChannels], hi = lo, sum = lo;
+            for (size_t k = first + 1; k < last; ++k) {
+                const double y = ys[k * kChannels];
+                if (cols[k] != column) {
+                    figures[n++] = {column, lo, hi, sum / count};
+                    column = cols[k];
                     lo = hi = sum = y;
                     count = 1;
                 } else {
@@ -176,7 +203,17 @@ void HistoryPlot::drawTraces(QPainter& p, const QRectF& area)
                     ++count;
                 }
             }
-            endColumn();
+            figures[n++] = {column, lo, hi, sum / count};
+            s.band.resize(static_cast<qsizetype>(2 * n));
+            s.line.resize(static_cast<qsizetype>(n));
+            QPointF* band = s.band.data();
+            QPointF* line = s.line.data();
+            for (size_t i = 0; i < n; ++i) {
+                const auto x = static_cast<double>(figures[i].column);
+                band[2 * i] = QPointF(x, figures[i].lo);
+                band[2 * i + 1] = QPointF(x, figures[i].hi);
+                line[i] = QPointF(x, figures[i].mean);
+            }
         }
     }
     for (size_t i = 0; i < used; ++i) {

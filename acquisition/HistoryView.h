@@ -59,6 +59,16 @@ private:
         QPolygonF line;
     };
     std::vector<Stroke> strokes_;
+    // Where the points of a paint are drawn, from the first run's first,
+    // and the figures of the columns of one run; kept, as the strokes are.
+    std::vector<double> xs_;
+    std::vector<int> columns_;
+    std::vector<double> ys_;
+    struct ColumnFigures {
+        int column;
+        double lo, hi, mean;
+    };
+    std::vector<ColumnFigures> columnFigures_;
     QRectF area_;    // the plotting area at this size and font
     QPixmap frame_;  // the background, the volt axis and the legend, at this size
     std::vector<plotframe::TimeTick> ticks_;
