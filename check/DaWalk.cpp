@@ -134,7 +134,7 @@ IsolationSeries stillChannelSeries(const std::vector<WalkLevel>& levels, int ch,
         const double mean = levels[i].ch[static_cast<size_t>(ch)].mean();
         const double movement = mean - middle;
         const bool off = tooWide && (mean == lo || mean == hi || std::fabs(movement) > allowed / 2);
-        series.points.push_back({static_cast<int>(i), movement, off});
+        series.points.push_back({static_cast<int>(i), mean, movement, off});
     }
     return series;
 }
@@ -362,7 +362,8 @@ StepResult isolationStep(const std::vector<WalkLevel>& levels, const CheckLimits
             const bool off = std::fabs(moved) > allowed;
             const double middle = (lo->mean() + hi->mean()) / 2;
             s.series.isolation.push_back({holder + 1, da,
-                                          {{0x000, lo->mean() - middle, off}, {0xFFF, hi->mean() - middle, off}},
+                                          {{0x000, lo->mean(), lo->mean() - middle, off},
+                                           {0xFFF, hi->mean(), hi->mean() - middle, off}},
                                           allowed});
             if (off)
                 s.details.push_back(format("channel %d moves by %+.3f codes while DA%d swings alone from 000 to FFF "
