@@ -64,8 +64,9 @@ std::optional<AppOptions> parseAppOptions(const QStringList& arguments, int* exi
     QCommandLineParser parser;
     const QString defaultCard = QString::fromLatin1(backendName(kDefaultBackend));
     parser.setApplicationDescription(
-        QStringLiteral("Test program for the KX4160 PCI data-acquisition card: card lookup, digital I/O, counter clock\n"
-                       "output, D/A output and multi-buffer A/D acquisition. Runs %1 by default.")
+        QStringLiteral("Test program for the KX4160 PCI data-acquisition card: card lookup,\n"
+                       "digital I/O, counter clock output, D/A output and multi-buffer A/D\n"
+                       "acquisition. Runs %1 by default.")
             .arg(kDefaultBackend == BackendKind::Sim ? QStringLiteral("on a simulated card")
                                                      : QStringLiteral("on the card, through the maker's libraries")));
     const QCommandLineOption help = parser.addHelpOption();

@@ -62,10 +62,7 @@ private:
     void walk(std::vector<StepResult>& out);
     AcquisitionRun collectAcquisition(int divisor1, int divisor2);
     void acquisition(std::vector<StepResult>& out);
-    StepResult skipped(const char* step, const char* phase, const std::string& why) const
-    {
-        return StepResult{step, Outcome::Skip, why, {}, {}, phase, {}};
-    }
+    StepResult skipped(Step step, const std::string& why) const { return StepResult{step, Outcome::Skip, why}; }
     int divisorFor(double hz) const
     {
         return static_cast<int>(std::clamp(std::lround(s_.counterClockHz / hz), 2L, 65535L));
@@ -96,7 +93,7 @@ private:
 CheckReport CardChecker::run()
 {
     CheckReport r;
-    r.cardNo = s_.cardNo;
+    r.head.cardNo = s_.cardNo;
     r.requireAll = s_.requireAll;
     const double t0 = pacer_.now();
     try {
@@ -104,13 +101,13 @@ CheckReport CardChecker::run()
         StepResult found = lookup();
         timed("lookup", t);
         if (!found.pass()) {
-            r.driverError = found.summary;
+            r.error = found.summary;
         } else {
-            r.base = base_;
+            r.head.base = base_;
             r.steps.push_back(found);
             t = pacer_.now();
             r.steps.push_back(s_.digital ? digitalLoopback()
-                                         : skipped("digital", "digital",
+                                         : skipped(Step::Digital,
                                                    "not tested (--skip-digital): fit the loopback plug from the "
                                                    "digital output to the digital input"));
             timed("digital", t);
@@ -123,7 +120,7 @@ CheckReport CardChecker::run()
             timed("acquisition", t);
         }
     } catch (const DriverStopped&) {
-        r.driverError = alarm_->text();
+        r.error = alarm_->text();
     }
     r.phases = phases_;
     r.seconds = pacer_.now() - t0;
@@ -142,7 +139,7 @@ void CardChecker::initial()
 
 StepResult CardChecker::lookup()
 {
-    StepResult s{"lookup", Outcome::Fail, {}, {}, {}, "lookup", {}};
+    StepResult s{Step::Lookup, Outcome::Fail};
     int16_t base = 0;
     int16_t spare = 0;
     if (slotScan_.GetIOBaseByCardNo(s_.cardNo, &base, &spare) == 0) {
@@ -162,7 +159,7 @@ StepResult CardChecker::lookup()
 
 StepResult CardChecker::digitalLoopback()
 {
-    StepResult s{"digital", Outcome::Pass, {}, {}, {}, "digital", {}};
+    StepResult s{Step::Digital, Outcome::Pass};
     std::vector<int> patterns;
     for (int b = 0; b < 8; ++b) patterns.push_back(1 << b);           // walking ones
     for (int b = 0; b < 8; ++b) patterns.push_back(0xFF ^ (1 << b));  // walking zeros
@@ -220,11 +217,11 @@ void CardChecker::holdCountersLow()
 void CardChecker::walk(std::vector<StepResult>& steps)
 {
     if (!s_.analog) {
-        steps.push_back(skipped("da0", "walk",
+        steps.push_back(skipped(Step::Da0,
                                 "not tested (--skip-analog): wire DA0 (J2 pin 28) to A/D channel 1"));
-        steps.push_back(skipped("da1", "walk",
+        steps.push_back(skipped(Step::Da1,
                                 "not tested (--skip-analog): wire DA1 (J2 pin 29) to A/D channel 2"));
-        steps.push_back(skipped("isolation", "walk",
+        steps.push_back(skipped(Step::Isolation,
                                 "not tested (--skip-analog): needs the D/As wired to channels 1 and 2"));
         return;
     }
@@ -283,17 +280,17 @@ void CardChecker::walk(std::vector<StepResult>& steps)
     setDa(1, 0x800);
     for (const std::string& f : stream.record().faults) earlierFaults_.push_back(f);
     if (!initialised_ || stream.record().broken()) {
-        for (const char* step : {"da0", "da1", "isolation"}) steps.push_back(notJudged(step, "walk"));
+        for (Step step : {Step::Da0, Step::Da1, Step::Isolation}) steps.push_back(notJudged(step));
         return;
     }
     for (int da = 0; da < 2; ++da) {
         steps.push_back(daStep(da, levels, lim_));
-        for (const Figure& f : steps.back().figures)
+        for (const Measurement& f : steps.back().figures)
             if (f.name == "ad_bits_never_changed" && f.value > 0) adFaulty_[static_cast<size_t>(da)] = true;
     }
     // Isolation is judged once the acquisition has shown what channels 3 and 4 carry.
     levels_ = levels;
-    steps.push_back(StepResult{"isolation", Outcome::Pass, {}, {}, {}, "walk", {}});
+    steps.push_back(StepResult{Step::Isolation, Outcome::Pass});
     isolationAt_ = steps.size() - 1;
 }
 
@@ -387,13 +384,13 @@ void CardChecker::acquisition(std::vector<StepResult>& steps)
                 CounterSignal::NotTheCounter;
 
     if (!s_.counter) {
-        steps.push_back(skipped("counter1", "acquisition",
+        steps.push_back(skipped(Step::Counter1,
                                 "not tested (--skip-counter): wire counter 1's output (J1 pin 20) to A/D channel 3"));
-        steps.push_back(skipped("counter2", "acquisition",
+        steps.push_back(skipped(Step::Counter2,
                                 "not tested (--skip-counter): wire counter 2's output (J1 pin 23) to A/D channel 4"));
     } else if (broken) {
-        steps.push_back(notJudged("counter1", "acquisition"));
-        steps.push_back(notJudged("counter2", "acquisition"));
+        steps.push_back(notJudged(Step::Counter1));
+        steps.push_back(notJudged(Step::Counter2));
     } else {
         for (int counter : {1, 2})
             steps.push_back(counterStep(counterRun(counter), run.channels[static_cast<size_t>(counter + 1)], lim_));
@@ -402,7 +399,7 @@ void CardChecker::acquisition(std::vector<StepResult>& steps)
     for (size_t ch = 0; ch < measured.size(); ++ch)
         if (unjudged[ch]) measured[ch].clear();
     if (broken && (s_.analog || s_.counter))
-        steps.push_back(notJudged("noise", "acquisition"));
+        steps.push_back(notJudged(Step::Noise));
     else
         steps.push_back(noiseStep(measured, s_.analog, s_.counter, lim_));
     if (isolationAt_)
@@ -414,8 +411,8 @@ void CardChecker::acquisition(std::vector<StepResult>& steps)
             a.outcome = Outcome::Fail;
             a.details.insert(a.details.begin(), *rotated);
             for (StepResult& st : steps)
-                if (st.step != "lookup" && st.step != "digital")
-                    st = StepResult{st.step, Outcome::NotJudged, kChannelsRotated, {}, {}, st.phase, {}};
+                if (st.step != Step::Lookup && st.step != Step::Digital)
+                    st = StepResult{st.step, Outcome::NotJudged, kChannelsRotated};
         }
     }
     steps.push_back(a);
@@ -424,11 +421,20 @@ void CardChecker::acquisition(std::vector<StepResult>& steps)
 } // namespace
 
 
+void CheckReport::describe(ReportHead reportHead, BoardIdentity board, LimitSet judgedBy)
+{
+    reportHead.cardNo = head.cardNo;
+    reportHead.base = head.base;
+    head = std::move(reportHead);
+    identity = std::move(board);
+    limits = std::move(judgedBy);
+}
+
 std::vector<std::string> CheckReport::notTested() const
 {
     std::vector<std::string> names;
     for (const StepResult& s : steps)
-        if (s.outcome == Outcome::Skip) names.push_back(functionName(s.step));
+        if (s.outcome == Outcome::Skip) names.push_back(stepName(s.step).function);
     return names;
 }
 
@@ -442,15 +448,38 @@ std::vector<std::string> CheckReport::notJudged() const
 {
     std::vector<std::string> names;
     for (const StepResult& s : steps)
-        if (s.outcome == Outcome::NotJudged) names.push_back(functionName(s.step));
+        if (s.outcome == Outcome::NotJudged) names.push_back(stepName(s.step).function);
     return names;
+}
+
+std::vector<std::string> CheckReport::failedSteps() const
+{
+    std::vector<std::string> failed;
+    for (const StepResult& s : steps)
+        if (s.outcome == Outcome::Fail || (requireAll && s.outcome == Outcome::Skip)) failed.push_back(s.name());
+    return failed;
+}
+
+double CheckReport::phaseSeconds(const StepResult& step) const
+{
+    double sum = 0;
+    for (const PhaseTime& p : phases)
+        if (p.name == step.phase()) sum += p.seconds;
+    return sum;
+}
+
+double CheckReport::stepSeconds(const StepResult& step) const
+{
+    int sharing = 0;
+    for (const StepResult& other : steps) sharing += std::string_view(other.phase()) == step.phase();
+    return sharing > 0 ? phaseSeconds(step) / sharing : 0;
 }
 
 Verdict CheckReport::verdict() const
 {
     std::vector<Outcome> outcomes;
     for (const StepResult& s : steps) outcomes.push_back(s.outcome);
-    return runVerdict(outcomes, requireAll, !driverError.empty());
+    return runVerdict(outcomes, requireAll, !error.empty());
 }
 
 CheckReport runCheck(CardDriver driver, Pacer& pacer, const CheckSettings& settings, const Progress& progress,

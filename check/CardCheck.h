@@ -11,7 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "check/BoardIdentity.h"
 #include "check/Limits.h"
+#include "check/LimitsFile.h"
 #include "check/Pacer.h"
 #include "check/Steps.h"
 #include "check/StoppingDriver.h"
@@ -32,15 +34,11 @@ struct CheckSettings {
     CheckLimits limits;
 };
 
-// NotJudged: measured on a block stream the driver broke, so no verdict of
-// its own (the acquisition step names the fault).
-enum class Outcome { Pass, Fail, Skip, NotJudged };
-
 // A measured value; where a limit judged it, the limits it had to lie
-// within (either may be open). Its name ends in its unit.
-struct Figure {
-    Figure() = default;
-    Figure(std::string name_, double value_, std::optional<double> min_ = {}, std::optional<double> max_ = {})
+// within (either may be open). Its name ends in its unit ("noise_rms_codes").
+struct Measurement {
+    Measurement() = default;
+    Measurement(std::string name_, double value_, std::optional<double> min_ = {}, std::optional<double> max_ = {})
         : name(std::move(name_)), value(value_), min(min_), max(max_)
     {
     }
@@ -49,6 +47,8 @@ struct Figure {
     double value = 0.0;
     std::optional<double> min;
     std::optional<double> max;
+
+    bool within() const { return (!min || value >= *min) && (!max || value <= *max); }
 };
 
 // One level of the D/A walk as its verdict saw it: the code written, the
@@ -101,6 +101,24 @@ struct BlockArrival {
     double blocks = 0.0;
 };
 
+// What was wrong with one block of a run, as the block stream judged it.
+enum class BlockFaultKind {
+    LostInLap,      // the driver overwrote it before it was read
+    LostByClock,    // due by the scan clock and never come
+    Repeated,       // sample for sample the block before
+    Undelivered,    // ADResult wrote none of it: the array still held its fill
+    QueryBufFailed, // QueryBuf returned a negative count
+};
+
+// The block a fault hit: its number in the run, from 1 (ADResult's calls;
+// for a block lost by the clock, the clock's count of blocks; for a failed
+// QueryBuf, the blocks counted before it), and the PC's time.
+struct BlockFault {
+    BlockFaultKind kind = BlockFaultKind::LostInLap;
+    int64_t block = 0;
+    double seconds = 0.0; // since StartIntr
+};
+
 // The acquisition's block arrivals against the scan clock's rate and its band.
 struct ArrivalSeries {
     std::vector<BlockArrival> arrivals;
@@ -108,6 +126,28 @@ struct ArrivalSeries {
     double tolerancePct = 0.0;
     std::optional<double> fittedBlocksPerSecond;
     long lost = 0;
+    // The acquisition's faulty blocks, in the order found, and those found
+    // beyond what was kept of them.
+    std::vector<BlockFault> faults;
+    int64_t faultsNotKept = 0;
+    double startSeconds = 0.0; // StartIntr, on the arrivals' clock
+};
+
+// One channel's level means while a D/A it must not follow swings: the
+// code of that D/A (or the walk's level, counted from 0, where both D/As
+// walk), and the mean less the middle of the channel's levels, so that the
+// limit on its spread is a band about zero.
+struct IsolationPoint {
+    int x = 0;
+    double movement = 0.0;
+    bool failing = false;
+};
+
+struct IsolationSeries {
+    int channel = 0;  // 1..4
+    int swingingDa = -1; // 0 or 1; -1 where both walk (channels 3 and 4, counters held low)
+    std::vector<IsolationPoint> points;
+    double allowedCodes = 0.0; // the spread the channel may show
 };
 
 // The series a step's verdict was judged on, kept for the figures that
@@ -121,17 +161,27 @@ struct StepSeries {
     double noisePpMaxCodes = 0.0;
     std::optional<CounterTrace> counterTrace;
     std::optional<ArrivalSeries> arrivals;
+    std::vector<IsolationSeries> isolation;
 };
 
+// One step's result, as every report writes it.
 struct StepResult {
-    std::string step;                 // lookup, digital, da0, da1, isolation, counter1, counter2, noise, acquisition
+    StepResult() = default;
+    StepResult(Step step_, Outcome outcome_, std::string summary_ = {})
+        : step(step_), outcome(outcome_), summary(std::move(summary_))
+    {
+    }
+
+    Step step = Step::Lookup;
     Outcome outcome = Outcome::Fail;
     std::string summary;              // one line; for a skipped step, why and how to wire it
     std::vector<std::string> details; // what failed, one line each
-    std::vector<Figure> figures;
-    std::string phase;                // the part of the run that measured it (see CheckReport::phases)
-    StepSeries series;
+    std::vector<Measurement> figures;
+    StepSeries series;                // for the HTML page's figures only
 
+    const char* name() const { return stepName(step).name; }
+    // The part of the run that measured it (see CheckReport::phases).
+    const char* phase() const { return stepName(step).phase; }
     bool pass() const { return outcome == Outcome::Pass; }
 };
 
@@ -142,21 +192,35 @@ struct PhaseTime {
     double seconds = 0.0;
 };
 
+// One card's run: what runCheck found, and what the reports add to it (the
+// head, the board's identity, the limits it was judged by).
 struct CheckReport {
-    int16_t cardNo = 0;
-    std::optional<int16_t> base;
+    ReportHead head; // runCheck sets the card and its base, the program the rest
+    BoardIdentity identity;
+    LimitSet limits;
     std::vector<StepResult> steps;
     std::vector<PhaseTime> phases;
     double seconds = 0.0;    // the whole check
-    bool requireAll = false;
-    std::string driverError; // non-empty: the check could not run on (exit code 2)
+    bool requireAll = false; // a skipped step fails the run
+    std::string error;       // non-empty: the check could not run on (exit code 2)
 
+    // The reports' head, the board's identity and the limits, for a run made
+    // by runCheck: the card and its base stay the run's.
+    void describe(ReportHead reportHead, BoardIdentity board, LimitSet judgedBy);
     // The functions not tested, as the verdict names them ("counter 1").
     std::vector<std::string> notTested() const;
     // What the bench wiring cannot show, whatever the steps say.
     static std::vector<std::string> notCovered();
     // The steps not judged, as the verdict names them.
     std::vector<std::string> notJudged() const;
+    // The steps that made the run fail: those that failed and, under
+    // --require-all, those not run.
+    std::vector<std::string> failedSteps() const;
+    // The time of the part of the run that measured the step.
+    double phaseSeconds(const StepResult& step) const;
+    // The step's share of that time: the steps of one part share it equally,
+    // so that the steps' times add up to the parts'.
+    double stepSeconds(const StepResult& step) const;
     Verdict verdict() const;
     bool passed() const { return verdict() == Verdict::Pass; }
     int exitCode() const { return exitCodeOf(verdict()); } // 0 PASS, 1 FAIL, 2 ERROR

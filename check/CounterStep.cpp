@@ -90,7 +90,7 @@ StepResult counterStep(const CounterRun& run, const std::vector<int>& samples, c
 {
     const int counter = run.counter;
     const int chNo = counter + 2;
-    StepResult s{format("counter%d", counter), Outcome::Fail, {}, {}, {}, "acquisition", {}};
+    StepResult s{counter == 1 ? Step::Counter1 : Step::Counter2, Outcome::Fail};
     const double expected = run.clockHz / run.divisor;
     const double otherHz = run.clockHz / run.otherDivisor;
     s.figures.push_back({"divisor", static_cast<double>(run.divisor)});

@@ -128,10 +128,10 @@ struct IndexedValues {
     }
 };
 
-IndexedValues indexedValues(const StepRecord& step)
+IndexedValues indexedValues(const StepResult& step)
 {
     IndexedValues out;
-    for (const Measurement& m : step.values) {
+    for (const Measurement& m : step.figures) {
         if (const auto bit = indexAfter(m.name, "bit"); bit && endsWith(m.name, "_step_codes"))
             out.bits.push_back({*bit, &m});
         if (m.name.rfind("error_at_", 0) == 0 && endsWith(m.name, "_codes") && m.name.size() == 18)
@@ -142,7 +142,7 @@ IndexedValues indexedValues(const StepRecord& step)
         if (!channel) continue;
         if (endsWith(m.name, "_rms_codes")) out.rms.push_back({*channel, &m});
         if (endsWith(m.name, "_pp_codes")) out.pp.push_back({*channel, &m});
-        if (step.name == "isolation" && endsWith(m.name, "_codes")) out.moves.push_back({*channel, &m});
+        if (step.step == Step::Isolation && endsWith(m.name, "_codes")) out.moves.push_back({*channel, &m});
     }
     return out;
 }
@@ -169,7 +169,7 @@ std::string levelPlot(const std::vector<Indexed>& levels, Language language)
 }
 
 // The plots by bit, by channel or by code where the step has such values.
-std::string indexedPlots(const IndexedValues& values, Language language)
+std::string indexedPlots(const IndexedValues& values, bool isolationDrawn, Language language)
 {
     const auto& [bits, rms, pp, moves, levels, ttl] = values;
     std::string out;
@@ -181,7 +181,7 @@ std::string indexedPlots(const IndexedValues& values, Language language)
     if (!pp.empty()) out += indexedPlot(pp, in(language, kNoisePp), in(language, kChannelAxis), codes, noOffset);
     if (!ttl.empty())
         out += indexedPlot(ttl, in(language, kTtl), in(language, kTtlAxis), in(language, kVolts), noOffset);
-    if (!moves.empty())
+    if (!moves.empty() && !isolationDrawn)
         out += indexedPlot(moves, in(language, kIsolation), in(language, kChannelAxis), codes, noOffset);
     return out;
 }
@@ -320,8 +320,103 @@ constexpr HtmlText kArrivals = {"Blocks counted at each poll against the scan cl
 constexpr HtmlText kSecondsAxis = {"seconds into the check (PC clock)", "检测开始后的秒数（PC 时钟）"};
 constexpr HtmlText kBlocksAxis = {"blocks", "数据块"};
 
+constexpr HtmlText kLostInLap = {"block %lld lost (overwritten in a lap at %s s)",
+                               "第 %lld 块丢失（%s 秒时在环形缓冲区中被覆盖）"};
+constexpr HtmlText kLostByClock = {"block %lld lost (due by the scan clock at %s s, never came)",
+                                 "第 %lld 块丢失（按扫描时钟应于 %s 秒到达，始终未到）"};
+constexpr HtmlText kRepeated = {"block %lld repeated (at %s s)", "第 %lld 块重复（%s 秒时）"};
+constexpr HtmlText kUndelivered = {"block %lld not delivered (at %s s)", "第 %lld 块未送达（%s 秒时）"};
+constexpr HtmlText kQueryBufFailed = {"QueryBuf failed at %s s", "QueryBuf 在 %s 秒时失败"};
+constexpr HtmlText kMarked = {"Marked in the block arrivals (seconds from the start of the acquisition): ",
+                           "数据块到达图中标出（自采集开始起的秒数）："};
+constexpr HtmlText kMoreMarked = {"and %lld more", "另有 %lld 处"};
+constexpr HtmlText kNotKept = {"%lld more faulty blocks were only counted", "另有 %lld 个故障块只计数未标出"};
+constexpr const char* kListSeparator[] = {"; ", "；"};
+
+// How each kind of faulty block is drawn and named.
+struct FaultLook {
+    MarkShape shape;
+    const char* cssClass;
+    HtmlText legend;
+};
+
+FaultLook faultLook(BlockFaultKind kind)
+{
+    switch (kind) {
+    case BlockFaultKind::LostInLap:
+    case BlockFaultKind::LostByClock:
+        return {MarkShape::TriangleDown, "lost", {"lost block", "丢失的块"}};
+    case BlockFaultKind::Repeated:
+        return {MarkShape::Square, "repeated", {"repeated block", "重复的块"}};
+    case BlockFaultKind::Undelivered:
+        return {MarkShape::Diamond, "undelivered", {"block not delivered", "未送达的块"}};
+    case BlockFaultKind::QueryBufFailed:
+        break;
+    }
+    return {MarkShape::VerticalLine, "querybuf", {"QueryBuf failed", "QueryBuf 失败"}};
+}
+
+std::string faultText(const BlockFault& f, Language language)
+{
+    const auto block = static_cast<long long>(f.block);
+    const std::string at = svgNumber(f.seconds, 2);
+    switch (f.kind) {
+    case BlockFaultKind::LostInLap: return format(in(language, kLostInLap), block, at.c_str());
+    case BlockFaultKind::LostByClock: return format(in(language, kLostByClock), block, at.c_str());
+    case BlockFaultKind::Repeated: return format(in(language, kRepeated), block, at.c_str());
+    case BlockFaultKind::Undelivered: return format(in(language, kUndelivered), block, at.c_str());
+    case BlockFaultKind::QueryBufFailed: break;
+    }
+    return format(in(language, kQueryBufFailed), at.c_str());
+}
+
+// The faulty blocks in the order they happened.
+std::vector<BlockFault> byTime(std::vector<BlockFault> faults)
+{
+    std::stable_sort(faults.begin(), faults.end(),
+                     [](const BlockFault& a, const BlockFault& b) { return a.seconds < b.seconds; });
+    return faults;
+}
+
+// More names than this in a caption say little more: the rest are counted.
+constexpr size_t kMaxNamedFaults = 12;
+
+// The caption's line naming the faulty blocks marked; empty for none.
+std::string faultCaption(const ArrivalSeries& a, Language language)
+{
+    if (a.faults.empty() && a.faultsNotKept == 0) return {};
+    const char* separator = kListSeparator[language == Language::English ? 0 : 1];
+    std::string names;
+    const std::vector<BlockFault> faults = byTime(a.faults);
+    for (size_t i = 0; i < faults.size() && i < kMaxNamedFaults; ++i)
+        names += (i ? separator : "") + faultText(faults[i], language);
+    if (faults.size() > kMaxNamedFaults)
+        names += separator + format(in(language, kMoreMarked), static_cast<long long>(faults.size() - kMaxNamedFaults));
+    if (a.faultsNotKept > 0)
+        names += (names.empty() ? "" : separator) +
+                 format(in(language, kNotKept), static_cast<long long>(a.faultsNotKept));
+    return "<span class=\"marks\">" + xmlEscape(std::string(in(language, kMarked)) + names) + "</span>";
+}
+
+// The faulty blocks where they happened, each at its number on the count's
+// axis (a failed QueryBuf across the panel), and a legend of the kinds shown.
+void markFaults(SvgPlot& plot, const ArrivalSeries& a, Language language)
+{
+    std::vector<LegendEntry> legend;
+    for (const BlockFault& f : a.faults) {
+        const FaultLook look = faultLook(f.kind);
+        plot.mark({a.startSeconds + f.seconds, static_cast<double>(f.block)}, look.shape, look.cssClass,
+                  faultText(f, language), std::string(look.cssClass) + ":" + std::to_string(f.block));
+        const bool listed = std::any_of(legend.begin(), legend.end(),
+                                        [&](const LegendEntry& e) { return e.cssClass == look.cssClass; });
+        if (!listed) legend.push_back({look.shape, look.cssClass, in(language, look.legend)});
+    }
+    plot.legend(legend);
+}
+
 // The arrivals against the line the scan clock draws from the first one, its
-// band the rate's tolerance plus one block; the fitted rate as a line.
+// band the rate's tolerance plus one block; the fitted rate as a line; the
+// faulty blocks marked.
 std::string arrivalPlot(const ArrivalSeries& a, Language language)
 {
     const BlockArrival first = a.arrivals.front();
@@ -335,8 +430,14 @@ std::string arrivalPlot(const ArrivalSeries& a, Language language)
         ys.push_back(b.blocks);
     }
     const double end = last.seconds;
-    const PlotRange y = rangeAround(ys, {0.0, owed(end, a.tolerancePct) + 1});
-    SvgPlot plot(640, 220, rangeAround(xs), y);
+    std::vector<double> markXs;
+    std::vector<double> markYs = {0.0, owed(end, a.tolerancePct) + 1};
+    for (const BlockFault& f : a.faults) {
+        markXs.push_back(a.startSeconds + f.seconds);
+        if (f.kind != BlockFaultKind::QueryBufFailed) markYs.push_back(static_cast<double>(f.block));
+    }
+    const PlotRange y = rangeAround(ys, markYs);
+    SvgPlot plot(640, 220, rangeAround(xs, markXs), y);
     plot.polyline({{first.seconds, owed(first.seconds, a.tolerancePct) + 1}, {end, owed(end, a.tolerancePct) + 1},
                    {end, owed(end, -a.tolerancePct) - 1}, {first.seconds, owed(first.seconds, -a.tolerancePct) - 1},
                    {first.seconds, owed(first.seconds, a.tolerancePct) + 1}},
@@ -354,15 +455,81 @@ std::string arrivalPlot(const ArrivalSeries& a, Language language)
     if (a.fittedBlocksPerSecond) text += ", fitted " + svgNumber(*a.fittedBlocksPerSecond, 3);
     text += ", lost " + std::to_string(a.lost);
     plot.label({xs.front(), y.hi - 0.06 * (y.hi - y.lo)}, text);
+    markFaults(plot, a, language);
     plot.xAxis(in(language, kSecondsAxis), 6);
     plot.yAxis(in(language, kBlocksAxis));
     return titled("block-arrivals", in(language, kArrivals), plot.svg(in(language, kArrivals)));
+}
+
+constexpr HtmlText kIsolationSeries = {"Each channel's level about the middle of its levels while a D/A it must not "
+                                     "follow moves, against the spread allowed",
+                                     "各通道在不应跟随的 D/A 变化时，其电平相对各电平中值的变化，与允许的分散范围对照"};
+constexpr HtmlText kHeldAgainstSwing = {"Channel %d while DA%d swings alone (DA%d holds 800)",
+                                     "DA%d 单独摆动时的通道 %d（DA%d 保持 800）"};
+constexpr HtmlText kStillThroughWalk = {"Channel %d through the D/A walk (its counter held low)",
+                                     "D/A 步进中的通道 %d（计数器输出保持低电平）"};
+constexpr HtmlText kSwingAxis = {"code written to DA%d", "写入 DA%d 的码值"};
+constexpr HtmlText kWalkLevelAxis = {"level of the walk, in the order set", "步进电平，按设置顺序"};
+constexpr HtmlText kMovementAxis = {"movement, codes", "变化，码值"};
+constexpr HtmlText kSpreadBand = {"± %s: a spread of %s allowed", "± %s：允许的分散范围为 %s"};
+
+// One channel's level means while a D/A it must not follow moves, the half
+// of its allowed spread either side of zero as the band; half the page's
+// width, two to a row.
+std::string isolationPlot(const IsolationSeries& series, Language language)
+{
+    const double half = series.allowedCodes / 2;
+    std::vector<double> ys;
+    double lastX = 0;
+    for (const IsolationPoint& p : series.points) {
+        ys.push_back(p.movement);
+        lastX = std::max(lastX, static_cast<double>(p.x));
+    }
+    const bool swing = series.swingingDa >= 0;
+    const PlotRange x = swing ? PlotRange{-200, 4295} : PlotRange{-1, lastX + 1};
+    PlotRange y = rangeAround(ys, {-half, half});
+    y.hi += 0.25 * (y.hi - y.lo); // room for the band's words above the points
+    SvgPlot plot(315, 140, x, y);
+    plot.yBand({-half, half});
+    std::vector<PlotPoint> line;
+    for (const IsolationPoint& p : series.points) line.push_back({p.x, p.movement});
+    plot.polyline(line);
+    for (const IsolationPoint& p : series.points) {
+        const std::string at = swing ? hex3(p.x) : "level " + std::to_string(p.x);
+        plot.point({p.x, p.movement}, p.failing, at + ": " + svgNumber(p.movement, 3));
+    }
+    plot.label({x.lo + 0.02 * (x.hi - x.lo), y.hi - 0.12 * (y.hi - y.lo)},
+               format(in(language, kSpreadBand), svgNumber(half, 3).c_str(), svgNumber(series.allowedCodes, 3).c_str()));
+    plot.xAxis(swing ? format(in(language, kSwingAxis), series.swingingDa) : in(language, kWalkLevelAxis), 4);
+    plot.yAxis(in(language, kMovementAxis), 4);
+    const int other = 1 - series.swingingDa;
+    const std::string title =
+        !swing ? format(in(language, kStillThroughWalk), series.channel)
+        : language == Language::English
+            ? format(in(language, kHeldAgainstSwing), series.channel, series.swingingDa, other)
+            : format(in(language, kHeldAgainstSwing), series.swingingDa, series.channel, other);
+    return titled(format("isolation-channel%d", series.channel), title, plot.svg(title));
+}
+
+// The isolation series by channel, two plots to a row.
+std::string isolationPlots(std::vector<IsolationSeries> isolation, Language language)
+{
+    std::stable_sort(isolation.begin(), isolation.end(),
+                     [](const IsolationSeries& a, const IsolationSeries& b) { return a.channel < b.channel; });
+    std::string out = "<p class=\"plot-title\">" + std::string(in(language, kIsolationSeries)) + "</p>";
+    for (size_t i = 0; i < isolation.size(); i += 2) {
+        out += "<div class=\"series-row\">" + isolationPlot(isolation[i], language);
+        if (i + 1 < isolation.size()) out += isolationPlot(isolation[i + 1], language);
+        out += "</div>";
+    }
+    return out;
 }
 
 // The plots of the series the step's verdict was judged on.
 std::string seriesPlots(const StepSeries& series, Language language)
 {
     std::string out;
+    if (!series.isolation.empty()) out += isolationPlots(series.isolation, language);
     if (!series.patterns.empty()) out += patternPlot(series.patterns, language);
     if (!series.daLevels.empty()) out += walkPlot(series, language);
     if (series.counterTrace && !series.counterTrace->volts.empty()) out += tracePlot(*series.counterTrace, language);
@@ -397,31 +564,33 @@ std::string limitRange(const Measurement& m)
     return {};
 }
 
-bool hasFigure(const StepRecord& step)
+bool hasFigure(const StepResult& step)
 {
-    if (step.verdict == StepVerdict::Skipped) return false;
-    if (step.verdict == StepVerdict::Fail && !step.failures.empty()) return true;
-    for (const Measurement& m : step.values)
+    if (step.outcome == Outcome::Skip) return false;
+    if (step.outcome == Outcome::Fail && !step.details.empty()) return true;
+    for (const Measurement& m : step.figures)
         if (m.min || m.max) return true;
     return false;
 }
 
-std::string stepFigure(const StepRecord& step, Language language)
+std::string stepFigure(const StepResult& step, Language language)
 {
-    const bool failed = step.verdict == StepVerdict::Fail;
+    const bool failed = step.outcome == Outcome::Fail;
     std::string out = "<figure class=\"step-figure" + std::string(failed ? " failed" : "") + "\" data-step=\"" +
-                      xmlEscape(step.name) + "\" id=\"figure-" + xmlEscape(step.name) + "\">";
-    out += "<figcaption><strong>" + xmlEscape(step.name) + "</strong> — " + xmlEscape(step.summary) + "</figcaption>";
-    if (step.verdict != StepVerdict::Pass) {
+                      xmlEscape(step.name()) + "\" id=\"figure-" + xmlEscape(step.name()) + "\">";
+    out += "<figcaption><strong>" + xmlEscape(step.name()) + "</strong> — " + xmlEscape(step.summary);
+    if (step.series.arrivals) out += faultCaption(*step.series.arrivals, language);
+    out += "</figcaption>";
+    if (step.outcome != Outcome::Pass) {
         out += "<ul class=\"failures\">";
-        for (const std::string& f : step.failures) out += "<li>" + xmlEscape(f) + "</li>";
+        for (const std::string& f : step.details) out += "<li>" + xmlEscape(f) + "</li>";
         out += "</ul>";
     }
     const IndexedValues indexed = indexedValues(step);
     out += seriesPlots(step.series, language);
-    out += indexedPlots(indexed, language);
+    out += indexedPlots(indexed, !step.series.isolation.empty(), language);
     out += "<table class=\"gauges\"><tbody>";
-    for (const Measurement& m : step.values) {
+    for (const Measurement& m : step.figures) {
         const bool judged = m.min || m.max;
         out += std::string("<tr") + (m.within() ? "" : " class=\"fail\"") + "><th>" + xmlEscape(m.name) + "</th><td>" +
                svgNumber(m.value, 4) + "</td><td>" + xmlEscape(limitText(m, language)) + "</td><td>" +

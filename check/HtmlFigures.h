@@ -17,11 +17,11 @@ std::string figureUnit(const std::string& name);
 std::string limitRange(const Measurement& m);
 
 // A step measured values with limits, or failed (a skipped step took none).
-bool hasFigure(const StepRecord& step);
+bool hasFigure(const StepResult& step);
 
 // A <figure class="step-figure"> with its caption, what failed, SVG plots
 // for the values taken by bit, by channel or by code, and a gauge for every
 // other value with a limit.
-std::string stepFigure(const StepRecord& step, Language language);
+std::string stepFigure(const StepResult& step, Language language);
 
 } // namespace kx::check

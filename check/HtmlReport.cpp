@@ -56,12 +56,12 @@ std::string row(const HtmlText& name, const std::string& value, Language languag
 
 // The verdict in the machine's word (what a station greps for), with the
 // page language's word and why under it.
-std::string verdictBlock(const CardRunRecord& run, Language language)
+std::string verdictBlock(const CheckReport& run, Language language)
 {
-    const std::string word = run.verdict();
+    const std::string word = verdictWord(run.verdict());
     std::vector<std::string> notJudged;
-    for (const StepRecord& s : run.steps)
-        if (s.verdict == StepVerdict::NotJudged) notJudged.push_back(s.name);
+    for (const StepResult& s : run.steps)
+        if (s.outcome == Outcome::NotJudged) notJudged.push_back(s.name());
     const bool unjudged = word == "ERROR" && run.error.empty();
     const char* cls = word == "PASS" ? "pass" : word == "FAIL" ? "fail" : "error";
     const HtmlText& said = word == "PASS" ? kVerdictPass : word == "FAIL" ? kVerdictFail : unjudged ? kVerdictNotJudged : kVerdictError;
@@ -80,7 +80,7 @@ std::string verdictBlock(const CardRunRecord& run, Language language)
     return out;
 }
 
-std::string headTable(const CardRunRecord& run, Language language)
+std::string headTable(const CheckReport& run, Language language)
 {
     const ReportHead& h = run.head;
     const auto given = [language](const std::string& v) { return v.empty() ? std::string(in(language, kNotGiven)) : v; };
@@ -105,35 +105,35 @@ std::string headTable(const CardRunRecord& run, Language language)
 // The value that decided the step: the first outside its limits, else the
 // first held between two limits (the D/A's worst level error, the counter's
 // frequency error), else the first with a limit.
-const Measurement* judgedFigure(const StepRecord& s)
+const Measurement* judgedFigure(const StepResult& s)
 {
-    for (const Measurement& m : s.values)
+    for (const Measurement& m : s.figures)
         if (!m.within()) return &m;
-    for (const Measurement& m : s.values)
+    for (const Measurement& m : s.figures)
         if (m.min && m.max) return &m;
-    for (const Measurement& m : s.values)
+    for (const Measurement& m : s.figures)
         if (m.min || m.max) return &m;
     return nullptr;
 }
 
-std::string stepsTable(const CardRunRecord& run, Language language)
+std::string stepsTable(const CheckReport& run, Language language)
 {
     if (run.steps.empty()) return "<p>" + std::string(in(language, kNoSteps)) + "</p>";
     std::string out = "<table class=\"steps\"><thead><tr><th>" + std::string(in(language, kStep)) + "</th><th>" +
                       in(language, kResult) + "</th><th>" + in(language, kFigureJudged) + "</th><th>" +
                       in(language, kLimit) + "</th><th>" + in(language, kTime) + "</th></tr></thead><tbody>";
-    for (const StepRecord& s : run.steps) {
+    for (const StepResult& s : run.steps) {
         const Measurement* m = judgedFigure(s);
-        const std::string word = verdictText(s.verdict);
+        const std::string word = outcomeWord(s.outcome);
         std::string cls = word == "NOT JUDGED" ? "notjudged" : word == "PASS" ? "pass" : word == "SKIP" ? "skip" : "fail";
-        std::string anchor = hasFigure(s) ? "<a href=\"#figure-" + esc(s.name) + "\">" + esc(s.name) + "</a>" : esc(s.name);
+        std::string anchor = hasFigure(s) ? "<a href=\"#figure-" + esc(s.name()) + "\">" + esc(s.name()) + "</a>" : esc(s.name());
         out += "<tr class=\"" + cls + "\"><td>" + anchor + "</td><td class=\"result\">" + word + "</td><td>";
         // A step can fail on what no single value shows (a fault of the
         // driver's calls): its first failure line says it.
-        const bool failedElsewhere = s.verdict != StepVerdict::Pass && (!m || m->within()) && !s.failures.empty();
+        const bool failedElsewhere = s.outcome != Outcome::Pass && (!m || m->within()) && !s.details.empty();
         if (failedElsewhere) m = nullptr;
-        out += m ? esc(m->name) + " = " + svgNumber(m->value, 4) : esc(failedElsewhere ? s.failures.front() : s.summary);
-        out += "</td><td>" + (m ? esc(limitRange(*m)) : std::string()) + "</td><td>" + svgNumber(s.seconds, 3) +
+        out += m ? esc(m->name) + " = " + svgNumber(m->value, 4) : esc(failedElsewhere ? s.details.front() : s.summary);
+        out += "</td><td>" + (m ? esc(limitRange(*m)) : std::string()) + "</td><td>" + svgNumber(run.stepSeconds(s), 3) +
                " s</td></tr>";
     }
     return out + "</tbody></table>";
@@ -154,18 +154,18 @@ std::string jsonForScriptElement(const std::string& json)
     return out;
 }
 
-std::string htmlReport(const CardRunRecord& run, Language language)
+std::string htmlReport(const CheckReport& run, Language language)
 {
     const std::string board = run.identity.serial.empty() ? "card " + std::to_string(run.head.cardNo) : run.identity.serial;
     std::string out = "<!DOCTYPE html>\n<html lang=\"";
     out += language == Language::English ? "en" : "zh-CN";
-    out += "\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + esc(board) + " — " + run.verdict() + " — kx4160-check</title>\n";
+    out += "\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + esc(board) + " — " + verdictWord(run.verdict()) + " — kx4160-check</title>\n";
     out += "<style>\n" + std::string(htmlStyle()) + "</style>\n</head>\n<body>\n<header>\n<h1>";
     out += in(language, kTitle);
     out += "</h1>\n" + verdictBlock(run, language) + "\n" + headTable(run, language) + "\n</header>\n";
     out += "<section class=\"steps\"><h2>" + std::string(in(language, kStepsHeading)) + "</h2>\n" + stepsTable(run, language) + "\n</section>\n";
     std::string figures;
-    for (const StepRecord& s : run.steps)
+    for (const StepResult& s : run.steps)
         if (hasFigure(s)) figures += stepFigure(s, language) + "\n";
     if (!figures.empty())
         out += "<section class=\"figures\"><h2>" + std::string(in(language, kFigures)) + "</h2>\n" + figures + "</section>\n";

@@ -11,7 +11,7 @@
 
 namespace kx::check {
 
-std::string htmlReport(const CardRunRecord& run, Language language);
+std::string htmlReport(const CheckReport& run, Language language);
 
 // `json` made safe to sit inside a <script> element: '<', '>' and '&' as
 // JSON escapes, which leaves the same data.

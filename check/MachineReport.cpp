@@ -8,17 +8,6 @@
 
 namespace kx::check {
 
-const char* verdictText(StepVerdict v)
-{
-    switch (v) {
-    case StepVerdict::Pass: return "PASS";
-    case StepVerdict::Fail: return "FAIL";
-    case StepVerdict::Skipped: return "SKIP";
-    case StepVerdict::NotJudged: return "NOT JUDGED";
-    }
-    return "FAIL";
-}
-
 namespace {
 
 std::string seconds(double s)
@@ -67,72 +56,7 @@ std::string property(const char* name, const std::string& value)
 
 } // namespace
 
-std::string CardRunRecord::verdict() const
-{
-    std::vector<Outcome> outcomes;
-    for (const StepRecord& s : steps)
-        outcomes.push_back(s.verdict == StepVerdict::Pass        ? Outcome::Pass
-                           : s.verdict == StepVerdict::Skipped   ? Outcome::Skip
-                           : s.verdict == StepVerdict::NotJudged ? Outcome::NotJudged
-                                                                 : Outcome::Fail);
-    return verdictWord(runVerdict(outcomes, skipsFail, !error.empty()));
-}
-
-std::vector<std::string> CardRunRecord::failedSteps() const
-{
-    std::vector<std::string> failed;
-    for (const StepRecord& s : steps)
-        if (s.verdict == StepVerdict::Fail || (skipsFail && s.verdict == StepVerdict::Skipped))
-            failed.push_back(s.name);
-    return failed;
-}
-
-std::vector<std::string> CardRunRecord::notTested() const
-{
-    std::vector<std::string> names;
-    for (const StepRecord& s : steps)
-        if (s.verdict == StepVerdict::Skipped) names.push_back(functionName(s.name));
-    return names;
-}
-
-CardRunRecord cardRunRecord(const CheckReport& report, ReportHead head, BoardIdentity identity, LimitSet limits)
-{
-    CardRunRecord r;
-    head.cardNo = report.cardNo;
-    head.base = report.base;
-    r.head = std::move(head);
-    r.identity = std::move(identity);
-    r.limits = std::move(limits);
-    r.error = report.driverError;
-    r.phases = report.phases;
-    r.totalSeconds = report.seconds;
-    r.skipsFail = report.requireAll;
-    for (const StepResult& s : report.steps) {
-        StepRecord step;
-        step.name = s.step;
-        step.verdict = s.outcome == Outcome::Pass        ? StepVerdict::Pass
-                       : s.outcome == Outcome::Skip      ? StepVerdict::Skipped
-                       : s.outcome == Outcome::NotJudged ? StepVerdict::NotJudged
-                                                         : StepVerdict::Fail;
-        step.summary = s.summary;
-        step.phase = s.phase;
-        step.failures = s.details;
-        step.series = s.series;
-        if (step.verdict == StepVerdict::Skipped) step.skipReason = s.summary;
-        for (const Figure& f : s.figures) step.values.push_back({f.name, f.value, f.min, f.max});
-        double phaseSeconds = 0;
-        for (const PhaseTime& p : report.phases)
-            if (p.name == s.phase) phaseSeconds += p.seconds;
-        int sharing = 0;
-        for (const StepResult& other : report.steps) sharing += other.phase == s.phase;
-        step.seconds = sharing > 0 ? phaseSeconds / sharing : 0;
-        step.phaseSeconds = phaseSeconds;
-        r.steps.push_back(std::move(step));
-    }
-    return r;
-}
-
-std::string reportHeadText(const CardRunRecord& r)
+std::string reportHeadText(const CheckReport& r)
 {
     const ReportHead& h = r.head;
     std::string out = h.program + ", backend " + h.backend + ", card " + std::to_string(h.cardNo);
@@ -154,7 +78,7 @@ std::string reportHeadText(const CardRunRecord& r)
     return out + "\n";
 }
 
-std::string jsonFileReport(const CardRunRecord& r)
+std::string jsonFileReport(const CheckReport& r)
 {
     // What --json prints, member for member, and then what a station's file
     // needs besides: the head, the identity, the limits, each figure against
@@ -164,24 +88,24 @@ std::string jsonFileReport(const CardRunRecord& r)
     out += ",\"base\":" + (h.base ? jsonString(hexDisplay(*h.base)) : std::string("null"));
     out += ",\"steps\":[";
     for (size_t i = 0; i < r.steps.size(); ++i) {
-        const StepRecord& s = r.steps[i];
+        const StepResult& s = r.steps[i];
         out += i ? "," : "";
-        out += "{\"step\":" + jsonString(s.name) + ",\"result\":" + jsonString(verdictText(s.verdict));
-        out += ",\"phase\":" + jsonString(s.phase) + ",\"summary\":" + jsonString(s.summary) + ",\"details\":[";
-        for (size_t k = 0; k < s.failures.size(); ++k) {
+        out += "{\"step\":" + jsonString(s.name()) + ",\"result\":" + jsonString(outcomeWord(s.outcome));
+        out += ",\"phase\":" + jsonString(s.phase()) + ",\"summary\":" + jsonString(s.summary) + ",\"details\":[";
+        for (size_t k = 0; k < s.details.size(); ++k) {
             out += k ? "," : "";
-            out += jsonString(s.failures[k]);
+            out += jsonString(s.details[k]);
         }
         out += "],\"figures\":{";
-        for (size_t k = 0; k < s.values.size(); ++k) {
+        for (size_t k = 0; k < s.figures.size(); ++k) {
             out += k ? "," : "";
-            out += jsonString(s.values[k].name) + ":" + jsonNumber(s.values[k].value);
+            out += jsonString(s.figures[k].name) + ":" + jsonNumber(s.figures[k].value);
         }
-        out += "},\"seconds\":" + jsonNumber(s.phaseSeconds);
-        if (s.verdict == StepVerdict::Skipped) out += ",\"skip_reason\":" + jsonString(s.skipReason);
+        out += "},\"seconds\":" + jsonNumber(r.phaseSeconds(s));
+        if (s.outcome == Outcome::Skip) out += ",\"skip_reason\":" + jsonString(s.summary);
         out += ",\"values\":[";
-        for (size_t k = 0; k < s.values.size(); ++k) {
-            const Measurement& m = s.values[k];
+        for (size_t k = 0; k < s.figures.size(); ++k) {
+            const Measurement& m = s.figures[k];
             out += std::string(k ? ",{" : "{") + std::string("\"name\":") + jsonString(m.name) +
                    ",\"value\":" + jsonNumber(m.value) + ",\"min\":" + optionalNumber(m.min) +
                    ",\"max\":" + optionalNumber(m.max) + ",\"pass\":" + std::string(m.within() ? "true" : "false") + "}";
@@ -190,13 +114,13 @@ std::string jsonFileReport(const CardRunRecord& r)
     }
     out += "],\"seconds\":{";
     for (const PhaseTime& p : r.phases) out += jsonString(p.name) + ":" + jsonNumber(p.seconds) + ",";
-    out += "\"total\":" + jsonNumber(r.totalSeconds) + "},\"not_tested\":[";
+    out += "\"total\":" + jsonNumber(r.seconds) + "},\"not_tested\":[";
     const std::vector<std::string> notTested = r.notTested();
     for (size_t i = 0; i < notTested.size(); ++i) out += std::string(i ? "," : "") + jsonString(notTested[i]);
     out += "],\"not_covered\":[";
     const std::vector<std::string> uncovered = CheckReport::notCovered();
     for (size_t i = 0; i < uncovered.size(); ++i) out += std::string(i ? "," : "") + jsonString(uncovered[i]);
-    out += "],\"verdict\":" + jsonString(r.verdict());
+    out += "],\"verdict\":" + jsonString(verdictWord(r.verdict()));
     if (!r.error.empty()) out += ",\"error\":" + jsonString(r.error);
 
     out += ",\"program\":" + jsonString(h.program) + ",\"backend\":" + jsonString(h.backend);
@@ -214,24 +138,24 @@ std::string jsonFileReport(const CardRunRecord& r)
     return out + "}}}\n";
 }
 
-std::string junitReport(const CardRunRecord& r)
+std::string junitReport(const CheckReport& r)
 {
     int failures = 0;
     int skipped = 0;
     // Under --require-all a step not run fails the run, and so its case.
-    const auto failsForSkip = [&r](const StepRecord& s) { return r.skipsFail && s.verdict == StepVerdict::Skipped; };
-    for (const StepRecord& s : r.steps) {
-        failures += s.verdict == StepVerdict::Fail || failsForSkip(s);
-        skipped += s.verdict == StepVerdict::Skipped && !failsForSkip(s);
+    const auto failsForSkip = [&r](const StepResult& s) { return r.requireAll && s.outcome == Outcome::Skip; };
+    for (const StepResult& s : r.steps) {
+        failures += s.outcome == Outcome::Fail || failsForSkip(s);
+        skipped += s.outcome == Outcome::Skip && !failsForSkip(s);
     }
     int notJudged = 0;
-    for (const StepRecord& s : r.steps) notJudged += s.verdict == StepVerdict::NotJudged;
+    for (const StepResult& s : r.steps) notJudged += s.outcome == Outcome::NotJudged;
     const int errors = (r.error.empty() ? 0 : 1) + notJudged;
     const std::string tests = std::to_string(r.steps.size() + (r.error.empty() ? 0u : 1u));
     const std::string counts = attribute("tests", tests) + attribute("failures", std::to_string(failures)) +
                                attribute("errors", std::to_string(errors)) +
                                attribute("skipped", std::to_string(skipped)) +
-                               attribute("time", seconds(r.totalSeconds));
+                               attribute("time", seconds(r.seconds));
     // A station collects many cards' runs: the suite says which board it was.
     const std::string board = r.identity.serial.empty() ? "card " + std::to_string(r.head.cardNo) : r.identity.serial;
     const std::string className = "kx4160-check." + board;
@@ -257,35 +181,35 @@ std::string junitReport(const CardRunRecord& r)
         out += property("not_covered", uncovered);
     }
     out += "    </properties>\n";
-    for (const StepRecord& s : r.steps) {
-        out += "    <testcase" + attribute("name", s.name) + attribute("classname", className) +
-               attribute("time", seconds(s.seconds));
-        if (s.verdict == StepVerdict::Pass) {
+    for (const StepResult& s : r.steps) {
+        out += "    <testcase" + attribute("name", s.name()) + attribute("classname", className) +
+               attribute("time", seconds(r.stepSeconds(s)));
+        if (s.outcome == Outcome::Pass) {
             out += "/>\n";
             continue;
         }
         out += ">\n";
         if (failsForSkip(s)) {
-            out += "      <failure" + attribute("message", "--require-all: " + s.skipReason) +
+            out += "      <failure" + attribute("message", "--require-all: " + s.summary) +
                    attribute("type", "not tested") + "/>\n";
-        } else if (s.verdict == StepVerdict::Skipped) {
-            out += "      <skipped" + attribute("message", s.skipReason) + "/>\n";
-        } else if (s.verdict == StepVerdict::NotJudged) {
+        } else if (s.outcome == Outcome::Skip) {
+            out += "      <skipped" + attribute("message", s.summary) + "/>\n";
+        } else if (s.outcome == Outcome::NotJudged) {
             std::string body = s.summary;
-            for (const std::string& f : s.failures)
+            for (const std::string& f : s.details)
                 if (f != s.summary) body += "\n" + f;
-            const std::string message = s.failures.empty() ? s.summary : s.failures.front();
+            const std::string message = s.details.empty() ? s.summary : s.details.front();
             out += "      <error" + attribute("message", message) + attribute("type", "not judged") + ">" +
                    xmlEscape(body) + "</error>\n";
         } else {
             // The message names each value outside its limits; the body has
             // every failure line.
             std::string message;
-            for (const Measurement& m : s.values)
+            for (const Measurement& m : s.figures)
                 if (!m.within()) message += std::string(message.empty() ? "" : "; ") + measurementText(m);
-            if (message.empty()) message = s.failures.empty() ? s.summary : s.failures.front();
+            if (message.empty()) message = s.details.empty() ? s.summary : s.details.front();
             std::string body = s.summary;
-            for (const std::string& f : s.failures)
+            for (const std::string& f : s.details)
                 if (f != s.summary) body += "\n" + f;
             out += "      <failure" + attribute("message", message) + attribute("type", "limit") + ">" +
                    xmlEscape(body) + "</failure>\n";

@@ -34,7 +34,7 @@ CodeHistogram histogramOf(int channel, const std::vector<int>& samples, const No
 
 StepResult noiseStep(const std::vector<std::vector<int>>& channels, bool analog, bool counter, const CheckLimits& lim)
 {
-    StepResult s{"noise", Outcome::Pass, {}, {}, {}, "acquisition", {}};
+    StepResult s{Step::Noise, Outcome::Pass};
     s.series.noiseRmsMaxCodes = lim.noiseRmsMaxCodes;
     s.series.noisePpMaxCodes = lim.noisePpMaxCodes;
     std::string summary;

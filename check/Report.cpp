@@ -8,17 +8,6 @@
 namespace kx::check {
 namespace {
 
-const char* outcomeWord(Outcome o)
-{
-    switch (o) {
-    case Outcome::Pass: return "PASS";
-    case Outcome::Skip: return "SKIP";
-    case Outcome::NotJudged: return "NOT JUDGED";
-    case Outcome::Fail: break;
-    }
-    return "FAIL";
-}
-
 std::string joined(const std::vector<std::string>& names)
 {
     std::string out;
@@ -28,7 +17,7 @@ std::string joined(const std::vector<std::string>& names)
 
 std::string verdictLine(const CheckReport& r)
 {
-    if (!r.driverError.empty()) return std::string("verdict: ERROR: ") + r.driverError;
+    if (!r.error.empty()) return std::string("verdict: ERROR: ") + r.error;
     const Verdict v = r.verdict();
     size_t failed = 0;
     for (const StepResult& s : r.steps) failed += s.outcome == Outcome::Fail ? 1 : 0;
@@ -53,7 +42,7 @@ std::string textReport(const CheckReport& r, bool verbose)
     std::string out;
     for (const StepResult& s : r.steps) {
         char head[64];
-        std::snprintf(head, sizeof head, "%s %-12s ", outcomeWord(s.outcome), s.step.c_str());
+        std::snprintf(head, sizeof head, "%s %-12s ", outcomeWord(s.outcome), s.name());
         out += head;
         out += s.summary + "\n";
         for (const std::string& d : s.details)
@@ -70,24 +59,24 @@ std::string textReport(const CheckReport& r, bool verbose)
         std::snprintf(total, sizeof total, "; total %.2f s", r.seconds);
         out += "time: " + times + total + "\n";
     }
-    if (r.driverError.empty()) out += "not covered by the bench wiring: " + joined(CheckReport::notCovered()) + "\n";
+    if (r.error.empty()) out += "not covered by the bench wiring: " + joined(CheckReport::notCovered()) + "\n";
     return out + verdictLine(r) + "\n";
 }
 
 std::string jsonReport(const CheckReport& r)
 {
     std::string out = "{\"card\":";
-    out += std::to_string(r.cardNo);
-    out += std::string(",\"base\":") + (r.base ? jsonString(hexDisplay(*r.base)) : std::string("null"));
+    out += std::to_string(r.head.cardNo);
+    out += std::string(",\"base\":") + (r.head.base ? jsonString(hexDisplay(*r.head.base)) : std::string("null"));
     out += ",\"steps\":[";
     for (size_t i = 0; i < r.steps.size(); ++i) {
         const StepResult& s = r.steps[i];
         out += i ? "," : "";
-        out += std::string("{\"step\":") + jsonString(s.step) + ",\"result\":" + jsonString(outcomeWord(s.outcome));
-        out += std::string(",\"phase\":") + jsonString(s.phase);
+        out += std::string("{\"step\":") + jsonString(s.name()) + ",\"result\":" + jsonString(outcomeWord(s.outcome));
+        out += std::string(",\"phase\":") + jsonString(s.phase());
         // The time of the part of the run that measured it, shared with the other steps of that part.
         for (const PhaseTime& p : r.phases)
-            if (p.name == s.phase) out += ",\"seconds\":" + jsonNumber(p.seconds);
+            if (p.name == s.phase()) out += ",\"seconds\":" + jsonNumber(p.seconds);
         out += std::string(",\"summary\":") + jsonString(s.summary) + ",\"details\":[";
         for (size_t k = 0; k < s.details.size(); ++k) out += std::string(k ? "," : "") + jsonString(s.details[k]);
         out += "],\"figures\":{";
@@ -107,7 +96,7 @@ std::string jsonReport(const CheckReport& r)
     for (size_t i = 0; i < uncovered.size(); ++i) out += std::string(i ? "," : "") + jsonString(uncovered[i]);
     out += "],\"verdict\":";
     out += jsonString(verdictWord(r.verdict()));
-    if (!r.driverError.empty()) out += std::string(",\"error\":") + jsonString(r.driverError);
+    if (!r.error.empty()) out += std::string(",\"error\":") + jsonString(r.error);
     return out + "}\n";
 }
 

@@ -65,20 +65,20 @@ std::string resultsLogHeader(LogColumns columns)
     return header + "\n";
 }
 
-std::string resultsLogLine(const CardRunRecord& run, LogColumns columns)
+std::string resultsLogLine(const CheckReport& run, LogColumns columns)
 {
     char total[32];
-    std::snprintf(total, sizeof total, "%.3f", run.totalSeconds);
+    std::snprintf(total, sizeof total, "%.3f", run.seconds);
     const auto identity = [](const std::string& text) { return csvField(spreadsheetText(text)); };
     std::string line = csvField(run.head.dateTime) + "," + identity(run.identity.serial) + "," +
                        identity(run.identity.operatorName) + "," + identity(run.identity.fixture) + "," +
-                       run.verdict() + "," + csvField(joined(run.failedSteps(), " ")) + "," + total + "," +
+                       verdictWord(run.verdict()) + "," + csvField(joined(run.failedSteps(), " ")) + "," + total + "," +
                        (run.limits.sha256.empty() ? std::string("built-in") : run.limits.sha256);
     if (columns == LogColumns::Current) line.append(",").append(csvField(joined(run.notTested(), ";")));
     return line + "\n";
 }
 
-bool appendResultsLog(const std::string& path, const CardRunRecord& run, std::string* error)
+bool appendResultsLog(const std::string& path, const CheckReport& run, std::string* error)
 {
     LineFile log;
     // Every bench takes the lock before it looks: the header is written once,

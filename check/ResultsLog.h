@@ -3,7 +3,7 @@
 // several benches may share.
 #include <string>
 
-#include "check/MachineReport.h"
+#include "check/CardCheck.h"
 
 namespace kx::check {
 
@@ -20,12 +20,12 @@ std::string resultsLogHeader(LogColumns columns = LogColumns::Current);
 // "digital I/O;DA0").
 // Fields are quoted where CSV needs it; the identity's are kept from
 // running as a spreadsheet's formula (see spreadsheetText).
-std::string resultsLogLine(const CardRunRecord& run, LogColumns columns = LogColumns::Current);
+std::string resultsLogLine(const CheckReport& run, LogColumns columns = LogColumns::Current);
 
 // Appends the run's line to the log at `path` under the log's lock, with the
 // header first when the log is new or empty. True only when the line is on
 // the disk whole: the file grew by the line's bytes while the lock was held.
-bool appendResultsLog(const std::string& path, const CardRunRecord& run, std::string* error);
+bool appendResultsLog(const std::string& path, const CheckReport& run, std::string* error);
 
 // One CSV field: quoted, with quotes doubled, when it holds a comma, a quote,
 // a line end or a blank at either end.

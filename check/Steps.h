@@ -3,8 +3,7 @@
 // names in the reports, what the verdict calls the function each tests, and
 // the part of the run that measures it.
 #include <array>
-#include <string>
-#include <string_view>
+#include <cstddef>
 
 namespace kx::check {
 
@@ -30,14 +29,5 @@ inline constexpr std::array<StepName, 9> kSteps{{
 }};
 
 constexpr const StepName& stepName(Step s) { return kSteps[static_cast<size_t>(s)]; }
-
-// What the verdict calls the function a step of that name tests; the name
-// itself for one the table does not know.
-inline std::string functionName(std::string_view name)
-{
-    for (const StepName& s : kSteps)
-        if (name == s.name) return s.function;
-    return std::string(name);
-}
 
 } // namespace kx::check

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "check/CardCheck.h"
-
 namespace kx::check {
 
 Verdict runVerdict(std::span<const Outcome> steps, bool requireAll, bool driverError)
@@ -14,6 +12,17 @@ Verdict runVerdict(std::span<const Outcome> steps, bool requireAll, bool driverE
     if (any(Outcome::NotJudged)) return Verdict::Error;
     if (requireAll && any(Outcome::Skip)) return Verdict::Fail;
     return Verdict::Pass;
+}
+
+const char* outcomeWord(Outcome o)
+{
+    switch (o) {
+    case Outcome::Pass: return "PASS";
+    case Outcome::Skip: return "SKIP";
+    case Outcome::NotJudged: return "NOT JUDGED";
+    case Outcome::Fail: break;
+    }
+    return "FAIL";
 }
 
 const char* verdictWord(Verdict v)

@@ -7,7 +7,12 @@
 
 namespace kx::check {
 
-enum class Outcome;
+// A step's result. NotJudged: measured on a block stream the driver broke,
+// so no verdict of its own (the acquisition step names the fault).
+enum class Outcome { Pass, Fail, Skip, NotJudged };
+
+// "PASS", "FAIL", "SKIP", "NOT JUDGED": a step's result in every report.
+const char* outcomeWord(Outcome o);
 
 enum class Verdict { Pass, Fail, Error };
 

@@ -22,7 +22,7 @@ using namespace kx::check;
 // Writes the reports a station asked for; false, with the reason on
 // standard error, when one could not be written. The log's line comes last
 // and carries the run's final verdict: ERROR when a report is missing.
-bool writeReports(const CheckOptions& o, const CardRunRecord& run)
+bool writeReports(const CheckOptions& o, const CheckReport& run)
 {
     bool ok = true;
     std::string error;
@@ -34,7 +34,7 @@ bool writeReports(const CheckOptions& o, const CardRunRecord& run)
     if (!o.junitFile.empty() && !writeFileAtomically(o.junitFile, junitReport(run), &error)) failed();
     if (!o.htmlFile.empty() && !writeFileAtomically(o.htmlFile, htmlReport(run, o.backend.language), &error)) failed();
     if (!o.logFile.empty()) {
-        CardRunRecord logged = run;
+        CheckReport logged = run;
         if (!ok && logged.error.empty()) logged.error = "a report could not be written";
         if (!appendResultsLog(o.logFile, logged, &error)) failed();
     }
@@ -72,9 +72,10 @@ int runProgram(const std::vector<std::string>& args)
         kx::writeText(stderr, "kx4160-check: " + error + "\n");
         // The station still gets its reports, saying why there is no verdict.
         CheckReport none;
-        none.cardNo = options->settings.cardNo;
-        none.driverError = error;
-        writeReports(*options, cardRunRecord(none, head, options->identity, options->limits));
+        none.head.cardNo = options->settings.cardNo;
+        none.describe(head, options->identity, options->limits);
+        none.error = error;
+        writeReports(*options, none);
         return 2;
     }
 
@@ -90,13 +91,13 @@ int runProgram(const std::vector<std::string>& args)
             lastProgress = line;
             kx::writeText(stderr, std::string(line) + "\n");
         };
-    const CheckReport report = runCheck(backend->driver(), pacer, options->settings, progress, &alarm);
-    const CardRunRecord run = cardRunRecord(report, head, options->identity, options->limits);
+    CheckReport report = runCheck(backend->driver(), pacer, options->settings, progress, &alarm);
+    report.describe(head, options->identity, options->limits);
     const std::string text =
-        options->json ? jsonReport(report) : reportHeadText(run) + textReport(report, options->verbose);
+        options->json ? jsonReport(report) : reportHeadText(report) + textReport(report, options->verbose);
     kx::writeText(stdout, text);
     // A verdict that did not reach the station's files is not a pass.
-    if (!writeReports(*options, run)) return 2;
+    if (!writeReports(*options, report)) return 2;
     return report.exitCode();
 }
 

@@ -74,3 +74,15 @@ TEST(AppOptions, HelpAndVersionEndTheProgramWithExitCode0)
         EXPECT_EQ(code, 0) << flag;
     }
 }
+
+// The help is read in an 80-column terminal and becomes the man page.
+TEST(AppOptions, HelpFitsEightyColumns)
+{
+    int code = -1;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(parse({"--help"}, &code).has_value());
+    const QString help = QString::fromStdString(testing::internal::GetCapturedStdout());
+    ASSERT_TRUE(help.contains(QStringLiteral("--sim-fault")));
+    for (const QString& line : help.split(QLatin1Char('\n')))
+        EXPECT_LE(line.size(), 80) << line.toStdString();
+}

@@ -68,7 +68,7 @@ struct CheckRun {
     const check::StepResult* step(const std::string& name) const
     {
         const auto it = std::find_if(report.steps.begin(), report.steps.end(),
-                                     [&](const check::StepResult& s) { return s.step == name; });
+                                     [&](const check::StepResult& s) { return s.name() == name; });
         return it == report.steps.end() ? nullptr : &*it;
     }
     // The step's summary and its detail lines.
@@ -84,14 +84,14 @@ struct CheckRun {
     {
         std::set<std::string> f;
         for (const check::StepResult& s : report.steps)
-            if (s.outcome == check::Outcome::Fail) f.insert(s.step);
+            if (s.outcome == check::Outcome::Fail) f.insert(s.name());
         return f;
     }
     double figure(const std::string& stepName, const std::string& name) const
     {
         const check::StepResult* s = step(stepName);
         if (s)
-            for (const check::Figure& f : s->figures)
+            for (const check::Measurement& f : s->figures)
                 if (f.name == name) return f.value;
         ADD_FAILURE() << stepName << " has no figure " << name;
         return 0;

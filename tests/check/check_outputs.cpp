@@ -59,19 +59,19 @@ int main(int argc, char* argv[])
     kx::sim::SimBackend card(options->backend.sim, clock);
     kx::TracingDriver traced(card.driver(), *trace);
     ManualPacer pacer(clock);
-    const CheckReport report = runCheck(traced.driver(), pacer, options->settings);
+    CheckReport report = runCheck(traced.driver(), pacer, options->settings);
 
     ReportHead head;
     head.program = options->backend.program + " " + options->backend.version;
     head.backend = "sim";
     head.host = "bench-pc";
     head.dateTime = "2026-01-02T03:04:05+00:00";
-    const CardRunRecord run = cardRunRecord(report, head, options->identity, options->limits);
-    bool ok = write(dir + "report.txt", reportHeadText(run) + textReport(report, options->verbose));
+    report.describe(head, options->identity, options->limits);
+    bool ok = write(dir + "report.txt", reportHeadText(report) + textReport(report, options->verbose));
     ok = write(dir + "report-stdout.json", jsonReport(report)) && ok;
-    ok = write(dir + "report.json", jsonFileReport(run)) && ok;
-    ok = write(dir + "report.xml", junitReport(run)) && ok;
-    ok = write(dir + "results.csv", resultsLogHeader() + resultsLogLine(run)) && ok;
+    ok = write(dir + "report.json", jsonFileReport(report)) && ok;
+    ok = write(dir + "report.xml", junitReport(report)) && ok;
+    ok = write(dir + "results.csv", resultsLogHeader() + resultsLogLine(report)) && ok;
     ok = write(dir + "exit-code", std::to_string(report.exitCode()) + "\n") && ok;
     return ok ? 0 : 1;
 }

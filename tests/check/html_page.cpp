@@ -27,15 +27,15 @@ int main(int argc, char* argv[])
     kx::ManualClock clock;
     kx::sim::SimBackend card(options->backend.sim, clock);
     ManualPacer pacer(clock);
-    const CheckReport report = runCheck(card.driver(), pacer, options->settings);
+    CheckReport report = runCheck(card.driver(), pacer, options->settings);
     ReportHead head;
     head.program = options->backend.program + " " + options->backend.version;
     head.backend = "sim";
     head.host = "bench-pc";
     head.dateTime = "2026-01-02T03:04:05+08:00";
-    const CardRunRecord run = cardRunRecord(report, head, options->identity, options->limits);
+    report.describe(head, options->identity, options->limits);
     std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
-    out << htmlReport(run, options->backend.language);
+    out << htmlReport(report, options->backend.language);
     out.close();
     if (!out) {
         std::fprintf(stderr, "kx4160-check-html-page: cannot write %s\n", argv[1]);

@@ -19,15 +19,14 @@ using namespace kx::test;
 
 namespace {
 
-// A run on the bench and its record for the station's reports.
+// A run on the bench, described for the station's reports.
 struct BenchRun : CheckRun {
     explicit BenchRun(const char* fault = "", double stallAfterOneSecond = 0)
-        : CheckRun(benchConfig(fault), CheckSettings{}, stallAfterOneSecond),
-          run(cardRunRecord(report, {"kx4160-check 0.1.0", "sim", 0, {}, "bench-3", "2026-12-22T18:05:09+01:00"},
-                            {"KX-1", "Lee", "F2"}, builtInLimits()))
+        : CheckRun(benchConfig(fault), CheckSettings{}, stallAfterOneSecond)
     {
+        report.describe({"kx4160-check 0.1.0", "sim", 0, {}, "bench-3", "2026-12-22T18:05:09+01:00"},
+                        {"KX-1", "Lee", "F2"}, builtInLimits());
     }
-    CardRunRecord run;
 };
 
 } // namespace
@@ -37,7 +36,7 @@ TEST(BenchReports, TheJsonFileHoldsEveryMemberOfTheJsonOutputAndTheBenchsOwn)
     for (const char* fault : {"", "da-offset=0:10"}) {
         const BenchRun b(fault);
         const nlohmann::json out = nlohmann::json::parse(jsonReport(b.report));
-        const nlohmann::json file = nlohmann::json::parse(jsonFileReport(b.run));
+        const nlohmann::json file = nlohmann::json::parse(jsonFileReport(b.report));
         for (const auto& [key, value] : out.items()) {
             ASSERT_TRUE(file.contains(key)) << key;
             if (key != "steps") {
@@ -55,8 +54,8 @@ TEST(BenchReports, TheJsonFileHoldsEveryMemberOfTheJsonOutputAndTheBenchsOwn)
         EXPECT_EQ(file["base"], "E000");
         // In JUnit the steps that share a part of the run share its time.
         double walk = 0;
-        for (const StepRecord& s : b.run.steps)
-            if (s.phase == "walk") walk += s.seconds;
+        for (const StepResult& s : b.report.steps)
+            if (std::string_view(s.phase()) == "walk") walk += b.report.stepSeconds(s);
         EXPECT_NEAR(walk, file["seconds"]["walk"].get<double>(), 1e-9);
     }
 }
@@ -64,13 +63,11 @@ TEST(BenchReports, TheJsonFileHoldsEveryMemberOfTheJsonOutputAndTheBenchsOwn)
 TEST(BenchReports, AFailingFigureCarriesItsLimitsIntoTheReports)
 {
     const BenchRun b("da-offset=0:10");
-    const StepRecord* da0 = nullptr;
-    for (const StepRecord& s : b.run.steps)
-        if (s.name == "da0") da0 = &s;
+    const StepResult* da0 = b.step("da0");
     ASSERT_TRUE(da0);
-    EXPECT_EQ(da0->verdict, StepVerdict::Fail);
+    EXPECT_EQ(da0->outcome, Outcome::Fail);
     bool found = false;
-    for (const Measurement& m : da0->values) {
+    for (const Measurement& m : da0->figures) {
         if (m.name != "worst_level_error_codes") continue;
         found = true;
         EXPECT_EQ(m.min, -3.0);
@@ -78,9 +75,9 @@ TEST(BenchReports, AFailingFigureCarriesItsLimitsIntoTheReports)
         EXPECT_FALSE(m.within()) << m.value;
     }
     EXPECT_TRUE(found);
-    EXPECT_NE(junitReport(b.run).find("message=\"worst_level_error_codes = "), std::string::npos)
-        << junitReport(b.run);
-    EXPECT_EQ(b.run.failedSteps(), (std::vector<std::string>{"da0", "acquisition"}));
+    EXPECT_NE(junitReport(b.report).find("message=\"worst_level_error_codes = "), std::string::npos)
+        << junitReport(b.report);
+    EXPECT_EQ(b.report.failedSteps(), (std::vector<std::string>{"da0", "acquisition"}));
 }
 
 TEST(RunRecordOfTheCheck, AHealthyRunReceivesWhatTheScanClockOwes)

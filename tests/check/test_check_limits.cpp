@@ -26,7 +26,7 @@ std::set<std::string> failedSteps(const sim::SimConfig& config, const CheckLimit
     CheckSettings settings;
     settings.limits = limits;
     const CheckRun run(config, settings);
-    EXPECT_TRUE(run.report.driverError.empty()) << run.report.driverError;
+    EXPECT_TRUE(run.report.error.empty()) << run.report.error;
     return run.failed();
 }
 

@@ -32,7 +32,7 @@ const std::vector<std::string> kAllSteps = {"lookup",   "digital",  "da0",   "da
 std::vector<std::string> stepNames(const CheckReport& r)
 {
     std::vector<std::string> names;
-    for (const StepResult& s : r.steps) names.push_back(s.step);
+    for (const StepResult& s : r.steps) names.push_back(s.name());
     return names;
 }
 
@@ -270,7 +270,7 @@ TEST(CheckRun, AbsentCardIsADriverErrorWithExitCode2)
     CheckRun run(benchConfig(), settings);
     EXPECT_EQ(run.report.exitCode(), 2);
     EXPECT_TRUE(run.report.steps.empty());
-    EXPECT_NE(run.report.driverError.find("card 2 not found"), std::string::npos);
+    EXPECT_NE(run.report.error.find("card 2 not found"), std::string::npos);
     EXPECT_NE(jsonReport(run.report).find("\"verdict\":\"ERROR\""), std::string::npos);
 }
 
@@ -352,7 +352,7 @@ TEST(CheckRun, AMissingLibraryOrFunctionStopsTheCheckAtTheCallThatFoundIt)
         backend.reset();
         EXPECT_EQ(r.exitCode(), 2) << c.what;
         EXPECT_EQ(r.steps.size(), c.stepsDone) << c.what << "\n" << textReport(r);
-        EXPECT_NE(r.driverError.find(c.error), std::string::npos) << c.what << ": " << r.driverError;
+        EXPECT_NE(r.error.find(c.error), std::string::npos) << c.what << ": " << r.error;
         const std::string text = textReport(r);
         EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), static_cast<long>(c.stepsDone) + 1) << text;
         EXPECT_EQ(text.find("FAIL"), std::string::npos) << text;
@@ -375,7 +375,7 @@ TEST(CheckRun, TextAndFiguresAgreeOnTheBitSteps)
     for (const char* f : {"da-stuck0=0:002", "da-short=0:00C", "da-gain=0:0.02", ""}) {
         const CheckRun run(benchConfig(f));
         int outside = 0;
-        for (const Figure& fig : run.step("da0")->figures)
+        for (const Measurement& fig : run.step("da0")->figures)
             if (fig.name.rfind("bit", 0) == 0 && ((fig.min && fig.value < *fig.min) || (fig.max && fig.value > *fig.max)))
                 ++outside;
         EXPECT_NE(run.step("da0")->summary.find(std::to_string(outside) + " of 12 bits step wrong"), std::string::npos)

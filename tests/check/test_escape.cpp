@@ -59,14 +59,14 @@ TEST(ReportText, JsonAndJUnitParseStrictlyWhateverBytesAFileNameHas)
 
 TEST(ReportText, AWholeReportWithAnUnreadableLimitsNameParses)
 {
-    CardRunRecord run;
+    CheckReport run;
     run.head = {"kx4160-check 0.1.0", "sim", 1, int16_t(-8192), "bench-3", "2026-12-22T18:05:09+01:00"};
     run.identity = {"KX-1", "张工", "F2"};
     run.limits.name = "KX4160";
     run.limits.version = "1";
     run.limits.file = "/srv/\xB2\xE2\xCA\xD4.conf"; // a GBK name on a UTF-8 system
     run.limits.sha256 = std::string(64, 'a');
-    run.steps = {{"lookup", StepVerdict::Pass, "card 1 at \xFF", {}, {}, {}, 0.001, "lookup", 0.001, {}}};
+    run.steps = {{Step::Lookup, Outcome::Pass, "card 1 at \xFF"}};
     const nlohmann::json j = nlohmann::json::parse(jsonFileReport(run), nullptr, false);
     ASSERT_FALSE(j.is_discarded()) << jsonFileReport(run);
     EXPECT_EQ(j["limits"]["file"], "/srv/\\xB2\\xE2\\xCA\\xD4.conf");

@@ -67,14 +67,13 @@ std::vector<std::string> linesOf(const std::string& text)
 }
 
 // A run as the log sees it.
-CardRunRecord loggedRun(const std::string& serial)
+CheckReport loggedRun(const std::string& serial)
 {
-    CardRunRecord r;
+    CheckReport r;
     r.head.dateTime = "2026-12-25T00:01:40+00:00";
     r.identity = {serial, "张工", "F2"};
-    r.totalSeconds = 7.5;
-    r.steps = {{"lookup", StepVerdict::Pass, "card 1", {}, {}, {}, 0, "lookup", 0, {}},
-               {"digital", StepVerdict::Skipped, "not run", {}, {}, "--skip-digital", 0, "digital", 0, {}}};
+    r.seconds = 7.5;
+    r.steps = {{Step::Lookup, Outcome::Pass, "card 1"}, {Step::Digital, Outcome::Skip, "--skip-digital"}};
     return r;
 }
 
@@ -319,7 +318,7 @@ TEST(ResultsLog, TwentyBenchesAppendingToOneNewLogAtOnceLoseAndMixNoLine)
             ::close(go[1]);
             if (::read(go[0], &c, 1) != 0) ::_exit(3);
             for (int i = 0; i < kRuns; ++i) {
-                CardRunRecord run = loggedRun("B" + std::to_string(bench) + "-" + std::to_string(i));
+                CheckReport run = loggedRun("B" + std::to_string(bench) + "-" + std::to_string(i));
                 run.identity.fixture = std::string(400, static_cast<char>('a' + bench));
                 std::string error;
                 if (!appendResultsLog(path, run, &error)) ::_exit(2);
@@ -344,7 +343,7 @@ TEST(ResultsLog, TwentyBenchesAppendingToOneNewLogAtOnceLoseAndMixNoLine)
         const size_t at = lines[i].find(",B");
         ASSERT_NE(at, std::string::npos) << "line " << i << ": " << lines[i].substr(0, 40);
         const int bench = std::stoi(lines[i].substr(at + 2));
-        CardRunRecord run = loggedRun("B" + std::to_string(bench) + "-" + std::to_string(next[bench]++));
+        CheckReport run = loggedRun("B" + std::to_string(bench) + "-" + std::to_string(next[bench]++));
         run.identity.fixture = std::string(400, static_cast<char>('a' + bench));
         // Each bench's lines whole and in its own order.
         EXPECT_EQ(lines[i] + "\n", resultsLogLine(run)) << "line " << i;

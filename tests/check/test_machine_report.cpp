@@ -21,9 +21,9 @@ using namespace kx::check;
 
 namespace {
 
-CardRunRecord passingRun()
+CheckReport passingRun()
 {
-    CardRunRecord r;
+    CheckReport r;
     r.head = {"kx4160-check 0.1.0", "sim", 1, int16_t(-8192), "bench-3", "2026-12-22T18:05:09+01:00"};
     r.identity = {"KX-000123", "张工", "F2"};
     r.limits.name = "KX4160 production";
@@ -31,54 +31,30 @@ CardRunRecord passingRun()
     r.limits.file = "/etc/kx4160/limits.conf";
     r.limits.sha256 = std::string(64, 'a');
     r.limits.values = {{"da_error_max", 3}, {"noise_rms_max", 1.5}};
+    StepResult da0{Step::Da0, Outcome::Pass, "10 points, worst error 0.4 codes"};
+    da0.figures = {{"worst_error_codes", 0.4, -3.0, 3.0}};
+    StepResult acquisition{Step::Acquisition, Outcome::Pass, "24 blocks"};
+    acquisition.figures = {{"blocks", 24, 24.0, 26.0}, {"lost", 0, {}, 0.0}}; // each at a limit, which it may reach
     r.steps = {
-        {"lookup", StepVerdict::Pass, "card 1 at base E000", {}, {}, {}, 0.001, "lookup", 0.001, {}},
-        {"analog",
-         StepVerdict::Pass,
-         "10 points, worst error 0.4 codes",
-         {},
-         {{"worst_error_codes", 0.4, -3.0, 3.0}},
-         {},
-         2.25,
-         "walk",
-         2.25, {}},
-        {"digital", StepVerdict::Skipped, "not run", {}, {}, "--skip-digital: no loopback plug", 0, "digital", 0, {}},
-        {"acquisition",
-         StepVerdict::Pass,
-         "24 blocks",
-         {},
-         {{"blocks", 24, 24.0, 26.0}, {"lost", 0, {}, 0.0}}, // each at a limit, which it may reach
-         {},
-         5.0,
-         "acquisition",
-         5.0, {}},
+        {Step::Lookup, Outcome::Pass, "card 1 at base E000"},
+        da0,
+        {Step::Digital, Outcome::Skip, "--skip-digital: no loopback plug"},
+        acquisition,
     };
     r.phases = {{"lookup", 0.001}, {"digital", 0}, {"walk", 2.25}, {"acquisition", 5.0}};
-    r.totalSeconds = 7.5;
+    r.seconds = 7.5;
     return r;
 }
 
-CardRunRecord failingRun()
+CheckReport failingRun()
 {
-    CardRunRecord r = passingRun();
-    r.steps[1] = {"analog",
-                  StepVerdict::Fail,
-                  "10 points, worst error 5.2 codes",
-                  {"DA0=400 -> channel 1: mean 1029.2, error +5.2 codes"},
-                  {{"worst_error_codes", 5.2, -3.0, 3.0}, {"mean_400_codes", 1029.2, {}, {}}},
-                  {},
-                  2.25,
-                  "walk",
-                  2.25, {}};
-    r.steps.push_back({"counter",
-                       StepVerdict::Fail,
-                       "no square wave on channel 4",
-                       {"counter 2 does not count, or its output is not wired to channel 4"},
-                       {},
-                       {},
-                       1.0,
-                       "acquisition",
-                       5.0, {}});
+    CheckReport r = passingRun();
+    r.steps[1] = {Step::Da0, Outcome::Fail, "10 points, worst error 5.2 codes"};
+    r.steps[1].details = {"DA0=400 -> channel 1: mean 1029.2, error +5.2 codes"};
+    r.steps[1].figures = {{"worst_error_codes", 5.2, -3.0, 3.0}, {"mean_400_codes", 1029.2}};
+    StepResult counter2{Step::Counter2, Outcome::Fail, "no square wave on channel 4"};
+    counter2.details = {"counter 2 does not count, or its output is not wired to channel 4"};
+    r.steps.push_back(counter2);
     return r;
 }
 
@@ -190,7 +166,7 @@ std::map<std::string, std::string> properties(xmlNodePtr suite)
 
 TEST(JunitReport, APassingRunIsValidJunitWithOneCasePerStepAndTheSkippedOneSkipped)
 {
-    const CardRunRecord run = passingRun();
+    const CheckReport run = passingRun();
     const std::string text = junitReport(run);
     const XmlDoc x(text);
     xmlNodePtr suite = theSuite(x, text);
@@ -201,10 +177,10 @@ TEST(JunitReport, APassingRunIsValidJunitWithOneCasePerStepAndTheSkippedOneSkipp
     EXPECT_EQ(attr(suite, "time"), "7.500");
     const auto cases = casesByName(suite);
     ASSERT_EQ(cases.size(), 4u);
-    for (const char* passing : {"lookup", "analog", "acquisition"})
+    for (const char* passing : {"lookup", "da0", "acquisition"})
         EXPECT_TRUE(children(cases.at(passing)).empty()) << passing << " has an outcome element";
-    EXPECT_EQ(attr(cases.at("analog"), "time"), "2.250");
-    EXPECT_EQ(attr(cases.at("analog"), "classname"), "kx4160-check.KX-000123");
+    EXPECT_EQ(attr(cases.at("da0"), "time"), "2.250");
+    EXPECT_EQ(attr(cases.at("da0"), "classname"), "kx4160-check.KX-000123");
     const auto skip = children(cases.at("digital"), "skipped");
     ASSERT_EQ(skip.size(), 1u);
     EXPECT_EQ(attr(skip[0], "message"), "--skip-digital: no loopback plug");
@@ -232,23 +208,23 @@ TEST(JunitReport, AFailureCarriesTheMeasuredValueAndItsLimit)
     xmlNodePtr suite = theSuite(x, text);
     ASSERT_TRUE(suite);
     const auto cases = casesByName(suite);
-    const auto analog = children(cases.at("analog"), "failure");
-    ASSERT_EQ(analog.size(), 1u);
+    const auto da0 = children(cases.at("da0"), "failure");
+    ASSERT_EQ(da0.size(), 1u);
     // Only the value outside its limits is named.
-    EXPECT_EQ(attr(analog[0], "message"), "worst_error_codes = 5.200, limit -3.000..3.000");
-    EXPECT_EQ(textOf(analog[0]),
+    EXPECT_EQ(attr(da0[0], "message"), "worst_error_codes = 5.200, limit -3.000..3.000");
+    EXPECT_EQ(textOf(da0[0]),
               "10 points, worst error 5.2 codes\nDA0=400 -> channel 1: mean 1029.2, error +5.2 codes");
     // A failure without a measured value says what failed.
-    const auto counter = children(cases.at("counter"), "failure");
+    const auto counter = children(cases.at("counter2"), "failure");
     ASSERT_EQ(counter.size(), 1u);
     EXPECT_EQ(attr(counter[0], "message"), "counter 2 does not count, or its output is not wired to channel 4");
 }
 
 TEST(JunitReport, UnderRequireAllASkippedStepIsAFailure)
 {
-    CardRunRecord run = passingRun();
-    run.skipsFail = true;
-    EXPECT_EQ(run.verdict(), "FAIL");
+    CheckReport run = passingRun();
+    run.requireAll = true;
+    EXPECT_EQ(run.verdict(), Verdict::Fail);
     EXPECT_EQ(run.failedSteps(), std::vector<std::string>{"digital"});
     const std::string text = junitReport(run);
     const XmlDoc x(text);
@@ -265,7 +241,7 @@ TEST(JunitReport, UnderRequireAllASkippedStepIsAFailure)
 
 TEST(JunitReport, ARunThatCouldNotBeMadeIsAnErrorCase)
 {
-    CardRunRecord run = passingRun();
+    CheckReport run = passingRun();
     run.steps.clear();
     run.head.base.reset();
     run.error = "无法加载驱动程序库 SlotScan.DLL";
@@ -283,17 +259,17 @@ TEST(JunitReport, ARunThatCouldNotBeMadeIsAnErrorCase)
 
 TEST(JunitReport, MarkupInTheTextsReadsBackAsWritten)
 {
-    CardRunRecord run = failingRun();
+    CheckReport run = failingRun();
     const std::string awkward = "<a & \"b\" 'c'>";
     run.identity.serial = awkward;
-    run.steps[1].failures = {"line one\nline two\t" + awkward, std::string("bell\x07") + "end"};
+    run.steps[1].details = {"line one\nline two\t" + awkward, std::string("bell\x07") + "end"};
     const std::string text = junitReport(run);
     const XmlDoc x(text);
     xmlNodePtr suite = theSuite(x, text);
     ASSERT_TRUE(suite);
     EXPECT_EQ(properties(suite).at("serial"), awkward);
     EXPECT_EQ(attr(suite, "name"), "kx4160-check " + awkward);
-    const auto failure = children(casesByName(suite).at("analog"), "failure");
+    const auto failure = children(casesByName(suite).at("da0"), "failure");
     ASSERT_EQ(failure.size(), 1u);
     EXPECT_EQ(textOf(failure[0]), "10 points, worst error 5.2 codes\nline one\nline two\t" + awkward + "\nbell?end")
         << "a character XML cannot carry is replaced";
@@ -302,7 +278,7 @@ TEST(JunitReport, MarkupInTheTextsReadsBackAsWritten)
 TEST(JsonFileReport, APassingAndAFailingRunParseBackWithEveryFigure)
 {
     for (const bool pass : {true, false}) {
-        const CardRunRecord run = pass ? passingRun() : failingRun();
+        const CheckReport run = pass ? passingRun() : failingRun();
         // Whether each value lies within its limits: only the failing run's
         // 5.2 codes against +/-3 does not; 24 blocks (24..26) and 0 lost (at
         // most 0) sit on their limits.
@@ -326,17 +302,17 @@ TEST(JsonFileReport, APassingAndAFailingRunParseBackWithEveryFigure)
         EXPECT_EQ(j["seconds"]["total"], 7.5);
         ASSERT_EQ(j["steps"].size(), run.steps.size());
         for (size_t i = 0; i < run.steps.size(); ++i) {
-            const StepRecord& s = run.steps[i];
+            const StepResult& s = run.steps[i];
             const nlohmann::json& js = j["steps"][i];
-            EXPECT_EQ(js["step"], s.name);
-            EXPECT_EQ(js["result"], s.verdict == StepVerdict::Pass   ? "PASS"
-                                    : s.verdict == StepVerdict::Fail ? "FAIL"
-                                                                     : "SKIP");
-            EXPECT_EQ(js["seconds"], s.phaseSeconds) << s.name;
-            EXPECT_EQ(js["details"], nlohmann::json(s.failures));
-            ASSERT_EQ(js["values"].size(), s.values.size());
-            for (size_t k = 0; k < s.values.size(); ++k) {
-                const Measurement& m = s.values[k];
+            EXPECT_EQ(js["step"], s.name());
+            EXPECT_EQ(js["result"], s.outcome == Outcome::Pass   ? "PASS"
+                                    : s.outcome == Outcome::Fail ? "FAIL"
+                                                                 : "SKIP");
+            EXPECT_EQ(js["seconds"], run.phaseSeconds(s)) << s.name();
+            EXPECT_EQ(js["details"], nlohmann::json(s.details));
+            ASSERT_EQ(js["values"].size(), s.figures.size());
+            for (size_t k = 0; k < s.figures.size(); ++k) {
+                const Measurement& m = s.figures[k];
                 const nlohmann::json& jm = js["values"][k];
                 EXPECT_EQ(jm["name"], m.name);
                 EXPECT_EQ(jm["value"], m.value);
@@ -353,7 +329,7 @@ TEST(JsonFileReport, APassingAndAFailingRunParseBackWithEveryFigure)
 
 TEST(JsonFileReport, NoIdentityIsNullAndAnErrorIsNamed)
 {
-    CardRunRecord run = passingRun();
+    CheckReport run = passingRun();
     run.identity = {};
     run.limits.sha256.clear();
     run.limits.file.clear();
@@ -368,17 +344,17 @@ TEST(JsonFileReport, NoIdentityIsNullAndAnErrorIsNamed)
 
 TEST(ResultsLogLine, HoldsTheRunsFieldsQuotedWhereCsvNeedsIt)
 {
-    CardRunRecord run = failingRun();
+    CheckReport run = failingRun();
     run.identity = {"KX-7", "Lee, Ann", "say \"B\""};
     EXPECT_EQ(resultsLogLine(run),
-              "2026-12-22T18:05:09+01:00,KX-7,\"Lee, Ann\",\"say \"\"B\"\"\",FAIL,analog counter,7.500," +
+              "2026-12-22T18:05:09+01:00,KX-7,\"Lee, Ann\",\"say \"\"B\"\"\",FAIL,da0 counter2,7.500," +
                   std::string(64, 'a') + ",digital I/O\n");
     run = passingRun();
     run.identity = {};
     run.limits.sha256.clear();
     EXPECT_EQ(resultsLogLine(run), "2026-12-22T18:05:09+01:00,,,,PASS,,7.500,built-in,digital I/O\n");
-    run.steps[1].verdict = StepVerdict::Skipped;
-    EXPECT_EQ(resultsLogLine(run), "2026-12-22T18:05:09+01:00,,,,PASS,,7.500,built-in,analog;digital I/O\n");
+    run.steps[1].outcome = Outcome::Skip;
+    EXPECT_EQ(resultsLogLine(run), "2026-12-22T18:05:09+01:00,,,,PASS,,7.500,built-in,DA0;digital I/O\n");
     // A log begun without the column goes on without it.
     EXPECT_EQ(resultsLogLine(run, LogColumns::WithoutNotTested), "2026-12-22T18:05:09+01:00,,,,PASS,,7.500,built-in\n");
     EXPECT_EQ(resultsLogHeader(),
@@ -402,7 +378,7 @@ TEST(ResultsLogLine, AnIdentityASpreadsheetWouldRunIsWrittenAsText)
         {"KX-1=2", "KX-1=2"},
     };
     for (const Case& c : cases) {
-        CardRunRecord run = passingRun();
+        CheckReport run = passingRun();
         run.identity = {c.text, c.text, c.text};
         const std::string line = resultsLogLine(run);
         EXPECT_EQ(line.substr(0, line.find(",PASS,")), "2026-12-22T18:05:09+01:00," + c.cell + "," + c.cell + "," + c.cell)
