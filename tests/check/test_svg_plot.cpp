@@ -76,6 +76,33 @@ TEST(SvgPlot, EscapesItsTextsAndKeepsFarValuesOnThePanel)
     EXPECT_EQ(svg.find("http"), std::string::npos);
 }
 
+TEST(SvgPlot, MarksEachKindOfEventWithItsOwnShapeAndEscapedTextsAndALegendOfThem)
+{
+    SvgPlot plot(200, 100, {0, 10}, {0, 10});
+    plot.mark({2, 2}, MarkShape::TriangleDown, "lost", "block <1> & co", "lost:\"1\"");
+    plot.mark({4, 4}, MarkShape::Square, "repeated");
+    plot.mark({6, 6}, MarkShape::Diamond, "undelivered");
+    plot.mark({8, 1e9}, MarkShape::VerticalLine, "querybuf");
+    plot.legend({{MarkShape::TriangleDown, "lost", "lost <block>"}, {MarkShape::VerticalLine, "querybuf", "失败"}});
+    const std::string svg = plot.svg("marks");
+    EXPECT_NE(svg.find("<g class=\"mark lost\" data-key=\"lost:&quot;1&quot;\"><title>block &lt;1&gt; &amp; co</title><path"),
+              std::string::npos)
+        << svg;
+    EXPECT_NE(svg.find("<g class=\"mark repeated\"><rect"), std::string::npos) << svg;
+    EXPECT_NE(svg.find("<g class=\"mark undelivered\"><path"), std::string::npos) << svg;
+    // A moment spans the panel from its top to its bottom, whatever its y.
+    EXPECT_NE(svg.find("<g class=\"mark querybuf\"><line x1=\"160.4\" y1=\"10\" x2=\"160.4\" y2=\"64\"/>"),
+              std::string::npos)
+        << svg;
+    // The legend's keys are not marks of events.
+    EXPECT_NE(svg.find("<g class=\"key lost\">"), std::string::npos) << svg;
+    EXPECT_NE(svg.find(">lost &lt;block&gt;</text>"), std::string::npos) << svg;
+    EXPECT_NE(svg.find(">失败</text>"), std::string::npos) << svg;
+    size_t marks = 0;
+    for (size_t at = svg.find("class=\"mark "); at != std::string::npos; at = svg.find("class=\"mark ", at + 1)) ++marks;
+    EXPECT_EQ(marks, 4u);
+}
+
 TEST(JsonForScriptElement, CannotCloseItsElementAndReadsBackTheSame)
 {
     const std::string json = R"({"serial":"</script><script>alert(1)</script>","note":"a & b <!-- c -->"})";
