@@ -46,6 +46,14 @@ Json jsonNumber(double value)
     return rounded;
 }
 
+Json jsonNumberOrText(const std::string& text)
+{
+    // JSON's own reader knows its grammar: a number and nothing after it.
+    // One too large for a double is not read, and stays text.
+    Json number = Json::parse(text, nullptr, false);
+    return number.is_number() ? number : jsonText(text);
+}
+
 Json jsonFigures(const std::vector<Measurement>& figures)
 {
     Json out = Json::object();

@@ -25,6 +25,10 @@ Json jsonTexts(const std::vector<std::string>& texts);
 // value that is not finite.
 Json jsonNumber(double value);
 
+// A text that is a JSON number by its grammar as that number ("1", "-2",
+// "1.5", "1e3"); any other as a string ("2026-01", "v3", "01").
+Json jsonNumberOrText(const std::string& text);
+
 // A step's figures as one object, each name with its value.
 Json jsonFigures(const std::vector<Measurement>& figures);
 

@@ -125,7 +125,8 @@ std::string jsonFileReport(const CheckReport& r)
                        {"fixture", textOrNull(r.identity.fixture)}};
     Json limits;
     limits["name"] = jsonText(r.limits.name);
-    limits["version"] = jsonText(r.limits.version);
+    // As the file writes it: version = 1 is a number, version = "1" text.
+    limits["version"] = r.limits.versionQuoted ? jsonText(r.limits.version) : jsonNumberOrText(r.limits.version);
     limits["sha256"] = textOrNull(r.limits.sha256);
     limits["file"] = textOrNull(r.limits.file);
     limits["values"] = Json::object();
