@@ -22,7 +22,6 @@ namespace {
 // How much of a channel's colour its band of the column's lowest and highest means takes.
 constexpr int kBandAlpha = 70;
 
-// A time step of round seconds that puts five or six labels on the span.
 // x rounded to the nearest pixel, halves away from zero, as std::lround does
 // (without its call: a paint rounds every point of the span).
 int roundedColumn(double x)
@@ -34,6 +33,7 @@ int roundedColumn(double x)
     return c;
 }
 
+// A time step of round seconds that puts five or six labels on the span.
 double timeStep(double span)
 {
     for (double step : {1.0, 2.0, 5.0, 10.0, 15.0, 30.0, 60.0, 120.0, 300.0, 600.0})
