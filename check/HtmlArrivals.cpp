@@ -116,11 +116,14 @@ std::string faultCaption(const ArrivalSeries& a, Language language)
 
 // The arrivals against the line the scan clock draws from the first one, its
 // band the rate's tolerance plus one block; the fitted rate as a line; the
-// faulty blocks marked.
+// faulty blocks marked. Without an arrival (a QueryBuf that always fails)
+// the line starts at StartIntr and runs to the last fault.
 std::string arrivalPlot(const ArrivalSeries& a, Language language)
 {
-    const BlockArrival first = a.arrivals.front();
-    const BlockArrival last = a.arrivals.back();
+    double lastFault = a.startSeconds;
+    for (const BlockFault& f : a.faults) lastFault = std::max(lastFault, a.startSeconds + f.seconds);
+    const BlockArrival first = a.arrivals.empty() ? BlockArrival{a.startSeconds, 0.0} : a.arrivals.front();
+    const BlockArrival last = a.arrivals.empty() ? BlockArrival{lastFault, 0.0} : a.arrivals.back();
     const auto owed = [&](double seconds, double pct) {
         return first.blocks + a.expectedBlocksPerSecond * (1 + pct / 100) * (seconds - first.seconds);
     };
@@ -154,7 +157,7 @@ std::string arrivalPlot(const ArrivalSeries& a, Language language)
                        svgNumber(a.tolerancePct, 3) + " %";
     if (a.fittedBlocksPerSecond) text += ", fitted " + svgNumber(*a.fittedBlocksPerSecond, 3);
     text += ", lost " + std::to_string(a.lost);
-    plot.label({xs.front(), y.hi - 0.06 * (y.hi - y.lo)}, text);
+    plot.label({first.seconds, y.hi - 0.06 * (y.hi - y.lo)}, text);
     markFaults(plot, a, language);
     plot.xAxis(in(language, kSecondsAxis), 6);
     plot.yAxis(in(language, kBlocksAxis));
