@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <utility>
 
 #include "check/Format.h"
 
@@ -106,7 +107,8 @@ GainOffset gainOffset(const std::vector<WalkLevel>& levels, int da, const CheckL
     return g;
 }
 
-double spreadOf(const std::vector<WalkLevel>& levels, int ch)
+// The lowest and the highest of a channel's level means.
+std::pair<double, double> meansRange(const std::vector<WalkLevel>& levels, int ch)
 {
     double lo = 1e9;
     double hi = -1e9;
@@ -114,6 +116,12 @@ double spreadOf(const std::vector<WalkLevel>& levels, int ch)
         lo = std::min(lo, l.ch[static_cast<size_t>(ch)].mean());
         hi = std::max(hi, l.ch[static_cast<size_t>(ch)].mean());
     }
+    return {lo, hi};
+}
+
+double spreadOf(const std::vector<WalkLevel>& levels, int ch)
+{
+    const auto [lo, hi] = meansRange(levels, ch);
     return hi - lo;
 }
 
@@ -121,12 +129,7 @@ double spreadOf(const std::vector<WalkLevel>& levels, int ch)
 // the levels farthest apart are the ones off when it is too wide.
 IsolationSeries stillChannelSeries(const std::vector<WalkLevel>& levels, int ch, double allowed)
 {
-    double lo = 1e9;
-    double hi = -1e9;
-    for (const WalkLevel& l : levels) {
-        lo = std::min(lo, l.ch[static_cast<size_t>(ch)].mean());
-        hi = std::max(hi, l.ch[static_cast<size_t>(ch)].mean());
-    }
+    const auto [lo, hi] = meansRange(levels, ch);
     const bool tooWide = hi - lo > allowed;
     const double middle = (lo + hi) / 2;
     IsolationSeries series{ch + 1, -1, {}, allowed};
