@@ -299,9 +299,16 @@ AcquisitionRun CardChecker::collectAcquisition(int divisor1, int divisor2)
     AcquisitionRun run;
     run.pollSeconds = kPollSeconds;
     // Distinct levels on the two D/A outputs show the channel order of a block.
+    // A block is judged against what the walk read at those codes, so that a
+    // D/A's own error, which its step judges, is not taken for a block's
+    // channels out of order.
+    std::array<double, 2> layoutLevel{static_cast<double>(run.da0), static_cast<double>(run.da1)};
     if (s_.analog) {
         setDa(0, run.da0);
         setDa(1, run.da1);
+        for (int da = 0; da < 2; ++da)
+            if (const std::optional<double> read = walkReading(levels_, da, da == 0 ? run.da0 : run.da1))
+                layoutLevel[static_cast<size_t>(da)] = *read;
     }
     // Two frequencies, so that swapped counter channels show as such.
     if (s_.counter) {
@@ -329,11 +336,12 @@ AcquisitionRun CardChecker::collectAcquisition(int divisor1, int divisor2)
         const int64_t nowCounted = stream.record().received + stream.record().lost;
         if (gap) closeRun();
         for (const Block& b : blocks) {
-            const auto off = [&](int ch, int code) {
+            const auto off = [&](int ch) {
                 return !adFaulty_[static_cast<size_t>(ch)] &&
-                       std::fabs(channelMean(b, ch, kChans, kScans) - code) > lim_.daLevelErrorCodes;
+                       std::fabs(channelMean(b, ch, kChans, kScans) - layoutLevel[static_cast<size_t>(ch)]) >
+                           lim_.daLevelErrorCodes;
             };
-            if (s_.analog && (off(0, run.da0) || off(1, run.da1))) ++run.badLayout;
+            if (s_.analog && (off(0) || off(1))) ++run.badLayout;
             for (int c = 0; c < kChans; ++c)
                 for (int sc = 0; sc < kScans; ++sc)
                     current[static_cast<size_t>(c)].push_back(b[static_cast<size_t>(1 + kChans * sc + c)]);

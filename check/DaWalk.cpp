@@ -173,6 +173,13 @@ int levelBlockCount(double sigma, const CheckLimits& limits)
     return std::clamp(static_cast<int>(std::ceil(rootSamples * rootSamples / kWalkScans)), 1, kMaxBlocksPerLevel);
 }
 
+std::optional<double> walkReading(const std::vector<WalkLevel>& levels, int da, int code)
+{
+    const SampleStats* level = at(levels, da, code, da);
+    if (!level) return std::nullopt;
+    return level->mean();
+}
+
 StepResult daStep(int da, const std::vector<WalkLevel>& levels, const CheckLimits& limits)
 {
     const int ch = da; // DA0 -> channel 1, DA1 -> channel 2

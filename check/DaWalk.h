@@ -5,6 +5,7 @@
 // other holds mid-scale. From the block means of every channel at each
 // level: each D/A's levels and bits, and the channels' isolation.
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "check/CardCheck.h"
@@ -37,6 +38,10 @@ int lowBitBlockCount(double sigma, const CheckLimits& limits);
 // Blocks every level takes for a noise of `sigma` codes, 1..kMaxBlocksPerLevel:
 // enough that the level's mean is known to a tenth of its limit.
 int levelBlockCount(double sigma, const CheckLimits& limits);
+
+// What the walk read on the channel of D/A `da` (da + 1) while that D/A held
+// `code`; none when no level held it.
+std::optional<double> walkReading(const std::vector<WalkLevel>& levels, int da, int code);
 
 // Step da0 or da1 (da 0 or 1; its channel is da + 1): every A/D bit of its
 // channel changes; every level inside the A/D's range within

@@ -77,7 +77,7 @@ TEST(BenchReports, AFailingFigureCarriesItsLimitsIntoTheReports)
     EXPECT_TRUE(found);
     EXPECT_NE(junitReport(b.report).find("message=\"worst_level_error_codes = "), std::string::npos)
         << junitReport(b.report);
-    EXPECT_EQ(b.report.failedSteps(), (std::vector<std::string>{"da0", "acquisition"}));
+    EXPECT_EQ(b.report.failedSteps(), (std::vector<std::string>{"da0"}));
 }
 
 TEST(RunRecordOfTheCheck, AHealthyRunReceivesWhatTheScanClockOwes)

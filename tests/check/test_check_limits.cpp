@@ -127,7 +127,7 @@ TEST(CheckRunLimits, AFaultIsJudgedByTheLimitsGiven)
         const char* limits;
         std::set<std::string> failed;
     } cases[] = {
-        {"DA0 10 codes off, default limits", "da-offset=0:10", "", {"da0", "acquisition"}},
+        {"DA0 10 codes off, default limits", "da-offset=0:10", "", {"da0"}},
         {"DA0 10 codes off, level limit loosened to 12", "da-offset=0:10", "da_level_error_codes = 12\n", {}},
         {"healthy card, default limits", "", "", {}},
         {"healthy card, noise limit tightened below its noise", "", "noise_rms_max_codes = 0.2\n", {"noise"}},
