@@ -298,10 +298,13 @@ AcquisitionRun CardChecker::collectAcquisition(int divisor1, int divisor2)
 {
     AcquisitionRun run;
     run.pollSeconds = kPollSeconds;
-    // Distinct levels on the two D/A outputs show the channel order of a block.
-    // A block is judged against what the walk read at those codes, so that a
-    // D/A's own error, which its step judges, is not taken for a block's
-    // channels out of order.
+    // Distinct levels on the two D/A outputs show the channel order of a block:
+    // a channel out of place reads the other D/A's level, 2048 codes away, or a
+    // counter's. A block is judged against what the walk read at those codes,
+    // within a quarter of that distance, so that an error of the converters
+    // or a channel's pick-up, which their own steps judge, is not taken for
+    // a block's channels out of order.
+    const double layoutTolerance = std::abs(run.da1 - run.da0) / 4.0;
     std::array<double, 2> layoutLevel{static_cast<double>(run.da0), static_cast<double>(run.da1)};
     if (s_.analog) {
         setDa(0, run.da0);
@@ -339,7 +342,7 @@ AcquisitionRun CardChecker::collectAcquisition(int divisor1, int divisor2)
             const auto off = [&](int ch) {
                 return !adFaulty_[static_cast<size_t>(ch)] &&
                        std::fabs(channelMean(b, ch, kChans, kScans) - layoutLevel[static_cast<size_t>(ch)]) >
-                           lim_.daLevelErrorCodes;
+                           layoutTolerance;
             };
             if (s_.analog && (off(0) || off(1))) ++run.badLayout;
             for (int c = 0; c < kChans; ++c)
