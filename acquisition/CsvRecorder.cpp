@@ -85,7 +85,10 @@ public:
     char* write(char* out)
     {
         if (rate_ <= 0) return fixedTo(out, out + CsvRecorder::kTimeMax, 0.0, kTimeDecimals);
-        if (exact_) {
+        if (exact_ && r_ == 0) {
+            // A whole number of microseconds: the bound below with a distance of the rate.
+            if (q_ + 1 < kWholeBelow) return microseconds(out, q_);
+        } else if (exact_) {
             const int64_t fromHalf = 2 * r_ - rate_; // below the halfway point when negative
             const auto distance = static_cast<double>(fromHalf < 0 ? -fromHalf : fromHalf);
             // distance / (2 rate) microseconds against the error bound (q + 1) x 2^-53, with room to spare.
@@ -110,29 +113,30 @@ public:
 
 private:
     static constexpr int64_t kExactBelow = int64_t{1} << 40; // scan x 10^6 far inside 64 bits
+    static constexpr int64_t kWholeBelow = int64_t{1} << 49;
 
     // "seconds.micros": the seconds' text, the same for many rows, is kept
     // from row to row; it and the triples are copied whole, the slack past
     // them within the row's room for its time.
     char* microseconds(char* out, int64_t micros)
     {
-        const int64_t seconds = micros / kMicro;
-        if (seconds != shownSeconds_) {
-            shownSeconds_ = seconds;
+        if (micros < secondStart_ || micros - secondStart_ >= kMicro) {
+            const int64_t seconds = micros / kMicro;
+            secondStart_ = seconds * kMicro;
             char* end = std::to_chars(secondsText_, secondsText_ + 20, seconds).ptr;
             *end++ = '.';
             secondsLength_ = static_cast<size_t>(end - secondsText_);
         }
         std::memcpy(out, secondsText_, sizeof secondsText_);
         out += secondsLength_;
-        const auto fraction = static_cast<int>(micros - seconds * kMicro);
+        const auto fraction = static_cast<int>(micros - secondStart_);
         const int high = fraction / 1000;
         std::memcpy(out, kDigitTriples.data() + 4 * high, 4);
         std::memcpy(out + 3, kDigitTriples.data() + 4 * (fraction - 1000 * high), 4);
         return out + kTimeDecimals;
     }
 
-    int64_t shownSeconds_ = -1;
+    int64_t secondStart_ = -kMicro; // the microsecond whose second secondsText_ holds
     char secondsText_[21] = {};
     size_t secondsLength_ = 0;
     int64_t scan_;
@@ -175,7 +179,17 @@ bool CsvRecorder::open(const std::string& path, const CsvRunInfo& info)
     info_ = info;
     pending_.clear();
     pendingGap_ = 0;
+    fillCodeTexts();
     return true;
+}
+
+void CsvRecorder::fillCodeTexts()
+{
+    if (codeTexts_[0].length != 0) return; // filled for an earlier file
+    for (int code = 0; code < kCardCodes; ++code) {
+        CodeText& t = codeTexts_[static_cast<size_t>(code)];
+        t.length = static_cast<uint8_t>(formatCode(t.text, static_cast<int16_t>(code)) - t.text);
+    }
 }
 
 void CsvRecorder::addBlock(int64_t blockNo, const int16_t* samples)

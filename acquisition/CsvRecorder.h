@@ -85,20 +85,20 @@ private:
     static constexpr size_t kCodeTextMax = 20;
     static constexpr int kCardCodes = 4096;
     struct CodeText {
-        uint8_t length = 0; // 0 until first formatted
+        uint8_t length = 0; // 0 until the table is filled
         char text[kCodeTextMax];
     };
     // ",code,volts" at `out`; the codes a 12-bit card gives come from a
-    // table filled as they first occur.
+    // table filled when the first file is opened.
     char* writeCode(char* out, int16_t code)
     {
         if (code < 0 || code >= kCardCodes) return formatCode(out, code);
-        CodeText& t = codeTexts_[static_cast<size_t>(code)];
-        if (t.length == 0) t.length = static_cast<uint8_t>(formatCode(t.text, code) - t.text);
+        const CodeText& t = codeTexts_[static_cast<size_t>(code)];
         std::memcpy(out, t.text, kCodeTextMax);
         return out + t.length;
     }
     static char* formatCode(char* out, int16_t code);
+    void fillCodeTexts();
 
     std::array<CodeText, kCardCodes> codeTexts_{};
 

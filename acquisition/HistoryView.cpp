@@ -10,6 +10,7 @@
 #include <QPen>
 #include <QPixmap>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "acquisition/PlotFrame.h"
@@ -20,6 +21,17 @@ namespace {
 
 // How much of a channel's colour its band of the column's lowest and highest means takes.
 constexpr int kBandAlpha = 70;
+
+// x rounded to the nearest pixel, halves away from zero, as std::lround does
+// (without its call: a paint rounds every point of the span).
+int roundedColumn(double x)
+{
+    int c = static_cast<int>(x); // towards zero
+    const double rest = x - c;   // exact
+    if (rest >= 0.5) ++c;
+    else if (rest <= -0.5) --c;
+    return c;
+}
 
 // A time step of round seconds that puts five or six labels on the span.
 double timeStep(double span)
@@ -71,6 +83,7 @@ void HistoryPlot::measure()
     const QFontMetrics fm = fontMetrics();
     area_ = QRectF(plotframe::plotArea(size(), fm, fm.horizontalAdvance(QStringLiteral("600")) / 2));
     frame_ = QPixmap();
+    axisFrame_ = QPixmap();
     labels_.clear();
 }
 
@@ -108,9 +121,32 @@ void HistoryPlot::paintEvent(QPaintEvent*)
         QPainter f(&frame_);
         f.setFont(font());
         plotframe::drawFrame(f, width(), area.toRect(), fontMetrics(), tr("时间 (s)"));
+        axisFrame_ = QPixmap();
     }
-    p.drawPixmap(0, 0, frame_);
-    drawTimeAxis(p, area);
+    // Until the span has passed, the time axis stands still: once it has
+    // stood for two paints, it is kept with the frame.
+    const double from = leftTime();
+    if (axisFrame_.isNull() || axisFrom_ != from || axisSpan_ != span_) {
+        if (lastFrom_ == from && lastSpan_ == span_) {
+            axisFrame_ = frame_.copy();
+            axisFrame_.setDevicePixelRatio(frame_.devicePixelRatio());
+            QPainter a(&axisFrame_);
+            a.setFont(font());
+            drawTimeAxis(a, area);
+            axisFrom_ = from;
+            axisSpan_ = span_;
+        } else {
+            axisFrame_ = QPixmap();
+        }
+    }
+    lastFrom_ = from;
+    lastSpan_ = span_;
+    if (!axisFrame_.isNull()) {
+        p.drawPixmap(0, 0, axisFrame_);
+    } else {
+        p.drawPixmap(0, 0, frame_);
+        drawTimeAxis(p, area);
+    }
     p.setClipRect(plotframe::traceClip(area.toRect()));
     drawTraces(p, area);
 }
@@ -136,47 +172,91 @@ void HistoryPlot::drawTraces(QPainter& p, const QRectF& area)
     // pale band from the lowest to the highest mean that falls in it, and a
     // line through the columns' averages over every channel's band, so that
     // channels at nearly the same level each still show.
+    //
+    // Each run's points are placed in one pass for all four channels (those
+    // not acquired are placed and not drawn), and its strokes are kept
+    // channel by channel, run by run.
+    constexpr size_t kLanes = MeanHistory::kChannels;
+    const auto chans = static_cast<size_t>(std::clamp(history_.channels(), 0, MeanHistory::kChannels));
     const size_t columns = static_cast<size_t>(area.width());
-    size_t used = 0;
-    for (int c = 0; c < history_.channels(); ++c) {
-        const auto ch = static_cast<size_t>(c);
-        for (const MeanHistory::Run& run : runs) {
-            if (used == strokes_.size()) strokes_.emplace_back();
-            Stroke& s = strokes_[used++];
-            s.channel = c;
-            s.band.clear();
-            s.line.clear();
-            const bool dense = run.last - run.first > 2 * columns;
-            int column = -1, count = 0;
-            double lo = 0, hi = 0, sum = 0;
-            auto endColumn = [&] {
-                if (column < 0) return;
-                const auto x = static_cast<double>(column);
-                s.band << QPointF(x, lo) << QPointF(x, hi);
-                s.line << QPointF(x, sum / count);
-            };
-            for (size_t i = run.first; i < run.last; ++i) {
-                const MeanHistory::Point& pt = history_.at(i);
-                const double x = area.left() + (pt.t - from) * xScale;
-                const double y = volts.y(pt.volts[ch]);
-                if (!dense) {
-                    s.line.append(QPointF(x, y));
-                    continue;
-                }
-                const int col = static_cast<int>(std::lround(x));
-                if (col != column) {
-                    endColumn();
-                    column = col;
-                    lo = hi = sum = y;
-                    count = 1;
-                } else {
-                    lo = std::min(lo, y);
-                    hi = std::max(hi, y);
-                    sum += y;
-                    ++count;
-                }
+    const size_t used = chans * runs.size();
+    if (strokes_.size() < used) strokes_.resize(used);
+    for (size_t r = 0; r < runs.size(); ++r) {
+        const MeanHistory::Run& run = runs[r];
+        const size_t points = run.last - run.first;
+        std::array<Stroke*, kLanes> strokes{};
+        for (size_t c = 0; c < chans; ++c) {
+            strokes[c] = &strokes_[c * runs.size() + r];
+            strokes[c]->channel = static_cast<int>(c);
+            strokes[c]->band.clear();
+            strokes[c]->line.clear();
+        }
+        auto place = [&](size_t i, double& x, std::array<double, kLanes>& y) {
+            const MeanHistory::Point& pt = history_.at(i);
+            x = area.left() + (pt.t - from) * xScale;
+            for (size_t c = 0; c < kLanes; ++c) y[c] = volts.y(pt.volts[c]);
+        };
+        double x = 0;
+        std::array<double, kLanes> y{};
+        if (points <= 2 * columns) {
+            std::array<QPointF*, kLanes> out{};
+            for (size_t c = 0; c < chans; ++c) {
+                strokes[c]->line.resize(static_cast<qsizetype>(points));
+                out[c] = strokes[c]->line.data();
             }
-            endColumn();
+            for (size_t i = run.first; i < run.last; ++i) {
+                place(i, x, y);
+                for (size_t c = 0; c < chans; ++c) *out[c]++ = QPointF(x, y[c]);
+            }
+            continue;
+        }
+        // The columns' figures first, with no call inside the loop, so that
+        // they stay in registers from point to point.
+        columnFigures_.resize(points);
+        ColumnFigures* figures = columnFigures_.data();
+        size_t n = 0;
+        place(run.first, x, y);
+        int column = roundedColumn(x), count = 1;
+        std::array<double, kLanes> lo = y, hi = y, sum = y;
+        auto endColumn = [&] {
+            ColumnFigures& f = figures[n++];
+            f.column = column;
+            for (size_t c = 0; c < kLanes; ++c) {
+                f.lo[c] = lo[c];
+                f.hi[c] = hi[c];
+                f.mean[c] = sum[c] / count;
+            }
+        };
+        for (size_t i = run.first + 1; i < run.last; ++i) {
+            place(i, x, y);
+            const int col = roundedColumn(x);
+            if (col != column) {
+                endColumn();
+                column = col;
+                lo = hi = sum = y;
+                count = 1;
+            } else {
+                for (size_t c = 0; c < kLanes; ++c) {
+                    lo[c] = std::min(lo[c], y[c]);
+                    hi[c] = std::max(hi[c], y[c]);
+                    sum[c] += y[c];
+                }
+                ++count;
+            }
+        }
+        endColumn();
+        for (size_t c = 0; c < chans; ++c) {
+            Stroke& s = *strokes[c];
+            s.band.resize(static_cast<qsizetype>(2 * n));
+            s.line.resize(static_cast<qsizetype>(n));
+            QPointF* band = s.band.data();
+            QPointF* line = s.line.data();
+            for (size_t k = 0; k < n; ++k) {
+                const auto cx = static_cast<double>(figures[k].column);
+                band[2 * k] = QPointF(cx, figures[k].lo[c]);
+                band[2 * k + 1] = QPointF(cx, figures[k].hi[c]);
+                line[k] = QPointF(cx, figures[k].mean[c]);
+            }
         }
     }
     for (size_t i = 0; i < used; ++i) {

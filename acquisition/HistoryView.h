@@ -7,6 +7,7 @@
 #include <QPolygonF>
 #include <QStaticText>
 #include <QWidget>
+#include <array>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -59,8 +60,20 @@ private:
         QPolygonF line;
     };
     std::vector<Stroke> strokes_;
+    // The figures of the columns of one run, for all four channels; kept,
+    // as the strokes are.
+    struct ColumnFigures {
+        int column;
+        std::array<double, MeanHistory::kChannels> lo, hi, mean;
+    };
+    std::vector<ColumnFigures> columnFigures_;
     QRectF area_;    // the plotting area at this size and font
     QPixmap frame_;  // the background, the volt axis and the legend, at this size
+    // The frame with the time axis from axisFrom_ over axisSpan_, while the
+    // axis stands still; the left time and span of the last paint.
+    QPixmap axisFrame_;
+    double axisFrom_ = -1, axisSpan_ = 0;
+    double lastFrom_ = -1, lastSpan_ = 0;
     std::vector<plotframe::TimeTick> ticks_;
     std::map<int, QStaticText> labels_; // the time axis's labels, by second
 };

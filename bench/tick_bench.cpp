@@ -11,7 +11,8 @@
 // BM_ChartUpdate is the traces alone and BM_ChartUpdatePainted adds the
 // chart's repaint, offscreen. BM_WindowTick is the same tick through the
 // window, labels and chart included, and BM_WindowTickPainted adds the
-// repaint of the offscreen window. BM_HistoryUpdate is what a ten-block tick
+// repaint of the offscreen window, beside BM_WindowBareTickPainted, a bare
+// window of the same controls and lines. BM_HistoryUpdate is what a ten-block tick
 // adds for the history of the channel means: each block's means into the
 // ring and the plot's refresh; BM_HistoryUpdatePainted adds the plot's
 // repaint, over each span the selector offers (0: 10 s, 1: 60 s, 2: 10 min),
@@ -46,6 +47,7 @@
 #include "acquisition/TickDrain.h"
 #include "acquisition/PlotFrame.h"
 #include "acquisition/WaveformView.h"
+#include "bench/BareWidgets.h"
 #include "console/DigitalBitsPanel.h"
 
 namespace {
@@ -229,96 +231,11 @@ BENCHMARK(BM_HistoryUpdate)->Arg(1)->Unit(benchmark::kMicrosecond);
 void BM_HistoryUpdatePainted(benchmark::State& st) { historyUpdate(st, true); }
 BENCHMARK(BM_HistoryUpdatePainted)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
-// The yardstick of the history's repaint: a plain widget of the plot's size
-// that draws, on every paint, what the plot shows for that span: white, the
-// legend, the volt grid and labels, the axes' titles, the time grid and its
-// labels, and the lines (a pale band and a line per channel where the points
-// are denser than the pixels), all worked out once beforehand. With
-// `linesOnly` it draws the white and the lines alone, a floor that no plot
-// with axes reaches.
-class BareHistory final : public QWidget {
-public:
-    BareHistory(const kx::MeanHistory& h, double span, bool linesOnly, QWidget* parent)
-        : QWidget(parent), linesOnly_(linesOnly)
-    {
-        setAttribute(Qt::WA_OpaquePaintEvent);
-        setGeometry(0, 0, kHistoryWidth, kPlotHeight);
-        area_ = kx::plotframe::plotArea(size(), fontMetrics(), fontMetrics().horizontalAdvance("600") / 2);
-        clip_ = kx::plotframe::traceClip(area_);
-        const kx::plotframe::VoltScale volts = kx::plotframe::voltScale(area_);
-        const double from = std::max(0.0, h.endTime() - span);
-        double step = span / 5.0; // round seconds, five or six labels
-        for (double s : {1.0, 2.0, 5.0, 10.0, 15.0, 30.0, 60.0, 120.0, 300.0, 600.0})
-            if (s >= span / 6.0) {
-                step = s;
-                break;
-            }
-        for (double t = std::ceil(from / step) * step; t <= from + span + 1e-9; t += step)
-            ticks_.push_back({(t - from) / span, QString::number(std::lround(t))});
-        const QRect& area = area_;
-        const auto columns = static_cast<size_t>(area.width());
-        for (int c = 0; c < h.channels(); ++c)
-            for (const kx::MeanHistory::Run& run : h.runs(from, from + span)) {
-                QPolygonF band, line;
-                const bool dense = run.last - run.first > 2 * columns;
-                for (size_t i = run.first; i < run.last; ++i) {
-                    const double x = area.left() + (h.at(i).t - from) * area.width() / span;
-                    const double y = volts.y(h.at(i).volts[static_cast<size_t>(c)]);
-                    if (!dense) {
-                        line << QPointF(x, y);
-                        continue;
-                    }
-                    const double col = std::round(x);
-                    if (line.isEmpty() || line.back().x() != col) {
-                        band << QPointF(col, y) << QPointF(col, y);
-                        line << QPointF(col, y);
-                    } else {
-                        band[band.size() - 2].ry() = std::min(band[band.size() - 2].y(), y);
-                        band.back().ry() = std::max(band.back().y(), y);
-                    }
-                }
-                strokes_.push_back({c, band, line});
-            }
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), Qt::white);
-        if (!linesOnly_) {
-            kx::plotframe::drawFrame(p, width(), area_, fontMetrics(), QStringLiteral("时间 (s)"));
-            kx::plotframe::drawTimeGrid(p, area_, fontMetrics(), ticks_);
-        }
-        p.setClipRect(clip_);
-        for (const Stroke& s : strokes_) {
-            if (s.band.isEmpty()) continue;
-            QColor pale = kx::plotframe::traceColour(s.channel);
-            pale.setAlpha(70);
-            p.setPen(QPen(pale, 1.0));
-            p.drawPolyline(s.band);
-        }
-        for (const Stroke& s : strokes_) {
-            p.setPen(QPen(kx::plotframe::traceColour(s.channel), 1.0));
-            p.drawPolyline(s.line);
-        }
-    }
-
-private:
-    struct Stroke {
-        int channel;
-        QPolygonF band, line;
-    };
-    bool linesOnly_;
-    std::vector<Stroke> strokes_;
-    std::vector<kx::plotframe::TimeTick> ticks_;
-    QRect area_, clip_;
-};
-
 void historyBarePainted(benchmark::State& st, bool linesOnly)
 {
     HistoryBench bench(static_cast<int>(st.range(0)));
-    BareHistory bare(bench.view.history(), kx::HistoryView::kSpans[st.range(0)], linesOnly, &bench.host);
+    kx::bench::BareHistory bare(bench.view.history(), kx::HistoryView::kSpans[st.range(0)], linesOnly,
+                                QRect(0, 0, kHistoryWidth, kPlotHeight), &bench.host);
     bench.view.hide();
     bare.show();
     QCoreApplication::processEvents();
@@ -447,6 +364,45 @@ BENCHMARK(BM_WindowTick)->Unit(benchmark::kMicrosecond);
 
 void BM_WindowTickPainted(benchmark::State& st) { windowTick(st, true); }
 BENCHMARK(BM_WindowTickPainted)->Unit(benchmark::kMicrosecond);
+
+// The yardstick of the window's painted tick: a bare window with a copy of
+// each of its controls and plain plots in the plots' places, given at each
+// tick the texts and the waveform's lines the real window showed at one of
+// its ticks (recorded once the history was full), and repainted the same way;
+// BM_WindowBareLinesTickPainted's plots draw the lines alone.
+void windowBareTick(benchmark::State& st, bool linesOnly)
+{
+    PreparedAcq acq(kBlocksPerTick + 1);
+    kx::AcquisitionState s;
+    kx::FrmMultiBuf window(acq, s);
+    window.showFromMainWindow();
+    window.holdTimerAD(true);
+    window.findChild<QPushButton*>(QStringLiteral("cmdStart"))->click();
+    QCoreApplication::processEvents();
+    constexpr int kFillTicks = 310, kRecordedTicks = 64; // 3001 points at ten blocks a tick
+    std::vector<kx::bench::BareWindow::Shown> shown;
+    for (int i = 0; i < kFillTicks + kRecordedTicks; ++i) {
+        window.runTick();
+        QCoreApplication::processEvents();
+        if (i >= kFillTicks) shown.push_back(kx::bench::BareWindow::record(window));
+    }
+    kx::bench::BareWindow bare(window, window.history().history(), window.history().plot().span(), linesOnly);
+    window.hide();
+    bare.show();
+    QCoreApplication::processEvents();
+    size_t i = 0;
+    for (auto _ : st) {
+        bare.showTick(shown[i]);
+        i = (i + 1) % shown.size();
+        QCoreApplication::processEvents();
+    }
+}
+
+void BM_WindowBareTickPainted(benchmark::State& st) { windowBareTick(st, false); }
+BENCHMARK(BM_WindowBareTickPainted)->Unit(benchmark::kMicrosecond);
+
+void BM_WindowBareLinesTickPainted(benchmark::State& st) { windowBareTick(st, true); }
+BENCHMARK(BM_WindowBareLinesTickPainted)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -37,6 +37,55 @@ std::vector<std::string> streamFaults(const AcquisitionRun& run, const CheckLimi
     return faults;
 }
 
+std::vector<BlockFault> blocksLostByClock(const AcquisitionRun& run, const CheckLimits& lim)
+{
+    if (!run.started) return {};
+    const double rate = expectedBlockRate();
+    const double tol = lim.blockRateTolPct / 100;
+    const double t0 = run.stream.startSeconds;
+    const auto dueAt = [&](double t) {
+        const double blocks = (t - t0) * rate;
+        return blocks > 0 ? static_cast<int64_t>(std::floor(blocks + 1e-9)) : int64_t{0};
+    };
+    // Stretches of a steady count: none from the start to the first arrival,
+    // each arrival's to the poll before the next, the last one's to the end.
+    struct Stretch {
+        int64_t seen;
+        int64_t firstDue;
+        int64_t lastDue;
+    };
+    std::vector<Stretch> stretches;
+    double from = t0;
+    int64_t seen = 0;
+    for (const auto& [blocks, seconds] : run.arrivals.points()) {
+        stretches.push_back({seen, dueAt(from), std::max(dueAt(from), dueAt(seconds - run.pollSeconds))});
+        from = seconds;
+        seen = static_cast<int64_t>(blocks);
+    }
+    stretches.push_back({seen, dueAt(from), std::max(dueAt(from), run.record.expected())});
+    // Each level of shortfall, at the block that last brought the count down to it.
+    std::vector<int64_t> lastCrossing;
+    int64_t current = 0;
+    for (const Stretch& s : stretches) {
+        for (int64_t due = s.firstDue; due <= s.lastDue; ++due) {
+            const int64_t missing = clockVerdict(due, s.seen, tol).missing;
+            if (due == s.firstDue) current = std::min(current, missing);
+            for (int64_t level = current + 1; level <= missing; ++level) {
+                if (lastCrossing.size() < static_cast<size_t>(level)) lastCrossing.resize(static_cast<size_t>(level));
+                lastCrossing[static_cast<size_t>(level - 1)] = due - (missing - level);
+            }
+            current = std::max(current, missing);
+        }
+    }
+    const int64_t missing = clockVerdict(run.record.expected(), run.record.received() + run.record.lost(), tol).missing;
+    std::vector<BlockFault> lost;
+    for (int64_t level = 1; level <= missing && level <= static_cast<int64_t>(lastCrossing.size()); ++level) {
+        const int64_t block = lastCrossing[static_cast<size_t>(level - 1)];
+        lost.push_back({BlockFaultKind::LostByClock, block, static_cast<double>(block) / rate});
+    }
+    return lost;
+}
+
 std::optional<std::string> channelRotation(const AcquisitionRun& run, const CheckLimits& lim)
 {
     enum Carries { Da0, Da1, Square, Other };
@@ -95,6 +144,15 @@ StepResult acquisitionStep(const AcquisitionRun& run, const std::vector<std::str
     series.tolerancePct = tolPct;
     series.fittedBlocksPerSecond = rate;
     series.lost = lost;
+    series.startSeconds = run.stream.startSeconds;
+    series.faults = run.stream.blockFaults;
+    series.faultsNotKept = run.stream.blockFaultsNotKept;
+    for (const BlockFault& f : blocksLostByClock(run, lim)) {
+        if (series.faults.size() < kMaxBlockFaults)
+            series.faults.push_back(f);
+        else
+            ++series.faultsNotKept;
+    }
     if (!run.started) {
         a.summary = "the acquisition did not start";
     } else if (!rate) {

@@ -41,6 +41,11 @@ struct AcquisitionRun {
 // when made, and the blocks counted against the scan clock.
 std::vector<std::string> streamFaults(const AcquisitionRun& run, const CheckLimits& limits);
 
+// The blocks the scan clock says were due and never came, as many as
+// streamFaults counts, each where the count last fell that far behind the
+// clock: its number by the clock, and the time it was due (since StartIntr).
+std::vector<BlockFault> blocksLostByClock(const AcquisitionRun& run, const CheckLimits& limits);
+
 // What the steps say when the channel order is rotated.
 inline constexpr const char* kChannelsRotated = "not judged: the channel order is rotated (see acquisition)";
 

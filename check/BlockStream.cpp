@@ -60,10 +60,19 @@ void BlockStream::fault(const std::string& text)
                                    moreFaults_ == 1 ? "fault" : "faults", during_.c_str());
 }
 
+void BlockStream::blockFaults(BlockFaultKind kind, int64_t first, int64_t count, double seconds)
+{
+    const auto room = static_cast<int64_t>(kMaxBlockFaults - std::min(kMaxBlockFaults, record_.blockFaults.size()));
+    const int64_t kept = std::clamp<int64_t>(count, 0, room);
+    for (int64_t i = 0; i < kept; ++i) record_.blockFaults.push_back({kind, first + i, seconds});
+    record_.blockFaultsNotKept += std::max<int64_t>(count, 0) - kept;
+}
+
 bool BlockStream::start(const card::StartArgs& args)
 {
     args_ = args;
     t0_ = pacer_.now();
+    record_.startSeconds = t0_;
     const int32_t r = card::startIntr(acq_, args);
     if (r != 0) {
         fault(format("StartIntr(%d, %d, %d, %d, %d, %d, %d) returned %d: %s did not start", args.bufs, args.scans,
@@ -99,6 +108,7 @@ std::optional<Block> BlockStream::take(bool repeatOfLap)
     if (unwritten == total) {
         fault(format("block %lld of %s was not delivered: ADResult wrote none of its %d samples (at %.2f s)",
                      static_cast<long long>(k), during_.c_str(), total, t));
+        blockFaults(BlockFaultKind::Undelivered, k, 1, t);
         return std::nullopt;
     }
     if (unwritten > 0) {
@@ -114,6 +124,7 @@ std::optional<Block> BlockStream::take(bool repeatOfLap)
         // With this much noise two blocks cannot agree sample for sample.
         fault(format("block %lld repeated during %s: the same %d samples as block %lld (at %.2f s)",
                      static_cast<long long>(k), during_.c_str(), total, static_cast<long long>(k - 1), t));
+        blockFaults(BlockFaultKind::Repeated, k, 1, t);
         return std::nullopt;
     }
     if (const int bad = outOfRangeSamples(b, args_.chans, args_.scans); bad > 0) {
@@ -133,8 +144,10 @@ std::vector<Block> BlockStream::drain(bool* gap)
     const int16_t n = acq_.QueryBuf();
     lastWaiting_ = n;
     const double t = secondsSinceStart();
+    const int64_t counted = record_.received + record_.lost;
     if (n < 0) {
         fault(format("QueryBuf returned %d at %.2f s of %s", n, t, during_.c_str()));
+        blockFaults(BlockFaultKind::QueryBufFailed, counted, 1, t);
         if (gap) *gap = true;
         return blocks;
     }
@@ -145,6 +158,8 @@ std::vector<Block> BlockStream::drain(bool* gap)
         fault(format("the ring lapped during %s: %d blocks overwritten (QueryBuf -> %d with %d buffers at %.2f s): "
                      "the reader fell behind (a busy PC) or the driver overran",
                      during_.c_str(), w.lost, n, args_.bufs, t));
+        // The oldest of the blocks counted now are the ones written over.
+        blockFaults(BlockFaultKind::LostInLap, counted + 1, w.lost, t);
         if (gap) *gap = true;
     }
     // A driver that counts more than a lap's worth is not drained to the end:

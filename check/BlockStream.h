@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "check/CardCheck.h"
 #include "check/Measure.h"
 #include "check/Pacer.h"
 #include "driver/CardOps.h"
@@ -35,6 +36,10 @@ int unwrittenSamples(const Block& b, int chans, int scans);
 // Samples outside 0..4095 that the driver did write.
 int outOfRangeSamples(const Block& b, int chans, int scans);
 
+// Faulty blocks kept one by one: a driver that counts a lap of thousands at
+// every poll is told by the count.
+inline constexpr size_t kMaxBlockFaults = 1000;
+
 // What one run of the stream delivered, judged.
 struct StreamRecord {
     std::vector<std::string> faults; // one line each, in the order found
@@ -42,6 +47,11 @@ struct StreamRecord {
     int64_t received = 0;            // distinct blocks by the QueryBuf counts
     int64_t lost = 0;                // overwritten in a lap
     int64_t data = 0;                // blocks that reached the measurements
+    double startSeconds = 0;         // the PC's time at StartIntr
+    // The blocks the faults hit, one by one (a lap, each block it
+    // overwrote), up to kMaxBlockFaults; the rest only counted.
+    std::vector<BlockFault> blockFaults;
+    int64_t blockFaultsNotKept = 0;
 
     bool broken() const { return !faults.empty(); }
 };
@@ -74,6 +84,8 @@ public:
 
 private:
     void fault(const std::string& text);
+    // `count` blocks from `first` hit by one fault at `seconds` since StartIntr.
+    void blockFaults(BlockFaultKind kind, int64_t first, int64_t count, double seconds);
     // ADResult into a fresh array: the block if it is fresh and whole.
     std::optional<Block> take(bool repeatOfLap);
 

@@ -101,6 +101,24 @@ struct BlockArrival {
     double blocks = 0.0;
 };
 
+// What was wrong with one block of a run, as the block stream judged it.
+enum class BlockFaultKind {
+    LostInLap,      // the driver overwrote it before it was read
+    LostByClock,    // due by the scan clock and never come
+    Repeated,       // sample for sample the block before
+    Undelivered,    // ADResult wrote none of it: the array still held its fill
+    QueryBufFailed, // QueryBuf returned a negative count
+};
+
+// The block a fault hit: its number in the run, from 1 (ADResult's calls;
+// for a block lost by the clock, the clock's count of blocks; for a failed
+// QueryBuf, the blocks counted before it), and the PC's time.
+struct BlockFault {
+    BlockFaultKind kind = BlockFaultKind::LostInLap;
+    int64_t block = 0;
+    double seconds = 0.0; // since StartIntr
+};
+
 // The acquisition's block arrivals against the scan clock's rate and its band.
 struct ArrivalSeries {
     std::vector<BlockArrival> arrivals;
@@ -108,6 +126,28 @@ struct ArrivalSeries {
     double tolerancePct = 0.0;
     std::optional<double> fittedBlocksPerSecond;
     long lost = 0;
+    // The acquisition's faulty blocks, in the order found, and those found
+    // beyond what was kept of them.
+    std::vector<BlockFault> faults;
+    int64_t faultsNotKept = 0;
+    double startSeconds = 0.0; // StartIntr, on the arrivals' clock
+};
+
+// One channel's level means while a D/A it must not follow swings: the
+// code of that D/A (or the walk's level, counted from 0, where both D/As
+// walk), and the mean less the middle of the channel's levels, so that the
+// limit on its spread is a band about zero.
+struct IsolationPoint {
+    int x = 0;
+    double movement = 0.0;
+    bool failing = false;
+};
+
+struct IsolationSeries {
+    int channel = 0;  // 1..4
+    int swingingDa = -1; // 0 or 1; -1 where both walk (channels 3 and 4, counters held low)
+    std::vector<IsolationPoint> points;
+    double allowedCodes = 0.0; // the spread the channel may show
 };
 
 // The series a step's verdict was judged on, kept for the figures that
@@ -121,6 +161,7 @@ struct StepSeries {
     double noisePpMaxCodes = 0.0;
     std::optional<CounterTrace> counterTrace;
     std::optional<ArrivalSeries> arrivals;
+    std::vector<IsolationSeries> isolation;
 };
 
 // One step's result, as every report writes it.

@@ -117,6 +117,28 @@ double spreadOf(const std::vector<WalkLevel>& levels, int ch)
     return hi - lo;
 }
 
+// A channel that no D/A drives, level by level: its spread is judged, so
+// the levels farthest apart are the ones off when it is too wide.
+IsolationSeries stillChannelSeries(const std::vector<WalkLevel>& levels, int ch, double allowed)
+{
+    double lo = 1e9;
+    double hi = -1e9;
+    for (const WalkLevel& l : levels) {
+        lo = std::min(lo, l.ch[static_cast<size_t>(ch)].mean());
+        hi = std::max(hi, l.ch[static_cast<size_t>(ch)].mean());
+    }
+    const bool tooWide = hi - lo > allowed;
+    const double middle = (lo + hi) / 2;
+    IsolationSeries series{ch + 1, -1, {}, allowed};
+    for (size_t i = 0; i < levels.size(); ++i) {
+        const double mean = levels[i].ch[static_cast<size_t>(ch)].mean();
+        const double movement = mean - middle;
+        const bool off = tooWide && (mean == lo || mean == hi || std::fabs(movement) > allowed / 2);
+        series.points.push_back({static_cast<int>(i), movement, off});
+    }
+    return series;
+}
+
 } // namespace
 
 std::vector<WalkLevel> walkPlan()
@@ -337,7 +359,12 @@ StepResult isolationStep(const std::vector<WalkLevel>& levels, const CheckLimits
             const double allowed =
                 limits.isolationCodes + limits.daStepSigmas * std::sqrt(hi->varianceOfMean() + lo->varianceOfMean());
             s.figures.push_back({format("channel%d_from_da%d_codes", holder + 1, da), moved, -allowed, allowed});
-            if (std::fabs(moved) > allowed)
+            const bool off = std::fabs(moved) > allowed;
+            const double middle = (lo->mean() + hi->mean()) / 2;
+            s.series.isolation.push_back({holder + 1, da,
+                                          {{0x000, lo->mean() - middle, off}, {0xFFF, hi->mean() - middle, off}},
+                                          allowed});
+            if (off)
                 s.details.push_back(format("channel %d moves by %+.3f codes while DA%d swings alone from 000 to FFF "
                                            "(limit %.3f): crosstalk from channel %d?",
                                            holder + 1, moved, da, allowed, da + 1));
@@ -358,6 +385,7 @@ StepResult isolationStep(const std::vector<WalkLevel>& levels, const CheckLimits
             for (const WalkLevel& l : levels) scatter = std::max(scatter, l.ch[static_cast<size_t>(ch)].varianceOfMean());
             const double allowed = limits.isolationCodes + limits.daStepSigmas * std::sqrt(scatter);
             s.figures.push_back({format("channel%d_spread_codes", ch + 1), spread, {}, allowed});
+            s.series.isolation.push_back(stillChannelSeries(levels, ch, allowed));
             if (spread <= allowed) continue;
             bool named = false;
             for (int da = 0; da < 2 && !named; ++da) {

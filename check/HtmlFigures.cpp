@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "check/Escape.h"
-#include "check/Format.h"
+#include "check/HtmlArrivals.h"
+#include "check/HtmlSeries.h"
 #include "check/HtmlText.h"
 #include "check/SvgPlot.h"
 
@@ -17,7 +18,6 @@ namespace {
 constexpr HtmlText kLimitsNote = {"The band is where a value may lie; a ringed cross marks a value outside its limits.",
                               "色带为数值允许的范围；带圈的叉号标出超出限值的数值。"};
 constexpr HtmlText kNoLimit = {"no limit", "无限值"};
-constexpr HtmlText kBitAxis = {"bit", "位"};
 constexpr HtmlText kChannelAxis = {"A/D channel", "A/D 通道"};
 constexpr HtmlText kBitSteps = {"Each bit's step less its ideal 2^bit, against its allowed range",
                             "每一位的台阶减去理想值 2^位，与其允许范围对照"};
@@ -25,13 +25,9 @@ constexpr HtmlText kStepOff = {"step − 2^bit, codes", "台阶 − 2^位，码�
 constexpr HtmlText kNoiseRms = {"Noise rms of each channel at its steady level", "各通道稳定电平下的噪声有效值"};
 constexpr HtmlText kNoisePp = {"Noise peak-to-peak of each channel", "各通道的噪声峰峰值"};
 constexpr HtmlText kIsolation = {"Each channel's movement while the other D/A swings", "另一个 D/A 摆动时各通道的变化"};
-constexpr HtmlText kCodes = {"codes", "码值"};
 constexpr HtmlText kTtl = {"The square wave's low and high level against the TTL bands",
                        "方波的低电平和高电平，与 TTL 电平带对照"};
 constexpr HtmlText kTtlAxis = {"1 = low level, 2 = high level", "1 = 低电平，2 = 高电平"};
-constexpr HtmlText kVolts = {"volts", "伏"};
-constexpr HtmlText kCodeAxis = {"code written to the D/A", "写入 D/A 的码值"};
-constexpr HtmlText kErrorAxis = {"error, codes", "误差，码值"};
 constexpr HtmlText kLevels = {"The error of the levels at the ends of the scale, against the error band",
                           "刻度两端电平的误差，与误差带对照"};
 
@@ -169,7 +165,7 @@ std::string levelPlot(const std::vector<Indexed>& levels, Language language)
 }
 
 // The plots by bit, by channel or by code where the step has such values.
-std::string indexedPlots(const IndexedValues& values, Language language)
+std::string indexedPlots(const IndexedValues& values, bool isolationDrawn, Language language)
 {
     const auto& [bits, rms, pp, moves, levels, ttl] = values;
     std::string out;
@@ -181,194 +177,8 @@ std::string indexedPlots(const IndexedValues& values, Language language)
     if (!pp.empty()) out += indexedPlot(pp, in(language, kNoisePp), in(language, kChannelAxis), codes, noOffset);
     if (!ttl.empty())
         out += indexedPlot(ttl, in(language, kTtl), in(language, kTtlAxis), in(language, kVolts), noOffset);
-    if (!moves.empty())
+    if (!moves.empty() && !isolationDrawn)
         out += indexedPlot(moves, in(language, kIsolation), in(language, kChannelAxis), codes, noOffset);
-    return out;
-}
-
-constexpr HtmlText kWalk = {"The error of every level of the walk on the D/A's channel, against the error band "
-                         "(the rails, drawn hollow, only show that the output reaches them)",
-                         "D/A 通道上步进每个电平的误差，与误差带对照（两端空心点只表示输出到达满量程）"};
-constexpr HtmlText kPatterns = {"The patterns written (shaded) and read back (dots), a ringed cross on each "
-                             "mismatching bit",
-                             "写入的图案（阴影）与读回的图案（圆点），不符的位以带圈叉号标出"};
-constexpr HtmlText kPatternAxis = {"pattern, in the order written", "图案，按写入顺序"};
-
-std::string titled(const std::string& series, const std::string& title, const std::string& svg)
-{
-    return "<div class=\"series\" data-series=\"" + series + "\"><p class=\"plot-title\">" + xmlEscape(title) +
-           "</p>" + svg + "</div>";
-}
-
-// Every level the D/A walk judged: its error against the code written.
-std::string walkPlot(const StepSeries& series, Language language)
-{
-    const double lim = series.daLevelLimitCodes;
-    std::vector<double> ys;
-    for (const DaLevelPoint& l : series.daLevels) ys.push_back(l.error);
-    const PlotRange y = rangeAround(ys, {-lim, lim});
-    SvgPlot plot(640, 200, {-100, 4195}, y);
-    plot.yBand({-lim, lim});
-    for (const DaLevelPoint& l : series.daLevels) {
-        const std::string tip = hex3(l.code) + ": " + svgNumber(l.mean, 3) + ", " + svgNumber(l.error, 3);
-        if (!l.judged && !l.failing)
-            plot.box({l.code - 12.0, l.code + 12.0}, {l.error - 0.02 * (y.hi - y.lo), l.error + 0.02 * (y.hi - y.lo)},
-                     "rail");
-        else
-            plot.point({l.code, l.error}, l.failing, tip);
-    }
-    plot.xAxis(in(language, kCodeAxis), 8);
-    plot.yAxis(in(language, kErrorAxis));
-    return titled("da-levels", in(language, kWalk), plot.svg(in(language, kWalk)));
-}
-
-// The patterns as columns of bits: a shaded cell where the output was set,
-// a dot where the input read 1, a ringed cross where the two differ.
-std::string patternPlot(const std::vector<DigitalPattern>& patterns, Language language)
-{
-    const double n = static_cast<double>(patterns.size());
-    SvgPlot plot(640, 200, {-0.6, n - 0.4}, {-0.6, 7.6});
-    for (size_t i = 0; i < patterns.size(); ++i) {
-        const double x = static_cast<double>(i);
-        const DigitalPattern& p = patterns[i];
-        for (int b = 0; b < 8; ++b) {
-            const bool wrote = (p.written >> b) & 1;
-            const bool read = (p.read >> b) & 1;
-            if (wrote) plot.box({x - 0.4, x + 0.4}, {b - 0.4, b + 0.4}, "written");
-            const std::string tip = "wrote " + hex2(p.written) + ", read " + hex2(p.read) + ": bit " +
-                                    std::to_string(b) + " reads " + (read ? "1" : "0");
-            if (wrote != read) plot.point({x, b}, true, tip);
-            else if (read) plot.point({x, b}, false, tip);
-        }
-    }
-    plot.xAxis(in(language, kPatternAxis), static_cast<int>(patterns.size()) / 2);
-    plot.yAxis(in(language, kBitAxis), 8);
-    return titled("digital-patterns", in(language, kPatterns), plot.svg(in(language, kPatterns)));
-}
-
-constexpr HtmlText kHistogram = {"Channel %d's codes at its steady level; the band is the peak-to-peak limit about "
-                              "the mean, a ringed cross marks codes outside it",
-                              "通道 %d 稳定电平下的码值分布；色带为以均值为中心的峰峰值限值，带圈叉号标出超出的码值"};
-constexpr HtmlText kSamples = {"samples", "采样数"};
-
-// One channel's codes as bars, the p-p limit as a band about their mean.
-std::string histogramPlot(const CodeHistogram& h, double rmsMax, double ppMax, Language language)
-{
-    const double lo = h.firstCode - 0.5;
-    const double hi = h.firstCode + h.binCodes * static_cast<double>(h.counts.size()) - 0.5;
-    const PlotRange band{h.mean - ppMax / 2, h.mean + ppMax / 2};
-    const PlotRange x = rangeAround({lo, hi}, {band.lo, band.hi});
-    const int most = *std::max_element(h.counts.begin(), h.counts.end());
-    SvgPlot plot(640, 170, x, {0, most * 1.15});
-    plot.xBand(band);
-    for (size_t i = 0; i < h.counts.size(); ++i) {
-        if (h.counts[i] == 0) continue;
-        const double from = lo + h.binCodes * static_cast<double>(i);
-        plot.box({from + 0.1, from + h.binCodes - 0.1}, {0, static_cast<double>(h.counts[i])}, "bar");
-        const double centre = from + h.binCodes / 2.0;
-        if (centre < band.lo || centre > band.hi)
-            plot.point({centre, static_cast<double>(h.counts[i])}, true,
-                       std::to_string(h.counts[i]) + " × " + std::to_string(h.firstCode + h.binCodes * static_cast<int>(i)));
-    }
-    const bool rmsOff = h.rms > rmsMax;
-    const std::string text = "rms " + svgNumber(h.rms, 3) + " (≤ " + svgNumber(rmsMax, 3) + "), p-p " +
-                             svgNumber(h.pp, 0) + " (≤ " + svgNumber(ppMax, 0) + ")";
-    if (rmsOff) plot.point({h.mean, most * 1.05}, true, text);
-    plot.label({x.lo + 0.02 * (x.hi - x.lo), most * 1.07}, text);
-    plot.xAxis(in(language, kCodes), 6);
-    plot.yAxis(in(language, kSamples));
-    const std::string title = format(in(language, kHistogram), h.channel);
-    return titled(format("histogram-channel%d", h.channel), title, plot.svg(title));
-}
-
-constexpr HtmlText kTrace = {"The square wave as sampled, one point a scan, against the TTL bands",
-                          "逐次扫描采样的方波，与 TTL 电平带对照"};
-constexpr HtmlText kScanAxis = {"scan", "扫描"};
-
-// A stretch of a counter's channel, the low and the high TTL band drawn; a
-// sample in neither band is marked (a square wave sampled between its edges
-// lies in one of them).
-std::string tracePlot(const CounterTrace& t, Language language)
-{
-    const double n = static_cast<double>(t.volts.size());
-    const PlotRange y = rangeAround(t.volts, {t.lowMinVolts, t.highMinVolts, 5.0});
-    SvgPlot plot(640, 180, {-1, std::max(n, 2.0)}, y);
-    plot.yBand({t.lowMinVolts, t.lowMaxVolts});
-    plot.yBand({t.highMinVolts, y.hi});
-    std::vector<PlotPoint> line;
-    for (size_t i = 0; i < t.volts.size(); ++i) line.push_back({static_cast<double>(i), t.volts[i]});
-    plot.steps(line);
-    int marked = 0;
-    for (size_t i = 0; i < t.volts.size() && marked < 40; ++i) {
-        const double v = t.volts[i];
-        if ((v >= t.lowMinVolts && v <= t.lowMaxVolts) || v >= t.highMinVolts) continue;
-        plot.point({static_cast<double>(i), v}, true, "scan " + std::to_string(i) + ": " + svgNumber(v, 3) + " V");
-        ++marked;
-    }
-    const std::string text = svgNumber(t.hz, 4) + " Hz, high " + svgNumber(t.highScans, 2) + " / low " +
-                             svgNumber(t.lowScans, 2) + " scans, " + svgNumber(t.lowVolts, 3) + " V / " +
-                             svgNumber(t.highVolts, 3) + " V";
-    plot.label({0, y.hi - 0.06 * (y.hi - y.lo)}, text);
-    plot.xAxis(in(language, kScanAxis), 8);
-    plot.yAxis(in(language, kVolts));
-    return titled("counter-trace", in(language, kTrace), plot.svg(in(language, kTrace)));
-}
-
-constexpr HtmlText kArrivals = {"Blocks counted at each poll against the scan clock's rate and its band; a ringed "
-                             "cross marks a count outside it",
-                             "每次查询时累计的数据块数，与扫描时钟速率及其容差带对照；带圈叉号标出超出的计数"};
-constexpr HtmlText kSecondsAxis = {"seconds into the check (PC clock)", "检测开始后的秒数（PC 时钟）"};
-constexpr HtmlText kBlocksAxis = {"blocks", "数据块"};
-
-// The arrivals against the line the scan clock draws from the first one, its
-// band the rate's tolerance plus one block; the fitted rate as a line.
-std::string arrivalPlot(const ArrivalSeries& a, Language language)
-{
-    const BlockArrival first = a.arrivals.front();
-    const BlockArrival last = a.arrivals.back();
-    const auto owed = [&](double seconds, double pct) {
-        return first.blocks + a.expectedBlocksPerSecond * (1 + pct / 100) * (seconds - first.seconds);
-    };
-    std::vector<double> xs, ys;
-    for (const BlockArrival& b : a.arrivals) {
-        xs.push_back(b.seconds);
-        ys.push_back(b.blocks);
-    }
-    const double end = last.seconds;
-    const PlotRange y = rangeAround(ys, {0.0, owed(end, a.tolerancePct) + 1});
-    SvgPlot plot(640, 220, rangeAround(xs), y);
-    plot.polyline({{first.seconds, owed(first.seconds, a.tolerancePct) + 1}, {end, owed(end, a.tolerancePct) + 1},
-                   {end, owed(end, -a.tolerancePct) - 1}, {first.seconds, owed(first.seconds, -a.tolerancePct) - 1},
-                   {first.seconds, owed(first.seconds, a.tolerancePct) + 1}},
-                  "band");
-    if (a.fittedBlocksPerSecond)
-        plot.polyline({{first.seconds, first.blocks},
-                       {end, first.blocks + *a.fittedBlocksPerSecond * (end - first.seconds)}},
-                      "line");
-    for (const BlockArrival& b : a.arrivals) {
-        const bool off = b.blocks > owed(b.seconds, a.tolerancePct) + 1 || b.blocks < owed(b.seconds, -a.tolerancePct) - 1;
-        plot.point({b.seconds, b.blocks}, off, svgNumber(b.seconds, 3) + " s: " + svgNumber(b.blocks, 0));
-    }
-    std::string text = "scan clock " + svgNumber(a.expectedBlocksPerSecond, 3) + " blocks/s ± " +
-                       svgNumber(a.tolerancePct, 3) + " %";
-    if (a.fittedBlocksPerSecond) text += ", fitted " + svgNumber(*a.fittedBlocksPerSecond, 3);
-    text += ", lost " + std::to_string(a.lost);
-    plot.label({xs.front(), y.hi - 0.06 * (y.hi - y.lo)}, text);
-    plot.xAxis(in(language, kSecondsAxis), 6);
-    plot.yAxis(in(language, kBlocksAxis));
-    return titled("block-arrivals", in(language, kArrivals), plot.svg(in(language, kArrivals)));
-}
-
-// The plots of the series the step's verdict was judged on.
-std::string seriesPlots(const StepSeries& series, Language language)
-{
-    std::string out;
-    if (!series.patterns.empty()) out += patternPlot(series.patterns, language);
-    if (!series.daLevels.empty()) out += walkPlot(series, language);
-    if (series.counterTrace && !series.counterTrace->volts.empty()) out += tracePlot(*series.counterTrace, language);
-    if (series.arrivals && !series.arrivals->arrivals.empty()) out += arrivalPlot(*series.arrivals, language);
-    for (const CodeHistogram& h : series.histograms)
-        out += histogramPlot(h, series.noiseRmsMaxCodes, series.noisePpMaxCodes, language);
     return out;
 }
 
@@ -411,7 +221,9 @@ std::string stepFigure(const StepResult& step, Language language)
     const bool failed = step.outcome == Outcome::Fail;
     std::string out = "<figure class=\"step-figure" + std::string(failed ? " failed" : "") + "\" data-step=\"" +
                       xmlEscape(step.name()) + "\" id=\"figure-" + xmlEscape(step.name()) + "\">";
-    out += "<figcaption><strong>" + xmlEscape(step.name()) + "</strong> — " + xmlEscape(step.summary) + "</figcaption>";
+    out += "<figcaption><strong>" + xmlEscape(step.name()) + "</strong> — " + xmlEscape(step.summary);
+    if (step.series.arrivals) out += faultCaption(*step.series.arrivals, language);
+    out += "</figcaption>";
     if (step.outcome != Outcome::Pass) {
         out += "<ul class=\"failures\">";
         for (const std::string& f : step.details) out += "<li>" + xmlEscape(f) + "</li>";
@@ -419,7 +231,7 @@ std::string stepFigure(const StepResult& step, Language language)
     }
     const IndexedValues indexed = indexedValues(step);
     out += seriesPlots(step.series, language);
-    out += indexedPlots(indexed, language);
+    out += indexedPlots(indexed, !step.series.isolation.empty(), language);
     out += "<table class=\"gauges\"><tbody>";
     for (const Measurement& m : step.figures) {
         const bool judged = m.min || m.max;

@@ -28,6 +28,9 @@ figure { margin: 0 0 4mm; padding: 2mm; border: 1px solid #ccc; break-inside: av
 figure.failed { border-color: #b3141b; }
 figcaption { margin-bottom: 2mm; }
 .plot-title { margin: 2mm 0 0; font-weight: bold; }
+.series-row { display: flex; gap: 2mm; }
+.series-row > .series { flex: 1 1 0; min-width: 0; }
+.series-row .plot-title { font-weight: normal; }
 table.gauges th { font-weight: normal; font-family: monospace; width: 30%; }
 table.gauges td { white-space: nowrap; }
 table.gauges tr.fail th, table.gauges tr.fail td { color: #b3141b; font-weight: bold; }
@@ -45,6 +48,13 @@ svg .written { fill: #d6dde8; stroke: #8a9bb8; stroke-width: 0.5; }
 svg .bar { fill: #8aa4cf; }
 svg .fail-point circle { fill: none; stroke: #b3141b; stroke-width: 2; }
 svg .fail-point path { stroke: #b3141b; stroke-width: 2; }
+svg .mark > *, svg .key > * { fill: #fff; stroke-width: 1.6; }
+svg .lost > * { stroke: #b3141b; }
+svg .repeated > * { stroke: #d26a00; }
+svg .undelivered > * { stroke: #6a3d9a; }
+svg .querybuf > * { stroke: #8a5a00; stroke-dasharray: 4 2; }
+svg .legend > rect { fill: #fff; fill-opacity: 0.9; stroke: #999; stroke-width: 0.5; }
+figcaption .marks { display: block; margin-top: 1mm; color: #b3141b; }
 .failures { color: #b3141b; margin: 1mm 0 2mm; padding-left: 5mm; }
 .note { color: #555; font-size: 8.5pt; }
 @media print { body { max-width: none; padding: 0; } a { color: inherit; text-decoration: none; } }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <initializer_list>
 
 #include "check/Escape.h"
 
@@ -195,6 +196,80 @@ void SvgPlot::label(PlotPoint p, const std::string& text, const std::string& css
 {
     body_ += "<text" + classAttr(cssClass) + attr("x", px(p.first)) + attr("y", py(p.second) - 8) + ">" +
              xmlEscape(text) + "</text>";
+}
+
+std::string SvgPlot::shape(MarkShape shape, double x, double y, double height) const
+{
+    const double r = 5;
+    const auto path = [](std::initializer_list<PlotPoint> corners) {
+        std::string d;
+        for (const auto& [cx, cy] : corners) {
+            d += d.empty() ? 'M' : 'L';
+            d += svgNumber(cx);
+            d += ',';
+            d += svgNumber(cy);
+        }
+        return "<path d=\"" + d + "Z\"/>";
+    };
+    switch (shape) {
+    case MarkShape::TriangleDown:
+        return path({{x - r, y - r}, {x + r, y - r}, {x, y + r}});
+    case MarkShape::Square:
+        return "<rect" + attr("x", x - r + 1) + attr("y", y - r + 1) + attr("width", 2 * r - 2) +
+               attr("height", 2 * r - 2) + "/>";
+    case MarkShape::Diamond:
+        return path({{x, y - r - 1}, {x + r + 1, y}, {x, y + r + 1}, {x - r - 1, y}});
+    case MarkShape::VerticalLine:
+        return "<line" + attr("x1", x) + attr("y1", y - height / 2) + attr("x2", x) + attr("y2", y + height / 2) + "/>";
+    }
+    return {};
+}
+
+void SvgPlot::mark(PlotPoint p, MarkShape shape, const std::string& cssClass, const std::string& title,
+                   const std::string& key)
+{
+    const bool line = shape == MarkShape::VerticalLine;
+    const double x = px(p.first);
+    const double y = line ? (top_ + bottom_) / 2 : py(p.second);
+    body_ += "<g" + classAttr("mark " + cssClass) + (key.empty() ? "" : " data-key=\"" + xmlEscape(key) + "\"") + ">";
+    if (!title.empty()) body_ += "<title>" + xmlEscape(title) + "</title>";
+    body_ += this->shape(shape, x, y, bottom_ - top_) + "</g>";
+}
+
+namespace {
+
+// About how wide a text is drawn at 10 px: Chinese characters twice as wide as Latin ones.
+double textWidth(const std::string& text)
+{
+    double w = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if ((c & 0xC0) == 0x80) continue; // a continuation byte
+        w += c >= 0xE3 ? 10.0 : 5.6;
+    }
+    return w;
+}
+
+} // namespace
+
+void SvgPlot::legend(const std::vector<LegendEntry>& entries)
+{
+    if (entries.empty()) return;
+    double widest = 0;
+    for (const LegendEntry& e : entries) widest = std::max(widest, textWidth(e.text));
+    const double rowHeight = 14;
+    const double width = widest + 28;
+    const double height = rowHeight * static_cast<double>(entries.size()) + 6;
+    const double x0 = right_ - width - 6;
+    const double y0 = bottom_ - height - 6;
+    body_ += "<g class=\"legend\"><rect" + attr("x", x0) + attr("y", y0) + attr("width", width) +
+             attr("height", height) + "/>";
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const double y = y0 + 3 + rowHeight * (static_cast<double>(i) + 0.5);
+        body_ += "<g" + classAttr("key " + entries[i].cssClass) + ">" + shape(entries[i].shape, x0 + 11, y, 11) +
+                 "</g><text" + attr("x", x0 + 22) + attr("y", y + 3.5) + ">" + xmlEscape(entries[i].text) + "</text>";
+    }
+    body_ += "</g>";
 }
 
 std::string SvgPlot::svg(const std::string& title) const

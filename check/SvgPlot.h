@@ -28,6 +28,16 @@ PlotRange rangeAround(const std::vector<double>& values, const std::vector<doubl
 
 using PlotPoint = std::pair<double, double>;
 
+// The shapes that tell kinds of event apart without colour; a vertical line
+// marks a moment across the whole panel.
+enum class MarkShape { TriangleDown, Square, Diamond, VerticalLine };
+
+struct LegendEntry {
+    MarkShape shape;
+    std::string cssClass;
+    std::string text;
+};
+
 class SvgPlot {
 public:
     // A drawing `width` x `height` (CSS pixels) with one panel; its axes
@@ -50,6 +60,12 @@ public:
     void steps(const std::vector<PlotPoint>& points, const std::string& cssClass = "line");
     void point(PlotPoint p, bool failing, const std::string& title = {});
     void label(PlotPoint p, const std::string& text, const std::string& cssClass = "note");
+    // An event of one kind: a <g class="mark `cssClass`"> holding the shape
+    // and `title`, with `key` as its data-key for a program reading the page.
+    void mark(PlotPoint p, MarkShape shape, const std::string& cssClass, const std::string& title = {},
+              const std::string& key = {});
+    // What each mark means, stacked in the panel's lower right corner.
+    void legend(const std::vector<LegendEntry>& entries);
 
     // The whole <svg> element, with role="img" and `title` as its name.
     std::string svg(const std::string& title) const;
@@ -57,6 +73,8 @@ public:
 private:
     double px(double x) const;
     double py(double y) const;
+    // The shape about (x, y) in the drawing's pixels; a vertical line spans `height` there.
+    std::string shape(MarkShape shape, double x, double y, double height) const;
 
     double width_;
     double height_;

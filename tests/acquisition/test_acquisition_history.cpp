@@ -3,6 +3,7 @@
 // selector, and its bound over a long run on the simulated card.
 #include <QComboBox>
 #include <QImage>
+#include <QScreen>
 #include <cmath>
 
 #include "acquisition/HistoryView.h"
@@ -258,5 +259,49 @@ TEST(AcqHistoryView, TenMinutesOfFourChannelsAtNearbyLevelsShowEveryChannel)
         for (int y = area.top(); y <= area.bottom(); ++y)
             for (int x = area.left(); x <= area.right(); ++x) seen += img.pixelColor(x, y) == plotframe::traceColour(c);
         EXPECT_GT(seen, area.width() / 2) << "channel " << c + 1 << " hidden: " << seen;
+    }
+}
+
+TEST(AcqHistoryView, TimeAxisKeptWhileItStandsStillFollowsTheSpanAndTheSize)
+{
+    // Thirty seconds of blocks and no more: the time axis stands still over
+    // every span, and is kept with the frame from paint to paint. What the
+    // window shows after the span or the size changed is what a plot given
+    // that span and size from the start shows.
+    auto fill = [](HistoryView& v) {
+        v.start(0.2, 4);
+        for (int k = 1; k <= 150; ++k) v.addBlock(levelBlock(k).data(), 200);
+    };
+    auto plotOf = [](HistoryView& v) { return v.findChild<QWidget*>(QStringLiteral("plotHistory")); };
+    auto spanBoxOf = [](HistoryView& v) { return v.findChild<QComboBox*>(QStringLiteral("cboHistorySpan")); };
+    QWidget host;
+    host.resize(640, 340);
+    HistoryView view(&host);
+    view.setGeometry(0, 0, 390, 311);
+    fill(view);
+    host.show();
+    QCoreApplication::processEvents();
+    const struct {
+        int span;
+        int width;
+    } cases[] = {{1, 390}, {2, 390}, {0, 390}, {0, 520}, {2, 520}, {1, 430}};
+    for (const auto& c : cases) {
+        spanBoxOf(view)->setCurrentIndex(c.span);
+        view.setGeometry(0, 0, c.width, 311);
+        for (int paint = 0; paint < 3; ++paint) { // the axis stands: kept from the second paint on
+            view.refresh();
+            QCoreApplication::processEvents();
+        }
+        const QRect shownAt = plotOf(view)->geometry();
+        const QImage shown = host.screen()->grabWindow(host.winId()).toImage().copy(shownAt).convertToFormat(QImage::Format_RGB32);
+
+        QWidget freshHost;
+        freshHost.resize(640, 340);
+        HistoryView fresh(&freshHost);
+        fresh.setGeometry(0, 0, c.width, 311);
+        fill(fresh);
+        spanBoxOf(fresh)->setCurrentIndex(c.span);
+        const QImage want = plotOf(fresh)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(shown, want) << "span " << c.span << ", width " << c.width;
     }
 }

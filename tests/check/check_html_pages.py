@@ -1,8 +1,10 @@
 """The HTML page of kx4160-check for a healthy card and a faulty card per
 step: it parses as HTML5, names the verdict and the board, has one figure
 per measured step with the failing values marked in the faulty step's, holds
-the --json-file data, and refers to nothing outside itself. And the page of
-a run whose backend cannot start says ERROR and why.
+the --json-file data, and refers to nothing outside itself. The block
+arrivals mark each faulty block of the acquisition, and a passing card's
+page marks none. And the page of a run whose backend cannot start says
+ERROR and why.
 
   check_html_pages.py HTML_PAGE_PROGRAM KX4160_CHECK WORK_DIR
 """
@@ -25,7 +27,7 @@ CASES = [
     ("healthy-en", ["--language", "en"], "PASS", None, None),
     ("digital", ["--sim-fault", "stuck0=01"], "FAIL", "digital", "digital-patterns"),
     ("da0", ["--sim-fault", "da-offset=0:8"], "FAIL", "da0", "da-levels"),
-    ("isolation", ["--sim-fault", "crosstalk=1:2:0.05"], "FAIL", "isolation", None),
+    ("isolation", ["--sim-fault", "crosstalk=1:2:0.05"], "FAIL", "isolation", "isolation-channel2"),
     ("counter", ["--counter-clock", "1010000"], "FAIL", "counter1", None),
     ("counter-wiring", ["--sim-wiring", "da0,da1,sine,counter2"], "FAIL", "counter1", "counter-trace"),
     ("noise", ["--sim-noise", "4"], "FAIL", "noise", "histogram-channel1"),
@@ -35,8 +37,27 @@ CASES = [
 
 # The plots of measured series each step's figure holds whenever it is measured.
 SERIES = {"digital": ["digital-patterns"], "da0": ["da-levels"], "da1": ["da-levels"],
+          "isolation": ["isolation-channel1", "isolation-channel2"],
           "noise": ["histogram-channel1", "histogram-channel2"], "counter1": ["counter-trace"],
           "counter2": ["counter-trace"], "acquisition": ["block-arrivals"]}
+
+# The faulty blocks of the acquisition one by one: name, options, the marks
+# of the block arrivals (kind:block), what the figure's caption names.
+MARKS = [
+    ("marks-repeat", ["--sim-fault", "repeat-block=7"], {"repeated:7", "repeated:14"},
+     ["block 7 repeated (at 1.4 s)", "block 14 repeated (at 2.8 s)"]),
+    ("marks-repeat-zh", ["--sim-fault", "repeat-block=7"], {"repeated:7", "repeated:14"},
+     ["第 7 块重复（1.4 秒时）", "第 14 块重复"]),
+    ("marks-drop", ["--sim-fault", "drop-every=3"], {"lost:6", "lost:9", "lost:12", "lost:15"},
+     ["block 6 lost (due by the scan clock at 1.2 s", "block 15 lost"]),
+    ("marks-querybuf", ["--sim-fault", "querybuf-error=40"], {"querybuf:0"}, ["QueryBuf failed at 0.2 s"]),
+    ("marks-empty", ["--sim-fault", "empty-take=5"], {"undelivered:5"}, ["block 5 not delivered (at 1 s)"]),
+    ("marks-overrun", ["--sim-fault", "overrun=40"], {"lost:1", "lost:2"},
+     ["block 1 lost (overwritten in a lap at 0.2 s)", "block 2 lost"]),
+    ("marks-several", ["--sim-fault", "repeat-block=7", "--sim-fault", "empty-take=5", "--sim-fault",
+                       "querybuf-error=300"], {"undelivered:5", "repeated:7", "repeated:14", "querybuf:7"},
+     ["block 5 not delivered", "block 7 repeated", "QueryBuf failed at 1.5 s"]),
+]
 
 failures = []
 
@@ -71,6 +92,20 @@ def marked(fig):
 
 def series_plots(fig):
     return {d.get("data-series"): d for d in fig.iter(NS + "div") if d.get("data-series")}
+
+
+def classes(e):
+    return (e.get("class") or "").split()
+
+
+def fault_marks(tree):
+    """The kind:block keys of the faulty-block marks, with their tooltips."""
+    return [(g.get("data-key"), "".join(g.find("{http://www.w3.org/2000/svg}title").itertext()))
+            for g in tree.iter() if "mark" in classes(g)]
+
+
+def legend_keys(tree):
+    return sorted(c for g in tree.iter() if "key" in classes(g) for c in classes(g) if c != "key")
 
 
 def self_contained(case, text):
@@ -139,13 +174,51 @@ def check_page(case, options, verdict, faulty, faulty_series):
         for step, fig in figs.items():
             if marked(fig[0]):
                 fail(case, f"a failing value marked in the figure of {step} of a passing card")
+    if verdict == "PASS" and fault_marks(doc):
+        fail(case, f"faulty blocks marked on a passing card: {fault_marks(doc)}")
     if case == "healthy" and sorted(measured) != sorted(ALL_STEPS):
         fail(case, f"measured {measured}")
+    # With the counters held low, channels 3 and 4 through the walk too.
+    if case == "healthy" and "isolation" in figs:
+        plots = series_plots(figs["isolation"][0])
+        if "isolation-channel3" not in plots or "isolation-channel4" not in plots:
+            fail(case, f"isolation draws {sorted(plots)}")
     if case == "skipped" and ("counter1" in figs or "not tested" not in "".join(words[0].itertext()) and "未测试" not in "".join(words[0].itertext())):
         fail(case, "a skipped step is drawn, or the verdict does not name what was not tested")
     lang = doc.get("lang")
     if lang != ("en" if "--language" in options else "zh-CN"):
         fail(case, f"lang {lang}")
+
+
+def check_marks(case, options, keys, named):
+    """The block arrivals mark each faulty block of the acquisition, of its
+    kind, with a tooltip naming it, a legend entry a kind, and the caption
+    names them."""
+    path = os.path.join(WORK, case + ".html")
+    language = [] if case.endswith("-zh") else ["--language", "en"]
+    subprocess.run([PAGE, path] + IDENTITY + language + options, capture_output=True, text=True)
+    doc = parsed(case, open(path, encoding="utf-8").read())
+    fig = figures(doc).get("acquisition", [None])[0]
+    plot = series_plots(fig).get("block-arrivals") if fig is not None else None
+    if plot is None:
+        fail(case, "no block arrivals plot")
+        return
+    marks = fault_marks(plot)
+    if sorted(k for k, _ in marks) != sorted(keys):
+        fail(case, f"marks {sorted(k for k, _ in marks)}, expected {sorted(keys)}")
+    if len(fault_marks(doc)) != len(marks):
+        fail(case, "faulty blocks marked outside the block arrivals")
+    for key, tip in marks:
+        number = key.split(":")[1]
+        if key.startswith("querybuf") and "QueryBuf" not in tip or not key.startswith("querybuf") and number not in tip:
+            fail(case, f"the mark {key} is titled {tip!r}")
+    kinds = sorted({k.split(":")[0] for k in keys})
+    if legend_keys(plot) != kinds:
+        fail(case, f"legend {legend_keys(plot)}, expected {kinds}")
+    caption = "".join(fig.find(NS + "figcaption").itertext())
+    for text in named:
+        if text not in caption:
+            fail(case, f"the caption does not name {text!r}: {caption}")
 
 
 def check_backend_error():
@@ -193,9 +266,12 @@ def check_unwritable():
 os.makedirs(WORK, exist_ok=True)
 for name, options, verdict, faulty, faulty_series in CASES:
     check_page(name, options, verdict, faulty, faulty_series)
+for name, options, keys, named in MARKS:
+    check_marks(name, options, keys, named)
 check_backend_error()
 check_unwritable()
 for f in failures:
     print(f)
-print(f"{len(CASES) + 2 - len({f.split(':')[0] for f in failures})} passed, {len({f.split(':')[0] for f in failures})} failed")
+total = len(CASES) + len(MARKS) + 2
+print(f"{total - len({f.split(':')[0] for f in failures})} passed, {len({f.split(':')[0] for f in failures})} failed")
 sys.exit(1 if failures else 0)

@@ -164,6 +164,99 @@ TEST(BlockStream, EachDriverFaultFailsTheAcquisitionStepAloneAndNamesIt)
     }
 }
 
+namespace {
+
+const ArrivalSeries* arrivalsOf(const CheckOn& run)
+{
+    const StepResult* a = run.step("acquisition");
+    return a && a->series.arrivals ? &*a->series.arrivals : nullptr;
+}
+
+struct Hit {
+    BlockFaultKind kind;
+    int64_t block;
+    double seconds; // since the acquisition's StartIntr
+};
+
+} // namespace
+
+TEST(BlockStream, EachFaultyBlockOfTheAcquisitionIsKeptWithItsNumberAndTime)
+{
+    using K = BlockFaultKind;
+    const struct {
+        const char* fault;
+        std::vector<Hit> hits;
+    } cases[] = {
+        {"repeat-block=7", {{K::Repeated, 7, 1.40}, {K::Repeated, 14, 2.80}}},
+        {"twice-block=7", {{K::Repeated, 8, 1.40}, {K::Repeated, 16, 2.80}}},
+        {"empty-take=5", {{K::Undelivered, 5, 1.00}}},
+        // The Nth QueryBuf of each run: no block, the count before it.
+        {"querybuf-error=40", {{K::QueryBufFailed, 0, 0.20}}},
+        // QueryBuf counts 12 with 10 buffers: the two oldest were written over.
+        {"overrun=40", {{K::LostInLap, 1, 0.20}, {K::LostInLap, 2, 0.20}}},
+        // Blocks 3, 6, 9, 12 and 15 never come; the clock's allowance of a
+        // block takes the first, as the verdict's "4 fewer blocks" does.
+        {"drop-every=3",
+         {{K::LostByClock, 6, 1.20}, {K::LostByClock, 9, 1.80}, {K::LostByClock, 12, 2.40}, {K::LostByClock, 15, 3.00}}},
+        {"drop-every=7", {{K::LostByClock, 14, 2.80}}},
+    };
+    for (const auto& c : cases) {
+        const CheckOn run(bench(c.fault));
+        const ArrivalSeries* a = arrivalsOf(run);
+        ASSERT_NE(a, nullptr) << c.fault;
+        ASSERT_EQ(a->faults.size(), c.hits.size()) << c.fault << "\n" << textReport(run.report);
+        for (size_t i = 0; i < c.hits.size(); ++i) {
+            EXPECT_EQ(a->faults[i].kind, c.hits[i].kind) << c.fault << " #" << i;
+            EXPECT_EQ(a->faults[i].block, c.hits[i].block) << c.fault << " #" << i;
+            EXPECT_NEAR(a->faults[i].seconds, c.hits[i].seconds, 0.006) << c.fault << " #" << i;
+        }
+        EXPECT_EQ(a->faultsNotKept, 0) << c.fault;
+        // StartIntr on the arrivals' clock: the first block comes a block's time (200 ms) later.
+        EXPECT_NEAR(a->arrivals.front().seconds - a->startSeconds, 0.2, 0.006) << c.fault;
+    }
+}
+
+namespace {
+
+// A driver that says its ring lapped by thousands of blocks at every poll.
+class LappingAcq final : public DllDef {
+public:
+    int32_t Initial(int32_t, int32_t, int32_t, int32_t) override { return 0; }
+    int32_t StartIntr(int16_t, int32_t, int16_t, int16_t, int32_t, int32_t, int16_t) override { return 0; }
+    int16_t QueryBuf() override { return 32767; }
+    int32_t ADResult(int16_t* buf) override
+    {
+        for (int i = 1; i <= 800; ++i) buf[i] = static_cast<int16_t>(2048 + (i * 7 + calls) % 5);
+        ++calls;
+        return 0;
+    }
+    int32_t StopIntr() override { return 0; }
+    int calls = 0;
+};
+
+} // namespace
+
+TEST(BlockStream, ADriverCountingLapsOfThousandsKeepsAThousandFaultyBlocksAndCountsTheRest)
+{
+    ManualClock clock;
+    ManualPacer pacer(clock);
+    LappingAcq acq;
+    BlockStream stream(acq, pacer, "the acquisition");
+    ASSERT_TRUE(stream.start(kProgramStart));
+    for (int poll = 0; poll < 3; ++poll) {
+        stream.drain();
+        clock.advance(0.005);
+    }
+    const StreamRecord& r = stream.record();
+    EXPECT_EQ(r.lost, 3 * (32767 - 10));
+    ASSERT_EQ(r.blockFaults.size(), kMaxBlockFaults);
+    EXPECT_EQ(r.blockFaultsNotKept, r.lost - static_cast<int64_t>(kMaxBlockFaults));
+    // The first lap's blocks in order, from the first block counted.
+    EXPECT_EQ(r.blockFaults.front().block, 1);
+    EXPECT_EQ(r.blockFaults.back().block, static_cast<int64_t>(kMaxBlockFaults));
+    for (const BlockFault& f : r.blockFaults) EXPECT_EQ(f.kind, BlockFaultKind::LostInLap);
+}
+
 TEST(BlockStream, ASlowButCompleteDriverMovesNoLevelOfTheWalk)
 {
     // Each ADResult takes 15 ms of the walk's 20 ms block: the walk's blocks
@@ -182,6 +275,10 @@ TEST(BlockStream, HealthyCardsPassOverTenSeedsAndANoiselessOneIsNoRepeat)
             const CheckOn run(c);
             EXPECT_EQ(run.report.exitCode(), 0) << "noise " << noise << " seed " << seed << "\n"
                                                 << textReport(run.report);
+            // And not one block of it is marked faulty.
+            const ArrivalSeries* a = arrivalsOf(run);
+            ASSERT_NE(a, nullptr);
+            EXPECT_TRUE(a->faults.empty()) << "noise " << noise << " seed " << seed;
         }
     }
 }
