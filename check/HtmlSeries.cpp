@@ -170,7 +170,7 @@ std::string isolationPlot(const IsolationSeries& series, Language language)
     plot.polyline(line);
     for (const IsolationPoint& p : series.points) {
         const std::string at = swing ? hex3(p.x) : "level " + std::to_string(p.x);
-        plot.point({p.x, p.movement}, p.failing, at + ": " + svgNumber(p.movement, 3));
+        plot.point({p.x, p.movement}, p.failing, at + ": " + svgNumber(p.mean, 3) + " (" + svgNumber(p.movement, 3) + ")");
     }
     plot.label({x.lo + 0.02 * (x.hi - x.lo), y.hi - 0.12 * (y.hi - y.lo)},
                format(in(language, kSpreadBand), svgNumber(half, 3).c_str(), svgNumber(series.allowedCodes, 3).c_str()));

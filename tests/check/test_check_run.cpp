@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -411,5 +412,37 @@ TEST(CheckRun, TextAndFiguresAgreeOnTheBitSteps)
             failing += v["name"].get<std::string>().rfind("bit", 0) == 0 && !v["pass"].get<bool>();
         EXPECT_EQ(j["steps"][2]["step"], "da0");
         EXPECT_EQ(failing, outside) << f;
+    }
+}
+
+TEST(CheckRun, TheIsolationSeriesMarksTheChannelTheVerdictFailedAndNoOther)
+{
+    const struct {
+        const char* fault;
+        int failingChannel; // 0: none
+    } cases[] = {{"", 0}, {"crosstalk=1:2:0.05", 2}, {"crosstalk=2:1:0.05", 1}, {"crosstalk=2:3:0.01", 3}};
+    for (const auto& c : cases) {
+        CheckRun run(benchConfig(c.fault));
+        const StepResult* iso = run.step("isolation");
+        ASSERT_NE(iso, nullptr) << c.fault;
+        // Channels 1 and 2 against the other's swing, 3 and 4 through the walk.
+        std::set<int> channels;
+        for (const IsolationSeries& s : iso->series.isolation) {
+            channels.insert(s.channel);
+            EXPECT_EQ(s.swingingDa, s.channel <= 2 ? 2 - s.channel : -1) << c.fault;
+            EXPECT_EQ(s.points.size(), s.channel <= 2 ? 2u : 32u) << c.fault << " channel " << s.channel;
+            const bool failing = std::any_of(s.points.begin(), s.points.end(),
+                                             [](const IsolationPoint& p) { return p.failing; });
+            EXPECT_EQ(failing, s.channel == c.failingChannel) << c.fault << " channel " << s.channel;
+            // The band about zero holds the points the verdict passed.
+            for (const IsolationPoint& p : s.points) {
+                if (!p.failing) {
+                    EXPECT_LE(std::abs(p.movement), s.allowedCodes / 2 + 1e-9) << c.fault;
+                }
+            }
+        }
+        EXPECT_EQ(channels, (std::set<int>{1, 2, 3, 4})) << c.fault;
+        EXPECT_EQ(iso->outcome, c.failingChannel ? Outcome::Fail : Outcome::Pass) << c.fault << "\n"
+                                                                                  << textReport(run.report);
     }
 }
