@@ -36,8 +36,9 @@ Json jsonTexts(const std::vector<std::string>& texts)
 Json jsonNumber(double value)
 {
     if (!std::isfinite(value)) return nullptr;
-    // Rounded through its nine-digit text, which the shortest form that
-    // reads back as the rounded value then repeats.
+    // Rounded through its nine-digit text: a station reads the value it
+    // always read, though nlohmann may spell it with more digits
+    // (512.0633329999999 for 512.063333, the same double).
     char buf[32];
     const auto printed = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 9);
     double rounded = value;
@@ -48,7 +49,8 @@ Json jsonNumber(double value)
 
 Json jsonNumberOrText(const std::string& text)
 {
-    // JSON's own reader knows its grammar: a number and nothing after it.
+    // JSON's own reader knows its grammar: a number and nothing after it
+    // (a blank, which a limits file's value never has at its ends, aside).
     // One too large for a double is not read, and stays text.
     Json number = Json::parse(text, nullptr, false);
     return number.is_number() ? number : jsonText(text);

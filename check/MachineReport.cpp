@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 
 #include "check/Escape.h"
 #include "check/Json.h"
@@ -20,24 +21,42 @@ std::string seconds(double s)
 
 Json textOrNull(const std::string& s) { return s.empty() ? Json(nullptr) : jsonText(s); }
 
-// "channel1_rms_codes = 2.400, limit <= 1.500": what a station shows for a failure.
-// Rounded as the text report prints its figures.
-std::string rounded(double v)
+bool endsWith(const std::string& s, std::string_view end)
+{
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+// The decimals the text report gives a figure: four for the block rate's
+// ratio, three for a measure in a unit, none for a count or the codes
+// peak to peak.
+int textDecimals(const std::string& name)
+{
+    if (name == "rate_ratio") return 4;
+    if (endsWith(name, "_pp_codes")) return 0;
+    for (const std::string_view unit : {"_codes", "_volts", "_pct", "_scans", "_hz", "_seconds"})
+        if (endsWith(name, unit)) return 3;
+    return 0;
+}
+
+std::string rounded(double v, int decimals)
 {
     char buf[48];
-    std::snprintf(buf, sizeof buf, "%.3f", std::fabs(v) < 0.0005 ? 0.0 : v);
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, std::fabs(v) < 0.5 * std::pow(10.0, -decimals) ? 0.0 : v);
     return buf;
 }
 
+// "channel1_rms_codes = 2.400, limit <= 1.500": what a station shows for a
+// failure, rounded as the text report gives the figure.
 std::string measurementText(const Measurement& m)
 {
-    std::string t = m.name + " = " + rounded(m.value) + ", limit ";
+    const int d = textDecimals(m.name);
+    std::string t = m.name + " = " + rounded(m.value, d) + ", limit ";
     if (m.min && m.max)
-        t += rounded(*m.min) + ".." + rounded(*m.max);
+        t += rounded(*m.min, d) + ".." + rounded(*m.max, d);
     else if (m.min)
-        t += ">= " + rounded(*m.min);
+        t += ">= " + rounded(*m.min, d);
     else if (m.max)
-        t += "<= " + rounded(*m.max);
+        t += "<= " + rounded(*m.max, d);
     else
         t += "none";
     return t;

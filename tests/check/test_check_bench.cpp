@@ -4,7 +4,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "check/CardCheck.h"
 #include "check/CheckLimitsFile.h"
@@ -28,6 +31,43 @@ struct BenchRun : CheckRun {
                         {"KX-1", "Lee", "F2"}, builtInLimits());
     }
 };
+
+// The steps of a JUnit report that failed on a limit, with their messages.
+std::vector<std::pair<std::string, std::string>> limitFailures(const std::string& junit)
+{
+    std::vector<std::pair<std::string, std::string>> out;
+    const std::string caseTag = "<testcase name=\"", failureTag = "<failure message=\"";
+    for (size_t at = junit.find(caseTag); at != std::string::npos; at = junit.find(caseTag, at + 1)) {
+        const size_t nameStart = at + caseTag.size();
+        const std::string name = junit.substr(nameStart, junit.find('"', nameStart) - nameStart);
+        const size_t next = junit.find(caseTag, nameStart);
+        const size_t failure = junit.find(failureTag, nameStart);
+        if (failure == std::string::npos || failure > next) continue;
+        const size_t messageStart = failure + failureTag.size();
+        const size_t messageEnd = junit.find('"', messageStart);
+        const std::string limitType = "\" type=\"limit\"";
+        if (junit.compare(messageEnd, limitType.size(), limitType) == 0)
+            out.emplace_back(name, junit.substr(messageStart, messageEnd - messageStart));
+    }
+    return out;
+}
+
+// "a = 1.5, limit <= 1.000; b = -2, limit ..." as its names and values.
+std::vector<std::pair<std::string, std::string>> namedValues(const std::string& message)
+{
+    std::vector<std::pair<std::string, std::string>> out;
+    for (size_t at = 0; at < message.size();) {
+        size_t end = message.find("; ", at);
+        if (end == std::string::npos) end = message.size();
+        const std::string item = message.substr(at, end - at);
+        const size_t eq = item.find(" = ");
+        const size_t limit = item.find(", limit ");
+        if (eq != std::string::npos && limit != std::string::npos)
+            out.emplace_back(item.substr(0, eq), item.substr(eq + 3, limit - eq - 3));
+        at = end + 2;
+    }
+    return out;
+}
 
 } // namespace
 
@@ -110,4 +150,44 @@ TEST(RunRecordOfTheCheck, AStallShowsItsIntervalItsBacklogAndTheLostBlocks)
     for (const std::string& d : a.details)
         named = named || d.find("the ring lapped during the acquisition: 5 blocks overwritten") != std::string::npos;
     EXPECT_TRUE(named) << textReport(b.report);
+}
+
+TEST(BenchReports, JunitMessagesRoundTheirValuesAsTheTextDoes)
+{
+    // Each value a <failure> names outside its limits is written with the
+    // digits the text report gives it: the same figure reads the same in both.
+    // (Two shorted bits are one line of the text, which gives one bit's step:
+    // no case here.)
+    const struct {
+        const char* fault;
+        double noiseCodes;
+        std::set<std::string> notInText; // judged, but one cause's line leaves them out
+    } cases[] = {
+        {"da-offset=0:9", 1.0, {}},
+        {"da-gain=1:0.01", 1.0, {}},
+        {"da-stuck0=1:010", 1.0, {"error_at_000_codes"}}, // the fitted line's, shown only with its gain
+        {"crosstalk=1:2:0.05", 1.0, {}},
+        {"stuck0=04", 1.0, {}},
+        {"drop-every=3", 1.0, {}},
+        {"", 6.0, {}},
+    };
+    for (const auto& c : cases) {
+        sim::SimConfig config = benchConfig(c.fault);
+        config.noiseCodes = c.noiseCodes;
+        CheckRun run(config);
+        run.report.describe({}, {"KX-1", "Lee", "F2"}, builtInLimits());
+        int named = 0;
+        for (const auto& [step, message] : limitFailures(junitReport(run.report))) {
+            const std::string words = run.wordsOf(step);
+            for (const auto& [name, shown] : namedValues(message)) {
+                if (c.notInText.count(name)) continue;
+                ++named;
+                // The text gives a sign where JUnit does not.
+                const std::string digits = shown.substr(shown.front() == '-' ? 1 : 0);
+                EXPECT_NE(words.find(digits), std::string::npos)
+                    << c.fault << ": " << name << " = " << shown << " in JUnit, not in the text:\n" << words;
+            }
+        }
+        EXPECT_GT(named, 0) << c.fault << ": no value outside its limits";
+    }
 }
