@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
 # What writing the HTML page adds to a card's check: N runs of kx4160-check on
 # the simulated card without and with --html, one after the other so that the
-# machine's load falls on both alike, and the mean difference.
-#   bench/html_report_time.sh [PATH/TO/kx4160-check] [RUNS]
+# machine's load falls on both alike, and the mean difference. Further
+# options go to every run (a faulty card: --sim-fault drop-every=2), whose
+# check may then fail, but not stop with ERROR.
+#   bench/html_report_time.sh [PATH/TO/kx4160-check] [RUNS] [OPTIONS...]
 set -euo pipefail
 check=${1:-build/bench/check/kx4160-check}
 runs=${2:-5}
+shift $(($# < 2 ? $# : 2))
+options=("$@")
+faulty=$([ $# -gt 0 ] && echo yes || echo no)
+# Two seconds of acquisition, unless the options say otherwise.
+[[ " ${options[*]} " == *" --duration "* ]] || options=(--duration 2 "${options[@]}")
 [ -x "$check" ] || { echo "no $check: build first" >&2; exit 2; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -13,7 +20,12 @@ trap 'rm -rf "$work"' EXIT
 wall() {
     local start end
     start=$(date +%s.%N)
-    "$check" --duration 2 --serial KX-BENCH "$@" >/dev/null || { echo "the check did not pass" >&2; exit 1; }
+    local rc=0
+    "$check" --serial KX-BENCH "${options[@]}" "$@" >/dev/null || rc=$?
+    if [ "$rc" -eq 2 ] || { [ "$rc" -ne 0 ] && [ "$faulty" = no ]; }; then
+        echo "the check did not pass (exit $rc)" >&2
+        exit 1
+    fi
     end=$(date +%s.%N)
     awk -v a="$start" -v b="$end" 'BEGIN { print b - a }'
 }

@@ -63,7 +63,8 @@ std::vector<BlockFault> blocksLostByClock(const AcquisitionRun& run, const Check
         seen = static_cast<int64_t>(blocks);
     }
     stretches.push_back({seen, dueAt(from), std::max(dueAt(from), run.record.expected())});
-    // Each level of shortfall, at the block that last brought the count down to it.
+    // For each block of shortfall, the block due when the count last fell
+    // that far behind the clock: the verdict's count at the end keeps those.
     std::vector<int64_t> lastCrossing;
     int64_t current = 0;
     for (const Stretch& s : stretches) {

@@ -139,6 +139,7 @@ struct ArrivalSeries {
 // limit on its spread is a band about zero.
 struct IsolationPoint {
     int x = 0;
+    double mean = 0.0; // the channel's block mean, codes
     double movement = 0.0;
     bool failing = false;
 };

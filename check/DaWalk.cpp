@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <utility>
 
 #include "check/Format.h"
 
@@ -106,7 +107,8 @@ GainOffset gainOffset(const std::vector<WalkLevel>& levels, int da, const CheckL
     return g;
 }
 
-double spreadOf(const std::vector<WalkLevel>& levels, int ch)
+// The lowest and the highest of a channel's level means.
+std::pair<double, double> meansRange(const std::vector<WalkLevel>& levels, int ch)
 {
     double lo = 1e9;
     double hi = -1e9;
@@ -114,6 +116,12 @@ double spreadOf(const std::vector<WalkLevel>& levels, int ch)
         lo = std::min(lo, l.ch[static_cast<size_t>(ch)].mean());
         hi = std::max(hi, l.ch[static_cast<size_t>(ch)].mean());
     }
+    return {lo, hi};
+}
+
+double spreadOf(const std::vector<WalkLevel>& levels, int ch)
+{
+    const auto [lo, hi] = meansRange(levels, ch);
     return hi - lo;
 }
 
@@ -121,12 +129,7 @@ double spreadOf(const std::vector<WalkLevel>& levels, int ch)
 // the levels farthest apart are the ones off when it is too wide.
 IsolationSeries stillChannelSeries(const std::vector<WalkLevel>& levels, int ch, double allowed)
 {
-    double lo = 1e9;
-    double hi = -1e9;
-    for (const WalkLevel& l : levels) {
-        lo = std::min(lo, l.ch[static_cast<size_t>(ch)].mean());
-        hi = std::max(hi, l.ch[static_cast<size_t>(ch)].mean());
-    }
+    const auto [lo, hi] = meansRange(levels, ch);
     const bool tooWide = hi - lo > allowed;
     const double middle = (lo + hi) / 2;
     IsolationSeries series{ch + 1, -1, {}, allowed};
@@ -134,7 +137,7 @@ IsolationSeries stillChannelSeries(const std::vector<WalkLevel>& levels, int ch,
         const double mean = levels[i].ch[static_cast<size_t>(ch)].mean();
         const double movement = mean - middle;
         const bool off = tooWide && (mean == lo || mean == hi || std::fabs(movement) > allowed / 2);
-        series.points.push_back({static_cast<int>(i), movement, off});
+        series.points.push_back({static_cast<int>(i), mean, movement, off});
     }
     return series;
 }
@@ -362,7 +365,8 @@ StepResult isolationStep(const std::vector<WalkLevel>& levels, const CheckLimits
             const bool off = std::fabs(moved) > allowed;
             const double middle = (lo->mean() + hi->mean()) / 2;
             s.series.isolation.push_back({holder + 1, da,
-                                          {{0x000, lo->mean() - middle, off}, {0xFFF, hi->mean() - middle, off}},
+                                          {{0x000, lo->mean(), lo->mean() - middle, off},
+                                           {0xFFF, hi->mean(), hi->mean() - middle, off}},
                                           allowed});
             if (off)
                 s.details.push_back(format("channel %d moves by %+.3f codes while DA%d swings alone from 000 to FFF "

@@ -1,10 +1,8 @@
 #include "check/Escape.h"
 
-#include <cmath>
 #include <cstdio>
 
 namespace kx::check {
-namespace {
 
 std::string byteEscape(char c)
 {
@@ -12,8 +10,6 @@ std::string byteEscape(char c)
     std::snprintf(buf, sizeof buf, "\\x%02X", static_cast<unsigned>(static_cast<unsigned char>(c)));
     return buf;
 }
-
-} // namespace
 
 size_t utf8Sequence(std::string_view text, size_t i, char32_t* cp)
 {
@@ -48,52 +44,6 @@ size_t utf8Sequence(std::string_view text, size_t i, char32_t* cp)
     if (c < least[len] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return 0;
     *cp = c;
     return len;
-}
-
-std::string jsonString(const std::string& s)
-{
-    std::string out = "\"";
-    for (size_t i = 0; i < s.size();) {
-        const char c = s[i];
-        char32_t cp = 0;
-        const size_t len = utf8Sequence(s, i, &cp);
-        if (len == 0) {
-            out += '\\'; // the backslash itself escaped; apart, clear of GCC 12's false -Wrestrict at -O3
-            out += byteEscape(c);
-            ++i;
-            continue;
-        }
-        if (len > 1) {
-            out.append(s, i, len);
-            i += len;
-            continue;
-        }
-        ++i;
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(c));
-                out += buf;
-            } else {
-                out += c;
-            }
-        }
-    }
-    return out + "\"";
-}
-
-std::string jsonNumber(double v)
-{
-    if (!std::isfinite(v)) return "null";
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.9g", v);
-    return buf;
 }
 
 std::string xmlEscape(const std::string& s)

@@ -1,5 +1,5 @@
 #pragma once
-// Text and numbers as the machine reports write them.
+// Text as the XML reports write it, and the UTF-8 it is read by.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -10,14 +10,9 @@ namespace kx::check {
 // bytes there are no UTF-8 (overlong forms and surrogates included).
 size_t utf8Sequence(std::string_view text, size_t i, char32_t* cp);
 
-// A JSON string literal, quotes included. A byte that is not part of UTF-8
-// text (a file name in another encoding) is written as the four characters
-// \xHH, so that the report stays valid JSON and the byte can be told.
-std::string jsonString(const std::string& text);
-
-// A JSON number to nine significant digits, or null for a value that is not
-// finite.
-std::string jsonNumber(double value);
+// The four characters \xHH that stand for a byte that is not UTF-8 text (a
+// file name in another encoding) in every report, so that the byte can be told.
+std::string byteEscape(char c);
 
 // Text for XML character data and attribute values: the five special
 // characters escaped, line ends and tabs as character references, a byte

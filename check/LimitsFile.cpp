@@ -111,8 +111,9 @@ std::optional<LimitSet> parseLimits(std::string_view text, const LimitsSchema& s
         lineOf.emplace(std::string(key), lineNo);
 
         if (isText) {
-            if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
-                value = value.substr(1, value.size() - 2);
+            const bool inQuotes = value.size() >= 2 && value.front() == '"' && value.back() == '"';
+            if (inQuotes) value = value.substr(1, value.size() - 2);
+            if (key == "version") l.versionQuoted = inQuotes;
             // A quote inside would make the comments of the line ambiguous.
             if (value.find('"') != std::string_view::npos)
                 return fail(error, lineNo, "the " + std::string(key) + " has a double quote inside");

@@ -36,6 +36,7 @@ struct LimitsSchema {
 struct LimitSet {
     std::string name;
     std::string version;
+    bool versionQuoted = false;           // the file gave it in double quotes: text, whatever it reads as
     std::string file;                     // the path it was read from; empty for the built-in limits
     std::string sha256;                   // of the file's bytes, lowercase hex; empty for the built-in limits
     std::map<std::string, double> values; // every key of the schema

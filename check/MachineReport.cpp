@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "check/Escape.h"
+#include "check/Json.h"
 #include "common/HexDisplay.h"
 
 namespace kx::check {
@@ -17,9 +18,7 @@ std::string seconds(double s)
     return buf;
 }
 
-std::string optionalNumber(const std::optional<double>& v) { return v ? jsonNumber(*v) : "null"; }
-
-std::string textOrNull(const std::string& s) { return s.empty() ? "null" : jsonString(s); }
+Json textOrNull(const std::string& s) { return s.empty() ? Json(nullptr) : jsonText(s); }
 
 // "channel1_rms_codes = 2.400, limit <= 1.500": what a station shows for a failure.
 // Rounded as the text report prints its figures.
@@ -84,58 +83,57 @@ std::string jsonFileReport(const CheckReport& r)
     // needs besides: the head, the identity, the limits, each figure against
     // its limits and each step's time.
     const ReportHead& h = r.head;
-    std::string out = "{\"card\":" + std::to_string(h.cardNo);
-    out += ",\"base\":" + (h.base ? jsonString(hexDisplay(*h.base)) : std::string("null"));
-    out += ",\"steps\":[";
-    for (size_t i = 0; i < r.steps.size(); ++i) {
-        const StepResult& s = r.steps[i];
-        out += i ? "," : "";
-        out += "{\"step\":" + jsonString(s.name()) + ",\"result\":" + jsonString(outcomeWord(s.outcome));
-        out += ",\"phase\":" + jsonString(s.phase()) + ",\"summary\":" + jsonString(s.summary) + ",\"details\":[";
-        for (size_t k = 0; k < s.details.size(); ++k) {
-            out += k ? "," : "";
-            out += jsonString(s.details[k]);
+    Json out;
+    out["card"] = h.cardNo;
+    out["base"] = h.base ? jsonText(hexDisplay(*h.base)) : Json(nullptr);
+    out["steps"] = Json::array();
+    for (const StepResult& s : r.steps) {
+        Json step;
+        step["step"] = s.name();
+        step["result"] = outcomeWord(s.outcome);
+        step["phase"] = s.phase();
+        step["summary"] = jsonText(s.summary);
+        step["details"] = jsonTexts(s.details);
+        step["figures"] = jsonFigures(s.figures);
+        step["seconds"] = jsonNumber(r.phaseSeconds(s));
+        if (s.outcome == Outcome::Skip) step["skip_reason"] = jsonText(s.summary);
+        Json values = Json::array();
+        for (const Measurement& m : s.figures) {
+            Json value;
+            value["name"] = jsonText(m.name);
+            value["value"] = jsonNumber(m.value);
+            value["min"] = m.min ? jsonNumber(*m.min) : Json(nullptr);
+            value["max"] = m.max ? jsonNumber(*m.max) : Json(nullptr);
+            value["pass"] = m.within();
+            values.push_back(std::move(value));
         }
-        out += "],\"figures\":{";
-        for (size_t k = 0; k < s.figures.size(); ++k) {
-            out += k ? "," : "";
-            out += jsonString(s.figures[k].name) + ":" + jsonNumber(s.figures[k].value);
-        }
-        out += "},\"seconds\":" + jsonNumber(r.phaseSeconds(s));
-        if (s.outcome == Outcome::Skip) out += ",\"skip_reason\":" + jsonString(s.summary);
-        out += ",\"values\":[";
-        for (size_t k = 0; k < s.figures.size(); ++k) {
-            const Measurement& m = s.figures[k];
-            out += std::string(k ? ",{" : "{") + std::string("\"name\":") + jsonString(m.name) +
-                   ",\"value\":" + jsonNumber(m.value) + ",\"min\":" + optionalNumber(m.min) +
-                   ",\"max\":" + optionalNumber(m.max) + ",\"pass\":" + std::string(m.within() ? "true" : "false") + "}";
-        }
-        out += "]}";
+        step["values"] = std::move(values);
+        out["steps"].push_back(std::move(step));
     }
-    out += "],\"seconds\":{";
-    for (const PhaseTime& p : r.phases) out += jsonString(p.name) + ":" + jsonNumber(p.seconds) + ",";
-    out += "\"total\":" + jsonNumber(r.seconds) + "},\"not_tested\":[";
-    const std::vector<std::string> notTested = r.notTested();
-    for (size_t i = 0; i < notTested.size(); ++i) out += std::string(i ? "," : "") + jsonString(notTested[i]);
-    out += "],\"not_covered\":[";
-    const std::vector<std::string> uncovered = CheckReport::notCovered();
-    for (size_t i = 0; i < uncovered.size(); ++i) out += std::string(i ? "," : "") + jsonString(uncovered[i]);
-    out += "],\"verdict\":" + jsonString(verdictWord(r.verdict()));
-    if (!r.error.empty()) out += ",\"error\":" + jsonString(r.error);
+    out["seconds"] = jsonPhaseSeconds(r);
+    out["not_tested"] = jsonTexts(r.notTested());
+    out["not_covered"] = jsonTexts(CheckReport::notCovered());
+    out["verdict"] = verdictWord(r.verdict());
+    if (!r.error.empty()) out["error"] = jsonText(r.error);
 
-    out += ",\"program\":" + jsonString(h.program) + ",\"backend\":" + jsonString(h.backend);
-    out += ",\"host\":" + jsonString(h.host) + ",\"time\":" + jsonString(h.dateTime);
-    out += ",\"identity\":{\"serial\":" + textOrNull(r.identity.serial) +
-           ",\"operator\":" + textOrNull(r.identity.operatorName) + ",\"fixture\":" + textOrNull(r.identity.fixture) +
-           "}";
-    out += ",\"limits\":{\"name\":" + jsonString(r.limits.name) + ",\"version\":" + jsonString(r.limits.version) +
-           ",\"sha256\":" + textOrNull(r.limits.sha256) + ",\"file\":" + textOrNull(r.limits.file) + ",\"values\":{";
-    bool first = true;
-    for (const auto& [key, value] : r.limits.values) {
-        out += std::string(first ? "" : ",") + jsonString(key) + ":" + jsonNumber(value);
-        first = false;
-    }
-    return out + "}}}\n";
+    out["program"] = jsonText(h.program);
+    out["backend"] = jsonText(h.backend);
+    out["host"] = jsonText(h.host);
+    out["time"] = jsonText(h.dateTime);
+    out["identity"] = {{"serial", textOrNull(r.identity.serial)},
+                       {"operator", textOrNull(r.identity.operatorName)},
+                       {"fixture", textOrNull(r.identity.fixture)}};
+    Json limits;
+    limits["name"] = jsonText(r.limits.name);
+    // As the file writes it: version = 1 is a number, version = "1" text.
+    limits["version"] = r.limits.versionQuoted ? jsonText(r.limits.version) : jsonNumberOrText(r.limits.version);
+    limits["sha256"] = textOrNull(r.limits.sha256);
+    limits["file"] = textOrNull(r.limits.file);
+    limits["values"] = Json::object();
+    for (const auto& [key, value] : r.limits.values)
+        limits["values"][jsonText(key).get<std::string>()] = jsonNumber(value);
+    out["limits"] = std::move(limits);
+    return jsonLine(out);
 }
 
 std::string junitReport(const CheckReport& r)

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "check/Escape.h"
+#include "check/Json.h"
 #include "common/HexDisplay.h"
 
 namespace kx::check {
@@ -65,39 +65,29 @@ std::string textReport(const CheckReport& r, bool verbose)
 
 std::string jsonReport(const CheckReport& r)
 {
-    std::string out = "{\"card\":";
-    out += std::to_string(r.head.cardNo);
-    out += std::string(",\"base\":") + (r.head.base ? jsonString(hexDisplay(*r.head.base)) : std::string("null"));
-    out += ",\"steps\":[";
-    for (size_t i = 0; i < r.steps.size(); ++i) {
-        const StepResult& s = r.steps[i];
-        out += i ? "," : "";
-        out += std::string("{\"step\":") + jsonString(s.name()) + ",\"result\":" + jsonString(outcomeWord(s.outcome));
-        out += std::string(",\"phase\":") + jsonString(s.phase());
+    Json out;
+    out["card"] = r.head.cardNo;
+    out["base"] = r.head.base ? jsonText(hexDisplay(*r.head.base)) : Json(nullptr);
+    out["steps"] = Json::array();
+    for (const StepResult& s : r.steps) {
+        Json step;
+        step["step"] = s.name();
+        step["result"] = outcomeWord(s.outcome);
+        step["phase"] = s.phase();
         // The time of the part of the run that measured it, shared with the other steps of that part.
         for (const PhaseTime& p : r.phases)
-            if (p.name == s.phase()) out += ",\"seconds\":" + jsonNumber(p.seconds);
-        out += std::string(",\"summary\":") + jsonString(s.summary) + ",\"details\":[";
-        for (size_t k = 0; k < s.details.size(); ++k) out += std::string(k ? "," : "") + jsonString(s.details[k]);
-        out += "],\"figures\":{";
-        for (size_t k = 0; k < s.figures.size(); ++k)
-            out += std::string(k ? "," : "") + jsonString(s.figures[k].name) + ":" + jsonNumber(s.figures[k].value);
-        out += "}}";
+            if (p.name == s.phase()) step["seconds"] = jsonNumber(p.seconds);
+        step["summary"] = jsonText(s.summary);
+        step["details"] = jsonTexts(s.details);
+        step["figures"] = jsonFigures(s.figures);
+        out["steps"].push_back(std::move(step));
     }
-    out += "],\"seconds\":{";
-    for (size_t i = 0; i < r.phases.size(); ++i)
-        out += std::string(i ? "," : "") + jsonString(r.phases[i].name) + ":" + jsonNumber(r.phases[i].seconds);
-    out += std::string(r.phases.empty() ? "" : ",") + "\"total\":" + jsonNumber(r.seconds) + "}";
-    out += ",\"not_tested\":[";
-    const std::vector<std::string> skipped = r.notTested();
-    for (size_t i = 0; i < skipped.size(); ++i) out += std::string(i ? "," : "") + jsonString(skipped[i]);
-    out += "],\"not_covered\":[";
-    const std::vector<std::string> uncovered = CheckReport::notCovered();
-    for (size_t i = 0; i < uncovered.size(); ++i) out += std::string(i ? "," : "") + jsonString(uncovered[i]);
-    out += "],\"verdict\":";
-    out += jsonString(verdictWord(r.verdict()));
-    if (!r.error.empty()) out += std::string(",\"error\":") + jsonString(r.error);
-    return out + "}\n";
+    out["seconds"] = jsonPhaseSeconds(r);
+    out["not_tested"] = jsonTexts(r.notTested());
+    out["not_covered"] = jsonTexts(CheckReport::notCovered());
+    out["verdict"] = verdictWord(r.verdict());
+    if (!r.error.empty()) out["error"] = jsonText(r.error);
+    return jsonLine(out);
 }
 
 } // namespace kx::check

@@ -20,13 +20,15 @@ kx_need_packages() {
 }
 
 # What building the program needs (kx4160-check takes the SHA-256 of its
-# limits file with libgcrypt).
-KX_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins fonts-wqy-microhei libgcrypt20-dev)
+# limits file with libgcrypt and writes its JSON reports with nlohmann-json).
+KX_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins fonts-wqy-microhei libgcrypt20-dev
+    nlohmann-json3-dev)
 # lrelease, for the English translation; Qt's own translations of its dialogs;
 # rsvg-convert, for the windows' icon.
 KX_BUILD_PACKAGES+=(qt6-l10n-tools qt6-translations-l10n librsvg2-bin)
-# What the tests add (the reports are parsed back with libxml2 and nlohmann-json).
-KX_TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth libxml2-dev nlohmann-json3-dev)
+# What the tests add (the reports are parsed back with libxml2, and with the
+# program's own nlohmann-json).
+KX_TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth libxml2-dev)
 # The sources of the decimal-comma locale that a test of the text boxes makes.
 KX_TEST_PACKAGES+=(locales)
 # The HTML report is parsed as HTML5 (html5lib), rendered by headless Chromium

@@ -5,8 +5,9 @@
 # the zip take; the host Qt's tools (moc, rcc, uic, lrelease) serve the cross
 # build, and Qt's own translations of its texts go into the zip.
 # The libraries the Qt-free layer links statically: libgcrypt, for the
-# SHA-256 of kx4160-check's limits file, and its error library.
-KX_WINDOWS_LIB_PACKAGES=(libgcrypt-mingw-w64-dev libgpg-error-mingw-w64-dev)
+# SHA-256 of kx4160-check's limits file, and its error library; and the
+# header-only nlohmann-json of its JSON reports, the host's.
+KX_WINDOWS_LIB_PACKAGES=(libgcrypt-mingw-w64-dev libgpg-error-mingw-w64-dev nlohmann-json3-dev)
 # The programs' icon is rendered from the SVG and packed into an .ico at
 # build time; wrestool (icoutils) reads the resources back.
 KX_WINDOWS_RESOURCE_PACKAGES=(librsvg2-bin icoutils)

@@ -1,7 +1,10 @@
 """The HTML page of a healthy and of a failing card as headless Chromium
 renders it: the screenshot is not blank and shows the verdict's colour, and
 the printed PDF has A4 pages, as many as the layout gives (figures are not
-cut across pages, so a page or two more than the text alone needs).
+cut across pages, so a page or two more than the text alone needs). And a
+figure of a faulty card's page on its own, with the page's style: the
+block arrivals with each faulty block marked, the isolation series with
+the failing levels marked.
 
   render_html_pages.py HTML_PAGE_PROGRAM WORK_DIR [SCREENSHOT_DIR]
 
@@ -24,6 +27,16 @@ IDENTITY = ["--serial", "KX-000123", "--operator", "张工", "--fixture", "bench
 CASES = [
     ("healthy", [], (0x1B, 0x7A, 0x2E)),
     ("failing-en", ["--sim-fault", "da-offset=0:8", "--sim-noise", "4", "--language", "en"], (0xB3, 0x14, 0x1B)),
+]
+
+# A figure of a page alone: name, options, the figure's id, the window's
+# height, a colour its marks are drawn in.
+EXCERPTS = [
+    ("acquisition-marks-en", ["--sim-fault", "drop-every=4", "--sim-fault", "repeat-block=7", "--sim-fault",
+                              "empty-take=5", "--sim-fault", "querybuf-error=300", "--language", "en"],
+     "figure-acquisition", 860, (0xD2, 0x6A, 0x00)),
+    ("isolation-en", ["--sim-fault", "crosstalk=1:2:0.05", "--language", "en"], "figure-isolation", 620,
+     (0xB3, 0x14, 0x1B)),
 ]
 
 failures = []
@@ -115,14 +128,45 @@ def check(case, options, colour):
     print(f"{case}: screenshot {width}x{height}, {len(colours)} colours; PDF {pages} A4 pages")
 
 
+def excerpt(case, options, figure, height, colour):
+    page = os.path.join(WORK, case + "-page.html")
+    subprocess.run([PAGE, page] + IDENTITY + options, check=False)
+    text = open(page, encoding="utf-8").read()
+    start = text.find('<figure class="step-figure', text.find(f'id="{figure}"') - 200)
+    end = text.find("</figure>", start)
+    if start < 0 or end < 0 or f'id="{figure}"' not in text[start:end]:
+        failures.append(f"{case}: no {figure} in the page")
+        return
+    alone = os.path.join(WORK, case + ".html")
+    with open(alone, "w", encoding="utf-8") as out:
+        out.write(text[:text.find("<body")] + "<body>" + text[start:end + len("</figure>")] + "</body></html>")
+    shot = os.path.join(WORK, case + ".png")
+    chromium(case, f"--window-size=760,{height}", "--screenshot=" + shot, "file://" + os.path.abspath(alone))
+    if not os.path.exists(shot):
+        failures.append(f"{case}: no screenshot")
+        return
+    width, rows_drawn, rows = png_pixels(shot)
+    drawn = sum(1 for row in rows for px in row if px == colour)
+    if drawn < 10:
+        failures.append(f"{case}: the marks' colour {colour} is not drawn ({drawn} pixels)")
+    # The figure ends inside the window: its last rows are blank page.
+    if len(set(rows[-1])) > 1:
+        failures.append(f"{case}: the figure runs past the window's {height} rows")
+    if KEEP:
+        shutil.copy(shot, os.path.join(KEEP, "check-report-" + case + ".png"))
+    print(f"{case}: screenshot {width}x{rows_drawn}, {drawn} pixels of its marks' colour")
+
+
 os.makedirs(WORK, exist_ok=True)
 if not CHROMIUM:
     print("no chromium: install it (scripts/deps.sh)")
     sys.exit(1)
 for name, options, colour in CASES:
     check(name, options, colour)
+for name, options, figure, height, colour in EXCERPTS:
+    excerpt(name, options, figure, height, colour)
 for f in failures:
     print(f)
 failed = len({f.split(":")[0] for f in failures})
-print(f"{len(CASES) - failed} passed, {failed} failed")
+print(f"{len(CASES) + len(EXCERPTS) - failed} passed, {failed} failed")
 sys.exit(1 if failures else 0)

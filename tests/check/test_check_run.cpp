@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -14,7 +15,10 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "check/CardCheck.h"
+#include "check/MachineReport.h"
 #include "check/Report.h"
 #include "driver/Backend.h"
 #include "driver/sim/SimDriver.h"
@@ -278,12 +282,33 @@ TEST(CheckRun, JsonCarriesEveryStepTheTimesAndTheVerdict)
 {
     CheckRun run;
     const std::string json = jsonReport(run.report);
-    for (const char* text : {"\"card\":1", "\"base\":\"E000\"", "\"step\":\"digital\",\"result\":\"PASS\"",
-                             "\"step\":\"counter1\",\"result\":\"PASS\",\"phase\":\"acquisition\",\"seconds\":3",
-                             "\"seconds\":{\"lookup\":", "\"walk\":", "\"acquisition\":3", "\"total\":",
-                             "\"not_tested\":[]", "\"verdict\":\"PASS\"", "\"figures\":{"})
-        EXPECT_NE(json.find(text), std::string::npos) << text << "\n" << json;
-    EXPECT_EQ(std::count(json.begin(), json.end(), '{'), std::count(json.begin(), json.end(), '}'));
+    const nlohmann::ordered_json j = nlohmann::ordered_json::parse(json, nullptr, false);
+    ASSERT_FALSE(j.is_discarded()) << json;
+    std::vector<std::string> members;
+    for (const auto& [key, value] : j.items()) members.push_back(key);
+    EXPECT_EQ(members, (std::vector<std::string>{"card", "base", "steps", "seconds", "not_tested", "not_covered",
+                                                 "verdict"}));
+    EXPECT_EQ(j["card"], 1);
+    EXPECT_EQ(j["base"], "E000");
+    ASSERT_EQ(j["steps"].size(), run.report.steps.size());
+    for (size_t i = 0; i < run.report.steps.size(); ++i) {
+        const nlohmann::ordered_json& step = j["steps"][i];
+        std::vector<std::string> stepMembers;
+        for (const auto& [key, value] : step.items()) stepMembers.push_back(key);
+        EXPECT_EQ(stepMembers, (std::vector<std::string>{"step", "result", "phase", "seconds", "summary", "details",
+                                                         "figures"}));
+        EXPECT_EQ(step["step"], run.report.steps[i].name());
+        EXPECT_EQ(step["result"], "PASS") << step["step"];
+        EXPECT_TRUE(step["figures"].is_object());
+        EXPECT_EQ(step["seconds"], j["seconds"][step["phase"].get<std::string>()]) << step["step"];
+    }
+    EXPECT_EQ(j["steps"][5]["step"], "counter1");
+    EXPECT_EQ(j["steps"][5]["phase"], "acquisition");
+    // The acquisition's duration, and the poll that saw it end.
+    EXPECT_NEAR(j["seconds"]["acquisition"].get<double>(), CheckSettings{}.durationSeconds, 0.01);
+    for (const char* part : {"lookup", "digital", "walk", "total"}) EXPECT_TRUE(j["seconds"][part].is_number()) << part;
+    EXPECT_EQ(j["not_tested"], nlohmann::json::array());
+    EXPECT_EQ(j["verdict"], "PASS");
     const std::string verbose = textReport(run.report, true);
     EXPECT_NE(verbose.find("time: lookup "), std::string::npos) << verbose;
     EXPECT_NE(verbose.find(", walk "), std::string::npos) << verbose;
@@ -380,5 +405,44 @@ TEST(CheckRun, TextAndFiguresAgreeOnTheBitSteps)
                 ++outside;
         EXPECT_NE(run.step("da0")->summary.find(std::to_string(outside) + " of 12 bits step wrong"), std::string::npos)
             << f << ": " << run.step("da0")->summary;
+        // The station's file says the same of each bit.
+        const nlohmann::json j = nlohmann::json::parse(jsonFileReport(run.report));
+        int failing = 0;
+        for (const nlohmann::json& v : j["steps"][2]["values"])
+            failing += v["name"].get<std::string>().rfind("bit", 0) == 0 && !v["pass"].get<bool>();
+        EXPECT_EQ(j["steps"][2]["step"], "da0");
+        EXPECT_EQ(failing, outside) << f;
+    }
+}
+
+TEST(CheckRun, TheIsolationSeriesMarksTheChannelTheVerdictFailedAndNoOther)
+{
+    const struct {
+        const char* fault;
+        int failingChannel; // 0: none
+    } cases[] = {{"", 0}, {"crosstalk=1:2:0.05", 2}, {"crosstalk=2:1:0.05", 1}, {"crosstalk=2:3:0.01", 3}};
+    for (const auto& c : cases) {
+        CheckRun run(benchConfig(c.fault));
+        const StepResult* iso = run.step("isolation");
+        ASSERT_NE(iso, nullptr) << c.fault;
+        // Channels 1 and 2 against the other's swing, 3 and 4 through the walk.
+        std::set<int> channels;
+        for (const IsolationSeries& s : iso->series.isolation) {
+            channels.insert(s.channel);
+            EXPECT_EQ(s.swingingDa, s.channel <= 2 ? 2 - s.channel : -1) << c.fault;
+            EXPECT_EQ(s.points.size(), s.channel <= 2 ? 2u : 32u) << c.fault << " channel " << s.channel;
+            const bool failing = std::any_of(s.points.begin(), s.points.end(),
+                                             [](const IsolationPoint& p) { return p.failing; });
+            EXPECT_EQ(failing, s.channel == c.failingChannel) << c.fault << " channel " << s.channel;
+            // The band about zero holds the points the verdict passed.
+            for (const IsolationPoint& p : s.points) {
+                if (!p.failing) {
+                    EXPECT_LE(std::abs(p.movement), s.allowedCodes / 2 + 1e-9) << c.fault;
+                }
+            }
+        }
+        EXPECT_EQ(channels, (std::set<int>{1, 2, 3, 4})) << c.fault;
+        EXPECT_EQ(iso->outcome, c.failingChannel ? Outcome::Fail : Outcome::Pass) << c.fault << "\n"
+                                                                                  << textReport(run.report);
     }
 }

@@ -7,9 +7,12 @@
 #include <libxml/tree.h>
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "check/Escape.h"
+#include "check/Json.h"
 #include "check/MachineReport.h"
 
 using namespace kx::check;
@@ -31,6 +34,7 @@ const struct TextCase {
     {"surrogate", "\xED\xA0\x80", "\\xED\\xA0\\x80", "\\xED\\xA0\\x80"},
     {"noncharacter", "a\xEF\xBF\xBE", "a\xEF\xBF\xBE", "a?"},
     {"controls", "a\x01\x7F\"<&>'", "a\x01\x7F\"<&>'", "a??\"<&>'"},
+    {"escapes", "a\b\f\n\r\t\\", "a\b\f\n\r\t\\", "a??\n\r\t\\"},
 };
 
 } // namespace
@@ -38,8 +42,9 @@ const struct TextCase {
 TEST(ReportText, JsonAndJUnitParseStrictlyWhateverBytesAFileNameHas)
 {
     for (const TextCase& c : kTexts) {
-        const nlohmann::json j = nlohmann::json::parse(jsonString(c.text), nullptr, false);
-        ASSERT_FALSE(j.is_discarded()) << c.what << ": " << jsonString(c.text);
+        const std::string text = jsonLine(jsonText(c.text));
+        const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+        ASSERT_FALSE(j.is_discarded()) << c.what << ": " << text;
         EXPECT_EQ(j.get<std::string>(), c.json) << c.what;
 
         const std::string doc = "<a b=\"" + xmlEscape(c.text) + "\">" + xmlEscape(c.text) + "</a>";
@@ -75,4 +80,33 @@ TEST(ReportText, AWholeReportWithAnUnreadableLimitsNameParses)
                                 XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     EXPECT_TRUE(x) << xml;
     xmlFreeDoc(x);
+}
+
+TEST(ReportNumbers, ReadBackAsTheirNineSignificantDigits)
+{
+    const struct {
+        double value;
+        const char* reads; // what a station reads: the value to nine significant digits
+        bool whole;        // written without a fraction
+    } cases[] = {
+        {20.0, "20", true},
+        {57344.0, "57344", true},
+        {0.0, "0", true},
+        {-3.0, "-3", true},
+        {512.0633333333, "512.063333", false}, // a value whose shortest text is not the nine digits'
+        {1029.234567891, "1029.23457", false},
+        {-0.00489349821, "-0.00489349821", false},
+        {5.54223334123e-13, "5.54223334e-13", false},
+        {1e-5, "1e-05", false},
+        {4.998779, "4.998779", false},
+    };
+    for (const auto& c : cases) {
+        const std::string text = jsonLine(jsonNumber(c.value));
+        const nlohmann::json j = nlohmann::json::parse(text);
+        ASSERT_TRUE(j.is_number()) << text;
+        EXPECT_EQ(j.get<double>(), std::strtod(c.reads, nullptr)) << c.value << " written as " << text;
+        EXPECT_EQ(j.is_number_integer(), c.whole) << text;
+    }
+    for (const double notFinite : {std::nan(""), HUGE_VAL, -HUGE_VAL})
+        EXPECT_EQ(jsonLine(jsonNumber(notFinite)), "null\n") << notFinite;
 }

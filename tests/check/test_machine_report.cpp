@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "check/CheckLimitsFile.h"
 #include "check/Escape.h"
+#include "check/LimitsFile.h"
 #include "check/MachineReport.h"
 #include "check/ResultsLog.h"
 
@@ -296,7 +298,7 @@ TEST(JsonFileReport, APassingAndAFailingRunParseBackWithEveryFigure)
         EXPECT_EQ(j["time"], "2026-12-22T18:05:09+01:00");
         EXPECT_EQ(j["identity"], (nlohmann::json{{"serial", "KX-000123"}, {"operator", "张工"}, {"fixture", "F2"}}));
         EXPECT_EQ(j["limits"]["name"], "KX4160 production");
-        EXPECT_EQ(j["limits"]["version"], "3");
+        EXPECT_EQ(j["limits"]["version"], 3) << "version = 3, unquoted";
         EXPECT_EQ(j["limits"]["sha256"], std::string(64, 'a'));
         EXPECT_EQ(j["limits"]["values"]["noise_rms_max"], 1.5);
         EXPECT_EQ(j["seconds"]["total"], 7.5);
@@ -324,6 +326,48 @@ TEST(JsonFileReport, APassingAndAFailingRunParseBackWithEveryFigure)
         }
         EXPECT_EQ(j["steps"][2]["skip_reason"], "--skip-digital: no loopback plug");
         EXPECT_FALSE(j.contains("error"));
+    }
+}
+
+TEST(JsonFileReport, TheLimitsVersionKeepsTheTypeTheFileWritesItIn)
+{
+    // Unquoted and a JSON number by its grammar: that number; quoted, or any
+    // other text: a string. The text report and JUnit give it as written.
+    const struct {
+        const char* line;
+        const char* text;
+        nlohmann::json json;
+    } cases[] = {
+        {"1", "1", 1},
+        {"\"1\"", "1", "1"},
+        {"1.5", "1.5", 1.5},
+        {"2026-01", "2026-01", "2026-01"},
+        {"v3", "v3", "v3"},
+        {"-2", "-2", -2},
+        {"1e3", "1e3", 1000.0},
+        {"\"1.2b\"", "1.2b", "1.2b"},
+        {"01", "01", "01"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        const std::optional<LimitSet> limits =
+            parseLimits("name = \"line 3\"\nversion = " + std::string(c.line) + "\n", checkLimitsSchema(), &error);
+        ASSERT_TRUE(limits) << c.line << ": " << error;
+        CheckReport run = passingRun();
+        run.limits = *limits;
+        const nlohmann::json j = nlohmann::json::parse(jsonFileReport(run));
+        const nlohmann::json& version = j["limits"]["version"];
+        EXPECT_EQ(version.is_string(), c.json.is_string()) << c.line << " gave " << version;
+        EXPECT_EQ(version.is_number_integer(), c.json.is_number_integer()) << c.line << " gave " << version;
+        EXPECT_EQ(version, c.json) << c.line;
+        EXPECT_NE(reportHeadText(run).find("\"line 3\" version " + std::string(c.text) + " (built-in)"),
+                  std::string::npos)
+            << c.line << ": " << reportHeadText(run);
+        const std::string junit = junitReport(run);
+        const XmlDoc x(junit);
+        xmlNodePtr suite = theSuite(x, junit);
+        ASSERT_TRUE(suite);
+        EXPECT_EQ(properties(suite).at("limits.version"), c.text) << c.line;
     }
 }
 

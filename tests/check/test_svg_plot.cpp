@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "check/HtmlArrivals.h"
 #include "check/HtmlReport.h"
 #include "check/SvgPlot.h"
 
@@ -74,6 +75,93 @@ TEST(SvgPlot, EscapesItsTextsAndKeepsFarValuesOnThePanel)
     // The far value sits at the panel's right and bottom edge, not outside the drawing.
     EXPECT_NE(svg.find("cx=\"186\" cy=\"64\""), std::string::npos) << svg;
     EXPECT_EQ(svg.find("http"), std::string::npos);
+}
+
+TEST(SvgPlot, MarksEachKindOfEventWithItsOwnShapeAndEscapedTextsAndALegendOfThem)
+{
+    SvgPlot plot(200, 100, {0, 10}, {0, 10});
+    plot.mark({2, 2}, MarkShape::TriangleDown, "lost", "block <1> & co", "lost:\"1\"");
+    plot.mark({4, 4}, MarkShape::Square, "repeated");
+    plot.mark({6, 6}, MarkShape::Diamond, "undelivered");
+    plot.mark({8, 1e9}, MarkShape::VerticalLine, "querybuf");
+    plot.legend({{MarkShape::TriangleDown, "lost", "lost <block>"}, {MarkShape::VerticalLine, "querybuf", "失败"}});
+    const std::string svg = plot.svg("marks");
+    EXPECT_NE(svg.find("<g class=\"mark lost\" data-key=\"lost:&quot;1&quot;\"><title>block &lt;1&gt; &amp; co</title><path"),
+              std::string::npos)
+        << svg;
+    EXPECT_NE(svg.find("<g class=\"mark repeated\"><rect"), std::string::npos) << svg;
+    EXPECT_NE(svg.find("<g class=\"mark undelivered\"><path"), std::string::npos) << svg;
+    // A moment spans the panel from its top to its bottom, whatever its y.
+    EXPECT_NE(svg.find("<g class=\"mark querybuf\"><line x1=\"160.4\" y1=\"10\" x2=\"160.4\" y2=\"64\"/>"),
+              std::string::npos)
+        << svg;
+    // The legend's keys are not marks of events.
+    EXPECT_NE(svg.find("<g class=\"key lost\">"), std::string::npos) << svg;
+    EXPECT_NE(svg.find(">lost &lt;block&gt;</text>"), std::string::npos) << svg;
+    EXPECT_NE(svg.find(">失败</text>"), std::string::npos) << svg;
+    size_t marks = 0;
+    for (size_t at = svg.find("class=\"mark "); at != std::string::npos; at = svg.find("class=\"mark ", at + 1)) ++marks;
+    EXPECT_EQ(marks, 4u);
+}
+
+namespace {
+
+size_t count(const std::string& text, const std::string& part)
+{
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+ArrivalSeries steadyArrivals()
+{
+    ArrivalSeries a;
+    a.expectedBlocksPerSecond = 5;
+    a.tolerancePct = 1;
+    a.startSeconds = 1.5;
+    for (int k = 1; k <= 15; ++k) a.arrivals.push_back({1.5 + 0.2 * k, static_cast<double>(k)});
+    a.fittedBlocksPerSecond = 5;
+    return a;
+}
+
+} // namespace
+
+TEST(ArrivalPlot, MarksEveryFaultyBlockAndNoneOfAHealthyRun)
+{
+    EXPECT_EQ(count(arrivalPlot(steadyArrivals(), kx::Language::English), "class=\"mark "), 0u);
+    EXPECT_EQ(faultCaption(steadyArrivals(), kx::Language::English), "");
+
+    // A QueryBuf that never answers: no arrival, yet every fault is drawn.
+    ArrivalSeries none = steadyArrivals();
+    none.arrivals.clear();
+    none.fittedBlocksPerSecond.reset();
+    for (int k = 1; k <= 3; ++k) none.faults.push_back({BlockFaultKind::QueryBufFailed, 0, 0.005 * k});
+    none.faults.push_back({BlockFaultKind::LostByClock, 1, 0.2});
+    const std::string svg = arrivalPlot(none, kx::Language::English);
+    EXPECT_EQ(count(svg, "class=\"mark querybuf\""), 3u) << svg;
+    EXPECT_EQ(count(svg, "<g class=\"mark lost\" data-key=\"lost:1\"><title>block 1 lost (due by the scan clock at "
+                         "0.2 s, never came)</title>"),
+              1u)
+        << svg;
+    EXPECT_EQ(count(svg, "class=\"key "), 2u) << svg;
+}
+
+TEST(ArrivalPlot, TheCaptionNamesTheFaultyBlocksInTheOrderTheyHappenedAndCountsTheRest)
+{
+    ArrivalSeries a = steadyArrivals();
+    a.faults = {{BlockFaultKind::Repeated, 14, 2.8}, {BlockFaultKind::Repeated, 7, 1.4}};
+    EXPECT_EQ(faultCaption(a, kx::Language::English),
+              "<span class=\"marks\">Marked in the block arrivals (seconds from the start of the acquisition): "
+              "block 7 repeated (at 1.4 s); block 14 repeated (at 2.8 s)</span>");
+    EXPECT_EQ(faultCaption(a, kx::Language::Chinese),
+              "<span class=\"marks\">数据块到达图中标出（自采集开始起的秒数）：第 7 块重复（1.4 秒时）；第 14 块重复（2.8 秒时）</span>");
+    for (int k = 0; k < 20; ++k) a.faults.push_back({BlockFaultKind::Undelivered, 20 + k, 4 + k * 0.2});
+    a.faultsNotKept = 5;
+    const std::string many = faultCaption(a, kx::Language::English);
+    EXPECT_EQ(count(many, "; block "), 11u) << many;
+    EXPECT_NE(many.find("; and 10 more; 5 more faulty blocks were only counted</span>"), std::string::npos) << many;
+    // Every one of them is still marked.
+    EXPECT_EQ(count(arrivalPlot(a, kx::Language::English), "class=\"mark "), 22u);
 }
 
 TEST(JsonForScriptElement, CannotCloseItsElementAndReadsBackTheSame)

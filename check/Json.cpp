@@ -1,0 +1,79 @@
+#include "check/Json.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+
+#include "check/Escape.h"
+
+namespace kx::check {
+
+Json jsonText(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        char32_t cp = 0;
+        const size_t len = utf8Sequence(text, i, &cp);
+        if (len == 0) {
+            out += byteEscape(text[i]);
+            ++i;
+            continue;
+        }
+        out.append(text, i, len);
+        i += len;
+    }
+    return out;
+}
+
+Json jsonTexts(const std::vector<std::string>& texts)
+{
+    Json list = Json::array();
+    for (const std::string& t : texts) list.push_back(jsonText(t));
+    return list;
+}
+
+Json jsonNumber(double value)
+{
+    if (!std::isfinite(value)) return nullptr;
+    // Rounded through its nine-digit text, which the shortest form that
+    // reads back as the rounded value then repeats.
+    char buf[32];
+    const auto printed = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 9);
+    double rounded = value;
+    std::from_chars(buf, printed.ptr, rounded);
+    if (rounded == std::trunc(rounded) && std::fabs(rounded) < 1e15) return static_cast<std::int64_t>(rounded);
+    return rounded;
+}
+
+Json jsonNumberOrText(const std::string& text)
+{
+    // JSON's own reader knows its grammar: a number and nothing after it.
+    // One too large for a double is not read, and stays text.
+    Json number = Json::parse(text, nullptr, false);
+    return number.is_number() ? number : jsonText(text);
+}
+
+Json jsonFigures(const std::vector<Measurement>& figures)
+{
+    Json out = Json::object();
+    for (const Measurement& m : figures) out[jsonText(m.name).get<std::string>()] = jsonNumber(m.value);
+    return out;
+}
+
+Json jsonPhaseSeconds(const CheckReport& run)
+{
+    Json out = Json::object();
+    for (const PhaseTime& p : run.phases) out[jsonText(p.name).get<std::string>()] = jsonNumber(p.seconds);
+    out["total"] = jsonNumber(run.seconds);
+    return out;
+}
+
+std::string jsonLine(const Json& object)
+{
+    // jsonText leaves no byte that is not UTF-8; one that slipped past it is
+    // replaced rather than thrown.
+    return object.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+} // namespace kx::check

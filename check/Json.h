@@ -1,0 +1,41 @@
+#pragma once
+// Texts and numbers as the JSON reports write them, the parts they share,
+// and a report's line.
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "check/CardCheck.h"
+
+namespace kx::check {
+
+using Json = nlohmann::ordered_json;
+
+// A JSON string. A byte that is not part of UTF-8 text (a file name in
+// another encoding) becomes the four characters \xHH, so that the report
+// stays valid JSON and the byte can be told.
+Json jsonText(const std::string& text);
+
+// The texts as a JSON array of strings.
+Json jsonTexts(const std::vector<std::string>& texts);
+
+// A number to nine significant digits, as the reports have always given
+// them; a whole number without a fraction ("20", not "20.0"); null for a
+// value that is not finite.
+Json jsonNumber(double value);
+
+// A text that is a JSON number by its grammar as that number ("1", "-2",
+// "1.5", "1e3"); any other as a string ("2026-01", "v3", "01").
+Json jsonNumberOrText(const std::string& text);
+
+// A step's figures as one object, each name with its value.
+Json jsonFigures(const std::vector<Measurement>& figures);
+
+// Each part's time and the whole check's ("total").
+Json jsonPhaseSeconds(const CheckReport& run);
+
+// The object on one line of its own, members in the order they were added.
+std::string jsonLine(const Json& object);
+
+} // namespace kx::check
