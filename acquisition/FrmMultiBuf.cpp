@@ -54,6 +54,12 @@ void setAutoSizedText(QLabel* label, const QString& text)
     label->adjustSize();
 }
 
+// A counter's new text; one that did not change keeps the size it was given.
+void showCounter(QLabel* label, const QString& text)
+{
+    if (label->text() != text) setAutoSizedText(label, text);
+}
+
 } // namespace
 
 FrmMultiBuf::FrmMultiBuf(DllDef& acq, AcquisitionState& state, QWidget* parent)
@@ -335,8 +341,8 @@ void FrmMultiBuf::tick()
         history_->refresh();
         if (n > 0) BlockCount += n;
     }
-    setAutoSizedText(lblBlock, qs(counterText(BlockCount)));
-    setAutoSizedText(lblptr, qs(counterText(state_.RingPtr)));
+    showCounter(lblBlock, qs(counterText(BlockCount)));
+    showCounter(lblptr, qs(counterText(state_.RingPtr)));
 
     // Every tick's rows reach the disk before the next tick.
     recording_->endTick();

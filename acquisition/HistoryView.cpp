@@ -23,14 +23,13 @@ namespace {
 constexpr int kBandAlpha = 70;
 
 // x rounded to the nearest pixel, halves away from zero, as std::lround does
-// (without its call: a paint rounds every point of the span).
+// (without its call and without a branch: a paint rounds every point of the
+// span, and whether a point lies nearer the next pixel is anyone's guess).
 int roundedColumn(double x)
 {
-    int c = static_cast<int>(x); // towards zero
-    const double rest = x - c;   // exact
-    if (rest >= 0.5) ++c;
-    else if (rest <= -0.5) --c;
-    return c;
+    const int c = static_cast<int>(x); // towards zero
+    const double rest = x - c;         // exact
+    return c + static_cast<int>(rest >= 0.5) - static_cast<int>(rest <= -0.5);
 }
 
 // A time step of round seconds that puts five or six labels on the span.
