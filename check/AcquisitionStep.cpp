@@ -137,7 +137,9 @@ StepResult acquisitionStep(const AcquisitionRun& run, const std::vector<std::str
     const double expectedRate = expectedBlockRate();
     const double tolPct = lim.blockRateTolPct;
     const long received = static_cast<long>(run.stream.received);
-    const long lost = static_cast<long>(run.stream.lost);
+    // Lost as the acquisition window counts it: overwritten in the driver, or
+    // due by the scan clock and never come.
+    const long lost = static_cast<long>(run.stream.lost + run.record.missing());
     const std::optional<double> rate = run.arrivalsByPc().rate();
     ArrivalSeries& series = a.series.arrivals.emplace();
     for (const auto& [blocks, seconds] : run.arrivals.points()) series.arrivals.push_back({seconds, blocks});
@@ -177,13 +179,13 @@ StepResult acquisitionStep(const AcquisitionRun& run, const std::vector<std::str
     const RunRecord& record = run.record;
     a.figures.push_back({"expected_blocks", static_cast<double>(record.expected())});
     a.figures.push_back({"blocks", static_cast<double>(record.received())});
-    a.figures.push_back({"lost", static_cast<double>(record.lost()), {}, 0.0});
+    a.figures.push_back({"lost", static_cast<double>(record.totalLost()), {}, 0.0});
     a.figures.push_back({"largest_waiting_blocks", static_cast<double>(record.largestWaiting()), {}, double(kBufs)});
     a.figures.push_back({"longest_interval_seconds", record.longestInterval()});
     a.figures.push_back({"stream_faults", static_cast<double>(earlierFaults.size() + run.stream.faults.size()), {}, 0.0});
     a.summary += format("; run record: %lld expected, %lld received, %lld lost, at most %d waiting, longest interval %.3f s",
                         static_cast<long long>(record.expected()), static_cast<long long>(record.received()),
-                        static_cast<long long>(record.lost()), record.largestWaiting(), record.longestInterval());
+                        static_cast<long long>(record.totalLost()), record.largestWaiting(), record.longestInterval());
     return a;
 }
 

@@ -152,6 +152,26 @@ TEST(RunRecordOfTheCheck, AStallShowsItsIntervalItsBacklogAndTheLostBlocks)
     EXPECT_TRUE(named) << textReport(b.report);
 }
 
+TEST(RunRecordOfTheCheck, BlocksTheDriverDropsWithoutAWordCountAsLost)
+{
+    // Lost as the acquisition window counts it: what the scan clock owed and
+    // never came counts, not only what the driver says it overwrote.
+    for (const char* fault : {"drop-every=3", "drop-every=5"}) {
+        const BenchRun b(fault);
+        const StepResult* a = b.step("acquisition");
+        ASSERT_NE(a, nullptr) << fault;
+        EXPECT_EQ(a->outcome, Outcome::Fail) << fault;
+        const double lost = b.figure("acquisition", "lost");
+        EXPECT_GE(lost, 1) << fault << "\n" << a->summary;
+        // Every block the clock owed was received or lost, but for the block
+        // allowed for timing.
+        EXPECT_NEAR(b.figure("acquisition", "blocks") + lost, b.figure("acquisition", "expected_blocks"), 1) << fault;
+        const std::string said = std::to_string(static_cast<long>(lost)) + " lost";
+        EXPECT_NE(a->summary.find("%), " + said), std::string::npos) << fault << "\n" << a->summary;
+        EXPECT_NE(a->summary.find("received, " + said), std::string::npos) << fault << "\n" << a->summary;
+    }
+}
+
 TEST(BenchReports, JunitMessagesRoundTheirValuesAsTheTextDoes)
 {
     // Each value a <failure> names outside its limits is written with the
