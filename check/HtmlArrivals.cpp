@@ -16,7 +16,11 @@ namespace {
 constexpr HtmlText kArrivals = {"Blocks counted at each poll against the scan clock's rate and its band; a ringed "
                              "cross marks a count outside it",
                              "每次查询时累计的数据块数，与扫描时钟速率及其容差带对照；带圈叉号标出超出的计数"};
-constexpr HtmlText kSecondsAxis = {"seconds into the check (PC clock)", "检测开始后的秒数（PC 时钟）"};
+constexpr HtmlText kSecondsAxis = {"seconds from the start of the acquisition (PC clock)",
+                                 "自采集开始起的秒数（PC 时钟）"};
+constexpr HtmlText kClockLabel = {"scan clock %s blocks/s ± %s %%", "扫描时钟 %s 块/秒 ± %s %%"};
+constexpr HtmlText kFittedLabel = {", fitted %s", "，拟合 %s"};
+constexpr HtmlText kLostLabel = {", lost %ld", "，丢失 %ld"};
 constexpr HtmlText kBlocksAxis = {"blocks", "数据块"};
 
 constexpr HtmlText kLostInLap = {"block %lld lost (overwritten in a lap at %s s)",
@@ -87,7 +91,7 @@ void markFaults(SvgPlot& plot, const ArrivalSeries& a, Language language)
     std::vector<LegendEntry> legend;
     for (const BlockFault& f : a.faults) {
         const FaultLook look = faultLook(f.kind);
-        plot.mark({a.startSeconds + f.seconds, static_cast<double>(f.block)}, look.shape, look.cssClass,
+        plot.mark({f.seconds, static_cast<double>(f.block)}, look.shape, look.cssClass,
                   faultText(f, language), std::string(look.cssClass) + ":" + std::to_string(f.block));
         const bool listed = std::any_of(legend.begin(), legend.end(),
                                         [&](const LegendEntry& e) { return e.cssClass == look.cssClass; });
@@ -117,18 +121,21 @@ std::string faultCaption(const ArrivalSeries& a, Language language)
 // The arrivals against the line the scan clock draws from the first one, its
 // band the rate's tolerance plus one block; the fitted rate as a line; the
 // faulty blocks marked. Without an arrival (a QueryBuf that always fails)
-// the line starts at StartIntr and runs to the last fault.
+// the line starts at StartIntr and runs to the last fault. Time runs from
+// StartIntr, as the faults' times do in the caption.
 std::string arrivalPlot(const ArrivalSeries& a, Language language)
 {
-    double lastFault = a.startSeconds;
-    for (const BlockFault& f : a.faults) lastFault = std::max(lastFault, a.startSeconds + f.seconds);
-    const BlockArrival first = a.arrivals.empty() ? BlockArrival{a.startSeconds, 0.0} : a.arrivals.front();
-    const BlockArrival last = a.arrivals.empty() ? BlockArrival{lastFault, 0.0} : a.arrivals.back();
+    std::vector<BlockArrival> arrivals;
+    for (const BlockArrival& b : a.arrivals) arrivals.push_back({b.seconds - a.startSeconds, b.blocks});
+    double lastFault = 0.0;
+    for (const BlockFault& f : a.faults) lastFault = std::max(lastFault, f.seconds);
+    const BlockArrival first = arrivals.empty() ? BlockArrival{0.0, 0.0} : arrivals.front();
+    const BlockArrival last = arrivals.empty() ? BlockArrival{lastFault, 0.0} : arrivals.back();
     const auto owed = [&](double seconds, double pct) {
         return first.blocks + a.expectedBlocksPerSecond * (1 + pct / 100) * (seconds - first.seconds);
     };
     std::vector<double> xs, ys;
-    for (const BlockArrival& b : a.arrivals) {
+    for (const BlockArrival& b : arrivals) {
         xs.push_back(b.seconds);
         ys.push_back(b.blocks);
     }
@@ -136,7 +143,7 @@ std::string arrivalPlot(const ArrivalSeries& a, Language language)
     std::vector<double> markXs;
     std::vector<double> markYs = {0.0, owed(end, a.tolerancePct) + 1};
     for (const BlockFault& f : a.faults) {
-        markXs.push_back(a.startSeconds + f.seconds);
+        markXs.push_back(f.seconds);
         if (f.kind != BlockFaultKind::QueryBufFailed) markYs.push_back(static_cast<double>(f.block));
     }
     const PlotRange y = rangeAround(ys, markYs);
@@ -149,14 +156,15 @@ std::string arrivalPlot(const ArrivalSeries& a, Language language)
         plot.polyline({{first.seconds, first.blocks},
                        {end, first.blocks + *a.fittedBlocksPerSecond * (end - first.seconds)}},
                       "line");
-    for (const BlockArrival& b : a.arrivals) {
+    for (const BlockArrival& b : arrivals) {
         const bool off = b.blocks > owed(b.seconds, a.tolerancePct) + 1 || b.blocks < owed(b.seconds, -a.tolerancePct) - 1;
         plot.point({b.seconds, b.blocks}, off, svgNumber(b.seconds, 3) + " s: " + svgNumber(b.blocks, 0));
     }
-    std::string text = "scan clock " + svgNumber(a.expectedBlocksPerSecond, 3) + " blocks/s ± " +
-                       svgNumber(a.tolerancePct, 3) + " %";
-    if (a.fittedBlocksPerSecond) text += ", fitted " + svgNumber(*a.fittedBlocksPerSecond, 3);
-    text += ", lost " + std::to_string(a.lost);
+    std::string text = format(in(language, kClockLabel), svgNumber(a.expectedBlocksPerSecond, 3).c_str(),
+                              svgNumber(a.tolerancePct, 3).c_str());
+    if (a.fittedBlocksPerSecond)
+        text += format(in(language, kFittedLabel), svgNumber(*a.fittedBlocksPerSecond, 3).c_str());
+    text += format(in(language, kLostLabel), a.lost);
     plot.label({first.seconds, y.hi - 0.06 * (y.hi - y.lo)}, text);
     markFaults(plot, a, language);
     plot.xAxis(in(language, kSecondsAxis), 6);

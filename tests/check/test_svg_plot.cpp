@@ -146,6 +146,32 @@ TEST(ArrivalPlot, MarksEveryFaultyBlockAndNoneOfAHealthyRun)
     EXPECT_EQ(count(svg, "class=\"key "), 2u) << svg;
 }
 
+// The value of the first attribute `name` at or after `from` in the SVG.
+std::string attributeFrom(const std::string& svg, size_t from, const std::string& name)
+{
+    const size_t at = from == std::string::npos ? from : svg.find(" " + name + "=\"", from);
+    if (at == std::string::npos) return "(no " + name + ")";
+    const size_t value = at + name.size() + 3;
+    return svg.substr(value, svg.find('"', value) - value);
+}
+
+TEST(ArrivalPlot, TheTimeAxisRunsFromTheStartOfTheAcquisitionAsTheCaptionDoes)
+{
+    // The third arrival came 0.6 s after StartIntr (2.1 s into the check); a
+    // QueryBuf that failed then is drawn where that arrival is.
+    ArrivalSeries a = steadyArrivals();
+    a.faults = {{BlockFaultKind::QueryBufFailed, 3, 0.6}};
+    const std::string svg = arrivalPlot(a, kx::Language::English);
+    EXPECT_NE(svg.find("<title>0.6 s: 3</title>"), std::string::npos) << svg;
+    EXPECT_NE(svg.find("seconds from the start of the acquisition"), std::string::npos);
+    const size_t point = svg.find("<title>0.6 s: 3</title>");
+    ASSERT_NE(point, std::string::npos);
+    const std::string cx = attributeFrom(svg, svg.rfind("<circle", point), "cx");
+    EXPECT_EQ(attributeFrom(svg, svg.find("class=\"mark querybuf\""), "x1"), cx) << svg;
+    // The in-plot label speaks the page's language.
+    EXPECT_NE(arrivalPlot(a, kx::Language::Chinese).find("扫描时钟 5 块/秒"), std::string::npos);
+}
+
 TEST(ArrivalPlot, TheCaptionNamesTheFaultyBlocksInTheOrderTheyHappenedAndCountsTheRest)
 {
     ArrivalSeries a = steadyArrivals();
