@@ -377,8 +377,9 @@ StepResult isolationStep(const std::vector<WalkLevel>& levels, const CheckLimits
                                           allowed});
             if (off)
                 s.details.push_back(format("channel %d moves by %+.3f codes while DA%d swings alone from 000 to FFF "
-                                           "(limit %.3f): crosstalk from channel %d?",
-                                           holder + 1, moved, da, allowed, da + 1));
+                                           "(limit %.3f + %.3f measurement uncertainty): crosstalk from channel %d?",
+                                           holder + 1, moved, da, limits.isolationCodes,
+                                           allowed - limits.isolationCodes, da + 1));
         }
     }
     std::string checked = "channels 1 and 2 apart, neither picks up the other's D/A";
@@ -407,8 +408,9 @@ StepResult isolationStep(const std::vector<WalkLevel>& levels, const CheckLimits
                 }
             }
             if (!named)
-                s.details.push_back(format("channel %d moves by %.3f codes while the D/As walk (limit %.3f)", ch + 1,
-                                           spread, allowed));
+                s.details.push_back(format("channel %d moves by %.3f codes while the D/As walk (limit %.3f + %.3f "
+                                           "measurement uncertainty)",
+                                           ch + 1, spread, limits.isolationCodes, allowed - limits.isolationCodes));
         }
     } else {
         checked += "; channels 3 and 4 not (--skip-counter)";

@@ -98,7 +98,7 @@ std::vector<FaultCase> faultCases()
         {"channels 1 and 3 shorted", wiring("da0,da1,da0,counter2"), {"isolation", "counter1"}, "isolation",
          "channel 3 follows DA0: channels 1 and 3 shorted?"},
         {"channel 2 picks up 1 % of channel 1", fault("crosstalk=1:2:0.01"), {"da1"}, "isolation",
-         "while DA0 swings alone from 000 to FFF (limit ", "): crosstalk from channel 1?"},
+         "while DA0 swings alone from 000 to FFF (limit 2.000 + ", " measurement uncertainty): crosstalk from channel 1?"},
         // Counter 1's square wave leaking into channel 1 while the counters run
         // is that channel's noise, not blocks out of order.
         {"channel 1 picks up 2 % of channel 3", fault("crosstalk=3:1:0.02"), {}, "noise", "channel 1 noise ",
