@@ -82,6 +82,9 @@ private:
     bool initialised_ = false;
     // Faults of the driver before the acquisition step: Initial, the walk's block stream.
     std::vector<std::string> earlierFaults_;
+    // The walk's faulty blocks one by one, for the acquisition's figure.
+    std::vector<BlockFault> walkBlockFaults_;
+    int64_t walkBlockFaultsNotKept_ = 0;
     // Channels 1 and 2 whose A/D the walk found with a bit that never changes:
     // what they read says nothing about the layout or the noise.
     std::array<bool, 2> adFaulty_{false, false};
@@ -279,6 +282,8 @@ void CardChecker::walk(std::vector<StepResult>& steps)
     setDa(0, 0x800);
     setDa(1, 0x800);
     for (const std::string& f : stream.record().faults) earlierFaults_.push_back(f);
+    walkBlockFaults_ = stream.record().blockFaults;
+    walkBlockFaultsNotKept_ = stream.record().blockFaultsNotKept;
     if (!initialised_ || stream.record().broken()) {
         for (Step step : {Step::Da0, Step::Da1, Step::Isolation}) steps.push_back(notJudged(step));
         return;
@@ -370,6 +375,10 @@ void CardChecker::acquisition(std::vector<StepResult>& steps)
     const int divisor1 = std::clamp(static_cast<int>(std::lround(divisor2 * 0.8)), 2, 65535);
     const AcquisitionRun run = collectAcquisition(divisor1, divisor2);
     StepResult a = acquisitionStep(run, earlierFaults_, lim_, s_.analog);
+    if (a.series.arrivals) {
+        a.series.arrivals->walkFaults = walkBlockFaults_;
+        a.series.arrivals->walkFaultsNotKept = walkBlockFaultsNotKept_;
+    }
     const bool broken = !run.started || !streamFaults(run, lim_).empty();
 
     CounterRun c;

@@ -131,6 +131,10 @@ struct ArrivalSeries {
     std::vector<BlockFault> faults;
     int64_t faultsNotKept = 0;
     double startSeconds = 0.0; // StartIntr, on the arrivals' clock
+    // The D/A walk's faulty blocks, on the walk's own clock (its seconds
+    // since its StartIntr), and those found beyond what was kept of them.
+    std::vector<BlockFault> walkFaults;
+    int64_t walkFaultsNotKept = 0;
 };
 
 // One channel's level means while a D/A it must not follow swings: the

@@ -32,6 +32,13 @@ constexpr HtmlText kUndelivered = {"block %lld not delivered (at %s s)", "第 %l
 constexpr HtmlText kQueryBufFailed = {"QueryBuf failed at %s s", "QueryBuf 在 %s 秒时失败"};
 constexpr HtmlText kMarked = {"Marked in the block arrivals (seconds from the start of the acquisition): ",
                            "数据块到达图中标出（自采集开始起的秒数）："};
+constexpr HtmlText kWalkMarked = {"Marked in the D/A walk's blocks (seconds from the start of the walk): ",
+                                "D/A 扫描的数据块中标出（自扫描开始起的秒数）："};
+constexpr HtmlText kWalkFaults = {"The D/A walk's faulty blocks, each where it happened",
+                                "D/A 扫描中的故障数据块，各在其发生之处"};
+constexpr HtmlText kWalkSecondsAxis = {"seconds from the start of the D/A walk (PC clock)",
+                                     "自 D/A 扫描开始起的秒数（PC 时钟）"};
+constexpr HtmlText kBlockNumberAxis = {"block", "块号"};
 constexpr HtmlText kMoreMarked = {"and %lld more", "另有 %lld 处"};
 constexpr HtmlText kNotKept = {"%lld more faulty blocks were only counted", "另有 %lld 个故障块只计数未标出"};
 constexpr const char* kListSeparator[] = {"; ", "；"};
@@ -86,10 +93,10 @@ constexpr size_t kMaxNamedFaults = 12;
 
 // The faulty blocks where they happened, each at its number on the count's
 // axis (a failed QueryBuf across the panel), and a legend of the kinds shown.
-void markFaults(SvgPlot& plot, const ArrivalSeries& a, Language language)
+void markFaults(SvgPlot& plot, const std::vector<BlockFault>& faults, Language language)
 {
     std::vector<LegendEntry> legend;
-    for (const BlockFault& f : a.faults) {
+    for (const BlockFault& f : faults) {
         const FaultLook look = faultLook(f.kind);
         plot.mark({f.seconds, static_cast<double>(f.block)}, look.shape, look.cssClass,
                   faultText(f, language), std::string(look.cssClass) + ":" + std::to_string(f.block));
@@ -100,22 +107,46 @@ void markFaults(SvgPlot& plot, const ArrivalSeries& a, Language language)
     plot.legend(legend);
 }
 
-} // namespace
-
-std::string faultCaption(const ArrivalSeries& a, Language language)
+// The caption's line naming faulty blocks in the order they happened, the
+// rest counted; empty for none.
+std::string namedFaults(const std::vector<BlockFault>& found, int64_t notKept, const HtmlText& lead,
+                        Language language)
 {
-    if (a.faults.empty() && a.faultsNotKept == 0) return {};
+    if (found.empty() && notKept == 0) return {};
     const char* separator = kListSeparator[language == Language::English ? 0 : 1];
     std::string names;
-    const std::vector<BlockFault> faults = byTime(a.faults);
+    const std::vector<BlockFault> faults = byTime(found);
     for (size_t i = 0; i < faults.size() && i < kMaxNamedFaults; ++i)
         names += (i ? separator : "") + faultText(faults[i], language);
     if (faults.size() > kMaxNamedFaults)
         names += separator + format(in(language, kMoreMarked), static_cast<long long>(faults.size() - kMaxNamedFaults));
-    if (a.faultsNotKept > 0)
-        names += (names.empty() ? "" : separator) +
-                 format(in(language, kNotKept), static_cast<long long>(a.faultsNotKept));
-    return "<span class=\"marks\">" + xmlEscape(std::string(in(language, kMarked)) + names) + "</span>";
+    if (notKept > 0)
+        names += (names.empty() ? "" : separator) + format(in(language, kNotKept), static_cast<long long>(notKept));
+    return "<span class=\"marks\">" + xmlEscape(std::string(in(language, lead)) + names) + "</span>";
+}
+
+} // namespace
+
+std::string faultCaption(const ArrivalSeries& a, Language language)
+{
+    return namedFaults(a.faults, a.faultsNotKept, kMarked, language) +
+           namedFaults(a.walkFaults, a.walkFaultsNotKept, kWalkMarked, language);
+}
+
+std::string walkFaultPlot(const ArrivalSeries& a, Language language)
+{
+    if (a.walkFaults.empty()) return {};
+    std::vector<double> xs = {0.0};
+    std::vector<double> ys = {0.0};
+    for (const BlockFault& f : a.walkFaults) {
+        xs.push_back(f.seconds);
+        if (f.kind != BlockFaultKind::QueryBufFailed) ys.push_back(static_cast<double>(f.block));
+    }
+    SvgPlot plot(640, 160, rangeAround(xs, {}), rangeAround(ys, {}));
+    markFaults(plot, a.walkFaults, language);
+    plot.xAxis(in(language, kWalkSecondsAxis), 6);
+    plot.yAxis(in(language, kBlockNumberAxis));
+    return titled("walk-faults", in(language, kWalkFaults), plot.svg(in(language, kWalkFaults)));
 }
 
 // The arrivals against the line the scan clock draws from the first one, its
@@ -166,7 +197,7 @@ std::string arrivalPlot(const ArrivalSeries& a, Language language)
         text += format(in(language, kFittedLabel), svgNumber(*a.fittedBlocksPerSecond, 3).c_str());
     text += format(in(language, kLostLabel), a.lost);
     plot.label({first.seconds, y.hi - 0.06 * (y.hi - y.lo)}, text);
-    markFaults(plot, a, language);
+    markFaults(plot, a.faults, language);
     plot.xAxis(in(language, kSecondsAxis), 6);
     plot.yAxis(in(language, kBlocksAxis));
     return titled("block-arrivals", in(language, kArrivals), plot.svg(in(language, kArrivals)));

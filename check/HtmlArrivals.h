@@ -11,7 +11,12 @@ namespace kx::check {
 
 std::string arrivalPlot(const ArrivalSeries& arrivals, Language language);
 
-// The line of the figure's caption that names the faulty blocks marked; empty for none.
+// The lines of the figure's caption that name the faulty blocks marked, the
+// acquisition's and the D/A walk's; empty for none.
 std::string faultCaption(const ArrivalSeries& arrivals, Language language);
+
+// The D/A walk's faulty blocks, each at its time and number; empty when the
+// walk had none (its blocks' arrivals are not drawn: its levels are).
+std::string walkFaultPlot(const ArrivalSeries& arrivals, Language language);
 
 } // namespace kx::check

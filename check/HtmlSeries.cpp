@@ -216,6 +216,7 @@ std::string seriesPlots(const StepSeries& series, Language language)
     if (series.counterTrace && !series.counterTrace->volts.empty()) out += tracePlot(*series.counterTrace, language);
     if (series.arrivals && (!series.arrivals->arrivals.empty() || !series.arrivals->faults.empty()))
         out += arrivalPlot(*series.arrivals, language);
+    if (series.arrivals) out += walkFaultPlot(*series.arrivals, language);
     for (const CodeHistogram& h : series.histograms)
         out += histogramPlot(h, series.noiseRmsMaxCodes, series.noisePpMaxCodes, language);
     return out;

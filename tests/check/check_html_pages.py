@@ -42,21 +42,24 @@ SERIES = {"digital": ["digital-patterns"], "da0": ["da-levels"], "da1": ["da-lev
           "counter2": ["counter-trace"], "acquisition": ["block-arrivals"]}
 
 # The faulty blocks of the acquisition one by one: name, options, the marks
-# of the block arrivals (kind:block), what the figure's caption names.
+# of the block arrivals (kind:block), what the figure's caption names, and
+# the marks of the D/A walk's own faulty blocks.
 MARKS = [
     ("marks-repeat", ["--sim-fault", "repeat-block=7"], {"repeated:7", "repeated:14"},
-     ["block 7 repeated (at 1.4 s)", "block 14 repeated (at 2.8 s)"]),
+     ["block 7 repeated (at 1.4 s)", "block 14 repeated (at 2.8 s)", "block 7 repeated (at 0.14 s)"], {"repeated:7"}),
     ("marks-repeat-zh", ["--sim-fault", "repeat-block=7"], {"repeated:7", "repeated:14"},
-     ["第 7 块重复（1.4 秒时）", "第 14 块重复"]),
+     ["第 7 块重复（1.4 秒时）", "第 14 块重复", "D/A 扫描的数据块中标出"], {"repeated:7"}),
     ("marks-drop", ["--sim-fault", "drop-every=3"], {"lost:6", "lost:9", "lost:12", "lost:15"},
-     ["block 6 lost (due by the scan clock at 1.2 s", "block 15 lost"]),
-    ("marks-querybuf", ["--sim-fault", "querybuf-error=40"], {"querybuf:0"}, ["QueryBuf failed at 0.2 s"]),
-    ("marks-empty", ["--sim-fault", "empty-take=5"], {"undelivered:5"}, ["block 5 not delivered (at 1 s)"]),
+     ["block 6 lost (due by the scan clock at 1.2 s", "block 15 lost"], set()),
+    ("marks-querybuf", ["--sim-fault", "querybuf-error=40"], {"querybuf:0"}, ["QueryBuf failed at 0.2 s"],
+     {"querybuf:7"}),
+    ("marks-empty", ["--sim-fault", "empty-take=5"], {"undelivered:5"}, ["block 5 not delivered (at 1 s)"],
+     {"undelivered:5"}),
     ("marks-overrun", ["--sim-fault", "overrun=40"], {"lost:1", "lost:2"},
-     ["block 1 lost (overwritten in a lap at 0.2 s)", "block 2 lost"]),
+     ["block 1 lost (overwritten in a lap at 0.2 s)", "block 2 lost"], {"lost:8", "lost:9"}),
     ("marks-several", ["--sim-fault", "repeat-block=7", "--sim-fault", "empty-take=5", "--sim-fault",
                        "querybuf-error=300"], {"undelivered:5", "repeated:7", "repeated:14", "querybuf:7"},
-     ["block 5 not delivered", "block 7 repeated", "QueryBuf failed at 1.5 s"]),
+     ["block 5 not delivered", "block 7 repeated", "QueryBuf failed at 1.5 s"], {"undelivered:5", "repeated:7"}),
 ]
 
 failures = []
@@ -190,10 +193,10 @@ def check_page(case, options, verdict, faulty, faulty_series):
         fail(case, f"lang {lang}")
 
 
-def check_marks(case, options, keys, named):
+def check_marks(case, options, keys, named, walk_keys):
     """The block arrivals mark each faulty block of the acquisition, of its
     kind, with a tooltip naming it, a legend entry a kind, and the caption
-    names them."""
+    names them; the D/A walk's faulty blocks have a plot of their own."""
     path = os.path.join(WORK, case + ".html")
     language = [] if case.endswith("-zh") else ["--language", "en"]
     subprocess.run([PAGE, path] + IDENTITY + language + options, capture_output=True, text=True)
@@ -206,8 +209,14 @@ def check_marks(case, options, keys, named):
     marks = fault_marks(plot)
     if sorted(k for k, _ in marks) != sorted(keys):
         fail(case, f"marks {sorted(k for k, _ in marks)}, expected {sorted(keys)}")
-    if len(fault_marks(doc)) != len(marks):
-        fail(case, "faulty blocks marked outside the block arrivals")
+    walk = series_plots(fig).get("walk-faults")
+    walk_marks = fault_marks(walk) if walk is not None else []
+    if sorted(k for k, _ in walk_marks) != sorted(walk_keys):
+        fail(case, f"walk marks {sorted(k for k, _ in walk_marks)}, expected {sorted(walk_keys)}")
+    if (walk is None) != (not walk_keys):
+        fail(case, "a plot of the walk's faulty blocks without any, or none with some")
+    if len(fault_marks(doc)) != len(marks) + len(walk_marks):
+        fail(case, "faulty blocks marked outside the block arrivals and the walk's plot")
     for key, tip in marks:
         number = key.split(":")[1]
         if key.startswith("querybuf") and "QueryBuf" not in tip or not key.startswith("querybuf") and number not in tip:
@@ -266,8 +275,8 @@ def check_unwritable():
 os.makedirs(WORK, exist_ok=True)
 for name, options, verdict, faulty, faulty_series in CASES:
     check_page(name, options, verdict, faulty, faulty_series)
-for name, options, keys, named in MARKS:
-    check_marks(name, options, keys, named)
+for name, options, keys, named, walk_keys in MARKS:
+    check_marks(name, options, keys, named, walk_keys)
 check_backend_error()
 check_unwritable()
 for f in failures:

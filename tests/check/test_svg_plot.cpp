@@ -190,6 +190,23 @@ TEST(ArrivalPlot, TheCaptionNamesTheFaultyBlocksInTheOrderTheyHappenedAndCountsT
     EXPECT_EQ(count(arrivalPlot(a, kx::Language::English), "class=\"mark "), 22u);
 }
 
+TEST(ArrivalPlot, TheWalksFaultyBlocksHaveAPlotAndACaptionLineOfTheirOwn)
+{
+    ArrivalSeries a = steadyArrivals();
+    EXPECT_EQ(walkFaultPlot(a, kx::Language::English), "");
+    a.walkFaults = {{BlockFaultKind::Repeated, 7, 0.14}, {BlockFaultKind::Undelivered, 5, 0.1}};
+    const std::string walk = walkFaultPlot(a, kx::Language::English);
+    EXPECT_EQ(count(walk, "class=\"mark "), 2u) << walk;
+    EXPECT_EQ(count(walk, "data-key=\"repeated:7\""), 1u) << walk;
+    EXPECT_EQ(count(walk, "data-key=\"undelivered:5\""), 1u) << walk;
+    EXPECT_EQ(count(walk, "class=\"key "), 2u) << walk;
+    // The acquisition's plot keeps to the acquisition's blocks.
+    EXPECT_EQ(count(arrivalPlot(a, kx::Language::English), "class=\"mark "), 0u);
+    EXPECT_EQ(faultCaption(a, kx::Language::English),
+              "<span class=\"marks\">Marked in the D/A walk&apos;s blocks (seconds from the start of the walk): "
+              "block 5 not delivered (at 0.1 s); block 7 repeated (at 0.14 s)</span>");
+}
+
 TEST(JsonForScriptElement, CannotCloseItsElementAndReadsBackTheSame)
 {
     const std::string json = R"({"serial":"</script><script>alert(1)</script>","note":"a & b <!-- c -->"})";
