@@ -5,8 +5,29 @@
 #include <cstdint>
 
 #include "check/Escape.h"
+#include "common/HexDisplay.h"
 
 namespace kx::check {
+namespace {
+
+// A step's figures as one object, each name with its value.
+Json jsonFigures(const std::vector<Measurement>& figures)
+{
+    Json out = Json::object();
+    for (const Measurement& m : figures) out[jsonText(m.name).get<std::string>()] = jsonNumber(m.value);
+    return out;
+}
+
+// Each part's time and the whole check's ("total").
+Json jsonPhaseSeconds(const CheckReport& run)
+{
+    Json out = Json::object();
+    for (const PhaseTime& p : run.phases) out[jsonText(p.name).get<std::string>()] = jsonNumber(p.seconds);
+    out["total"] = jsonNumber(run.seconds);
+    return out;
+}
+
+} // namespace
 
 Json jsonText(const std::string& text)
 {
@@ -56,18 +77,30 @@ Json jsonNumberOrText(const std::string& text)
     return number.is_number() ? number : jsonText(text);
 }
 
-Json jsonFigures(const std::vector<Measurement>& figures)
+Json jsonRunObject(const CheckReport& r)
 {
-    Json out = Json::object();
-    for (const Measurement& m : figures) out[jsonText(m.name).get<std::string>()] = jsonNumber(m.value);
-    return out;
-}
-
-Json jsonPhaseSeconds(const CheckReport& run)
-{
-    Json out = Json::object();
-    for (const PhaseTime& p : run.phases) out[jsonText(p.name).get<std::string>()] = jsonNumber(p.seconds);
-    out["total"] = jsonNumber(run.seconds);
+    Json out;
+    out["card"] = r.head.cardNo;
+    out["base"] = r.head.base ? jsonText(hexDisplay(*r.head.base)) : Json(nullptr);
+    out["steps"] = Json::array();
+    for (const StepResult& s : r.steps) {
+        Json step;
+        step["step"] = s.name();
+        step["result"] = outcomeWord(s.outcome);
+        step["phase"] = s.phase();
+        // The time of the part of the run that measured it, shared with the other steps of that part.
+        for (const PhaseTime& p : r.phases)
+            if (p.name == s.phase()) step["seconds"] = jsonNumber(p.seconds);
+        step["summary"] = jsonText(s.summary);
+        step["details"] = jsonTexts(s.details);
+        step["figures"] = jsonFigures(s.figures);
+        out["steps"].push_back(std::move(step));
+    }
+    out["seconds"] = jsonPhaseSeconds(r);
+    out["not_tested"] = jsonTexts(r.notTested());
+    out["not_covered"] = jsonTexts(CheckReport::notCovered());
+    out["verdict"] = verdictWord(r.verdict());
+    if (!r.error.empty()) out["error"] = jsonText(r.error);
     return out;
 }
 

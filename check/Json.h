@@ -29,11 +29,11 @@ Json jsonNumber(double value);
 // "1.5", "1e3"); any other as a string ("2026-01", "v3", "01").
 Json jsonNumberOrText(const std::string& text);
 
-// A step's figures as one object, each name with its value.
-Json jsonFigures(const std::vector<Measurement>& figures);
-
-// Each part's time and the whole check's ("total").
-Json jsonPhaseSeconds(const CheckReport& run);
+// What --json prints of a run, members in its order: the card and its base;
+// each step's name, result, part of the run with its time, summary, details
+// and figures; each part's time; what was not tested or not covered; the
+// verdict, and the error of a run that could not be made.
+Json jsonRunObject(const CheckReport& run);
 
 // The object on one line of its own, members in the order they were added.
 std::string jsonLine(const Json& object);

@@ -102,18 +102,12 @@ std::string jsonFileReport(const CheckReport& r)
     // needs besides: the head, the identity, the limits, each figure against
     // its limits and each step's time.
     const ReportHead& h = r.head;
-    Json out;
-    out["card"] = h.cardNo;
-    out["base"] = h.base ? jsonText(hexDisplay(*h.base)) : Json(nullptr);
-    out["steps"] = Json::array();
-    for (const StepResult& s : r.steps) {
-        Json step;
-        step["step"] = s.name();
-        step["result"] = outcomeWord(s.outcome);
-        step["phase"] = s.phase();
-        step["summary"] = jsonText(s.summary);
-        step["details"] = jsonTexts(s.details);
-        step["figures"] = jsonFigures(s.figures);
+    Json out = jsonRunObject(r);
+    for (size_t i = 0; i < r.steps.size(); ++i) {
+        const StepResult& s = r.steps[i];
+        Json& step = out["steps"][i];
+        // The part's time after the figures here, whether or not --json had one.
+        step.erase("seconds");
         step["seconds"] = jsonNumber(r.phaseSeconds(s));
         if (s.outcome == Outcome::Skip) step["skip_reason"] = jsonText(s.summary);
         Json values = Json::array();
@@ -127,13 +121,7 @@ std::string jsonFileReport(const CheckReport& r)
             values.push_back(std::move(value));
         }
         step["values"] = std::move(values);
-        out["steps"].push_back(std::move(step));
     }
-    out["seconds"] = jsonPhaseSeconds(r);
-    out["not_tested"] = jsonTexts(r.notTested());
-    out["not_covered"] = jsonTexts(CheckReport::notCovered());
-    out["verdict"] = verdictWord(r.verdict());
-    if (!r.error.empty()) out["error"] = jsonText(r.error);
 
     out["program"] = jsonText(h.program);
     out["backend"] = jsonText(h.backend);

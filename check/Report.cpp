@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "check/Json.h"
-#include "common/HexDisplay.h"
 
 namespace kx::check {
 namespace {
@@ -63,31 +62,6 @@ std::string textReport(const CheckReport& r, bool verbose)
     return out + verdictLine(r) + "\n";
 }
 
-std::string jsonReport(const CheckReport& r)
-{
-    Json out;
-    out["card"] = r.head.cardNo;
-    out["base"] = r.head.base ? jsonText(hexDisplay(*r.head.base)) : Json(nullptr);
-    out["steps"] = Json::array();
-    for (const StepResult& s : r.steps) {
-        Json step;
-        step["step"] = s.name();
-        step["result"] = outcomeWord(s.outcome);
-        step["phase"] = s.phase();
-        // The time of the part of the run that measured it, shared with the other steps of that part.
-        for (const PhaseTime& p : r.phases)
-            if (p.name == s.phase()) step["seconds"] = jsonNumber(p.seconds);
-        step["summary"] = jsonText(s.summary);
-        step["details"] = jsonTexts(s.details);
-        step["figures"] = jsonFigures(s.figures);
-        out["steps"].push_back(std::move(step));
-    }
-    out["seconds"] = jsonPhaseSeconds(r);
-    out["not_tested"] = jsonTexts(r.notTested());
-    out["not_covered"] = jsonTexts(CheckReport::notCovered());
-    out["verdict"] = verdictWord(r.verdict());
-    if (!r.error.empty()) out["error"] = jsonText(r.error);
-    return jsonLine(out);
-}
+std::string jsonReport(const CheckReport& r) { return jsonLine(jsonRunObject(r)); }
 
 } // namespace kx::check
