@@ -139,7 +139,7 @@ StepResult acquisitionStep(const AcquisitionRun& run, const std::vector<std::str
     const long received = static_cast<long>(run.stream.received);
     // Lost as the acquisition window counts it: overwritten in the driver, or
     // due by the scan clock and never come.
-    const long lost = static_cast<long>(run.stream.lost + run.record.missing());
+    const long lost = static_cast<long>(run.record.totalLost());
     const std::optional<double> rate = run.arrivalsByPc().rate();
     ArrivalSeries& series = a.series.arrivals.emplace();
     for (const auto& [blocks, seconds] : run.arrivals.points()) series.arrivals.push_back({seconds, blocks});
