@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "check/Format.h"
+#include "common/Volts.h"
 
 namespace kx::check {
 namespace {
@@ -64,7 +65,7 @@ double rmsAgainst(const std::vector<WalkLevel>& levels, int ch, int da)
 // converters' ends, where an error past full scale reads as the rail.
 bool atRail(int code, const CheckLimits& limits)
 {
-    return code <= limits.daLevelErrorCodes || code >= 4095 - limits.daLevelErrorCodes;
+    return code <= limits.daLevelErrorCodes || code >= kTopCode - limits.daLevelErrorCodes;
 }
 
 // The D/A's offset at mid-scale and its gain error at full scale (codes),
@@ -73,7 +74,7 @@ struct GainOffset {
     double offset = 0;
     double gainAtFullScale = 0;
     double residualRms = 0; // of the levels about the line: within the level limit, the D/A is linear
-    double errorAt(int code) const { return offset + gainAtFullScale * (code - 2048) / 2048.0; }
+    double errorAt(int code) const { return offset + gainAtFullScale * (code - kZeroCode) / kZeroCode; }
 };
 
 GainOffset gainOffset(const std::vector<WalkLevel>& levels, int da, const CheckLimits& limits)
@@ -82,7 +83,7 @@ GainOffset gainOffset(const std::vector<WalkLevel>& levels, int da, const CheckL
     for (const WalkLevel& l : levels) {
         const int code = da == 0 ? l.code0 : l.code1;
         if (l.alone || atRail(code, limits)) continue;
-        const double x = code - 2048.0;
+        const double x = code - kZeroCode;
         const double e = l.ch[static_cast<size_t>(da)].mean() - code;
         n += 1;
         sx += x;
@@ -94,7 +95,7 @@ GainOffset gainOffset(const std::vector<WalkLevel>& levels, int da, const CheckL
     const double d = n * sxx - sx * sx;
     if (n < 2 || !(d > 0)) return g;
     const double slope = (n * sxe - sx * se) / d;
-    g.gainAtFullScale = slope * 2048;
+    g.gainAtFullScale = slope * kZeroCode;
     g.offset = (se - slope * sx) / n;
     double sum = 0;
     for (const WalkLevel& l : levels) {
@@ -239,7 +240,7 @@ StepResult daStep(int da, const std::vector<WalkLevel>& levels, const CheckLimit
         const std::string level =
             name + "=" + hex3(code) + (l.alone ? format(" (DA%d=%s)", 1 - da, hex3(da == 0 ? l.code1 : l.code0).c_str()) : "");
         if (atRail(code, limits)) {
-            const double shortfall = code < 2048 ? mean - code : code - mean;
+            const double shortfall = code < kZeroCode ? mean - code : code - mean;
             s.series.daLevels.push_back({code, mean, mean - code, false, shortfall > lim});
             if (shortfall > lim)
                 offLevels.emplace_back(shortfall, format("%s: channel %d mean %.3f, short of the rail by %.3f codes (limit "
@@ -279,7 +280,7 @@ StepResult daStep(int da, const std::vector<WalkLevel>& levels, const CheckLimit
 
     // Bits: each bit's two steps against 2^bit at the D/A's own gain (which
     // is judged above), within what the noise allows.
-    const double gain = linear ? 1 + g.gainAtFullScale / 2048 : 1.0;
+    const double gain = linear ? 1 + g.gainAtFullScale / kZeroCode : 1.0;
     double worstStep = 0;
     int badBits = 0;
     for (int b = 0; b < 12; ++b) {
