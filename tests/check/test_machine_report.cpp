@@ -331,8 +331,9 @@ TEST(JsonFileReport, APassingAndAFailingRunParseBackWithEveryFigure)
 
 TEST(JsonFileReport, TheLimitsVersionKeepsTheTypeTheFileWritesItIn)
 {
-    // Unquoted and a JSON number by its grammar: that number; quoted, or any
-    // other text: a string. The text report and JUnit give it as written.
+    // Unquoted, a JSON number by its grammar and written back as the same
+    // text: that number; quoted, or any other text: a string. The text
+    // report and JUnit give it as written.
     const struct {
         const char* line;
         const char* text;
@@ -344,7 +345,13 @@ TEST(JsonFileReport, TheLimitsVersionKeepsTheTypeTheFileWritesItIn)
         {"2026-01", "2026-01", "2026-01"},
         {"v3", "v3", "v3"},
         {"-2", "-2", -2},
-        {"1e3", "1e3", 1000.0},
+        {"1e3", "1e3", "1e3"},           // would read back as 1000.0
+        {"4.10", "4.10", "4.10"},        // as 4.1
+        {"2.50", "2.50", "2.50"},        // as 2.5
+        {"-0", "-0", "-0"},              // as 0
+        {"18446744073709551615", "18446744073709551615", 18446744073709551615ULL}, // the largest that stays whole
+        {"18446744073709551617", "18446744073709551617", "18446744073709551617"}, // as 1.8446744073709552e+19
+        {"0.1", "0.1", 0.1},
         {"\"1.2b\"", "1.2b", "1.2b"},
         {"01", "01", "01"},
     };
