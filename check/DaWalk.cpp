@@ -192,6 +192,7 @@ StepResult daStep(int da, const std::vector<WalkLevel>& levels, const CheckLimit
         s.outcome = Outcome::Fail;
         s.summary = format("channel %d reads %.3f at every %s level: channel %d dead, or %s not wired to it", chNo,
                            levels.front().ch[static_cast<size_t>(ch)].mean(), name.c_str(), chNo, name.c_str());
+        s.pointAtBench(s.summary);
         s.figures.push_back({"spread_codes", spread});
         return s;
     }
@@ -224,6 +225,7 @@ StepResult daStep(int da, const std::vector<WalkLevel>& levels, const CheckLimit
     if (other <= limits.daLevelErrorCodes && own > limits.daLevelErrorCodes) {
         s.outcome = Outcome::Fail;
         s.summary = format("channel %d follows DA%d, not %s: channels 1 and 2 swapped?", chNo, 1 - da, name.c_str());
+        s.pointAtBench(s.summary);
         return s;
     }
 
@@ -345,10 +347,12 @@ StepResult isolationStep(const std::vector<WalkLevel>& levels, const CheckLimits
     for (const WalkLevel& l : levels) maxDiff = std::max(maxDiff, std::fabs(l.ch[0].mean() - l.ch[1].mean()));
     if (rmsAgainst(levels, 0, 1) <= tolerance && rmsAgainst(levels, 1, 0) <= tolerance) {
         s.details.push_back("channel 1 follows DA1 and channel 2 follows DA0: channels 1 and 2 swapped?");
+        s.pointAtBench(s.details.back());
     } else if (maxDiff <= tolerance) {
         s.details.push_back(format("channels 1 and 2 read alike at every level (within %.3f codes): channels 1 and 2 "
                                    "shorted?",
                                    maxDiff));
+        s.pointAtBench(s.details.back());
     }
     if (s.details.empty()) {
         // The channel of the D/A that holds stays put while the other D/A swings end to end.
@@ -404,6 +408,7 @@ StepResult isolationStep(const std::vector<WalkLevel>& levels, const CheckLimits
                 if (rmsAgainst(levels, ch, da) <= tolerance) {
                     s.details.push_back(format("channel %d follows DA%d: channels %d and %d shorted?", ch + 1, da, da + 1,
                                                ch + 1));
+                    s.pointAtBench(s.details.back());
                     named = true;
                 }
             }
