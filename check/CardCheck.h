@@ -183,6 +183,11 @@ struct StepResult {
     std::vector<std::string> details; // what failed, one line each
     std::vector<Measurement> figures;
     StepSeries series;                // for the HTML page's figures only
+    Suspect suspect = Suspect::Card;  // what a failure points at: the card, or the bench around it
+
+    // The result points at the bench: `line` (the summary or one of the
+    // details, the one that says why) ends in the advice to check the fixture.
+    void pointAtBench(std::string& line);
 
     const char* name() const { return stepName(step).name; }
     // The part of the run that measured it (see CheckReport::phases).
@@ -201,6 +206,7 @@ struct PhaseTime {
 // head, the board's identity, the limits it was judged by).
 struct CheckReport {
     ReportHead head; // runCheck sets the card and its base, the program the rest
+    RunStamp stamp;  // the program's
     BoardIdentity identity;
     LimitSet limits;
     std::vector<StepResult> steps;
