@@ -24,6 +24,14 @@ bool isBidiControl(char32_t c)
     return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
 
+// Characters that show as nothing (zero-width space, joiners, the word
+// joiner and the invisible operators, the byte-order mark, the soft hyphen):
+// "KX-01" with one inside reads as "KX-01" and is another serial.
+bool isInvisibleFormat(char32_t c)
+{
+    return (c >= 0x200B && c <= 0x200D) || (c >= 0x2060 && c <= 0x2064) || c == 0xFEFF || c == 0x00AD;
+}
+
 // Unicode's blanks, ASCII's and the others (no-break, ideographic, ...).
 bool isBlank(char32_t c)
 {
@@ -43,10 +51,11 @@ std::string printableTextError(std::string_view text, size_t maxChars)
         char32_t c = 0;
         const size_t len = utf8Sequence(text, i, &c);
         if (len == 0) return "is not UTF-8 text";
-        if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029 || c == 0xFEFF)
+        if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029)
             return "contains a control character";
         if (isNoncharacter(c)) return "contains a noncharacter";
         if (isBidiControl(c)) return "contains a bidirectional control";
+        if (isInvisibleFormat(c)) return "contains an invisible character";
         if (chars == 0) first = c;
         last = c;
         ++chars;

@@ -20,8 +20,8 @@ struct BoardIdentity {
 inline constexpr size_t kIdentityMaxLength = 64;
 
 // Empty when `text` is non-empty printable UTF-8 text of at most `maxChars`
-// characters (blanks inside allowed; no control characters, noncharacters or
-// bidirectional controls; no blank of any script at either end), else why it
+// characters (blanks inside allowed; no control characters, noncharacters,
+// bidirectional controls or invisible format characters; no blank of any script at either end), else why it
 // is not, as a phrase ("contains a control character").
 std::string printableTextError(std::string_view text, size_t maxChars);
 

@@ -193,6 +193,7 @@ StepResult CardChecker::digitalLoopback()
         s.outcome = Outcome::Fail;
         s.summary = "input reads " + hex2(wroteRead.front().second) +
                     " whatever is written: is the loopback plug fitted?";
+        s.pointAtBench(s.summary);
         return s;
     }
     for (const auto& [p, r] : wroteRead) {
@@ -440,6 +441,12 @@ void CardChecker::acquisition(std::vector<StepResult>& steps)
 
 } // namespace
 
+
+void StepResult::pointAtBench(std::string& line)
+{
+    suspect = Suspect::Bench;
+    line += std::string(" — ") + kBenchAdvice;
+}
 
 void CheckReport::describe(ReportHead reportHead, BoardIdentity board, LimitSet judgedBy)
 {

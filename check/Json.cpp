@@ -72,9 +72,11 @@ Json jsonNumberOrText(const std::string& text)
 {
     // JSON's own reader knows its grammar: a number and nothing after it
     // (a blank, which a limits file's value never has at its ends, aside).
-    // One too large for a double is not read, and stays text.
+    // A number is kept only where it is written back as the same text: a
+    // reader must find "4.10" as written, not 4.1, and a whole number past
+    // 64 bits not as a rounded double.
     Json number = Json::parse(text, nullptr, false);
-    return number.is_number() ? number : jsonText(text);
+    return number.is_number() && number.dump() == text ? number : jsonText(text);
 }
 
 Json jsonRunObject(const CheckReport& r)
@@ -87,6 +89,7 @@ Json jsonRunObject(const CheckReport& r)
         Json step;
         step["step"] = s.name();
         step["result"] = outcomeWord(s.outcome);
+        step["suspect"] = suspectWord(s.suspect);
         step["phase"] = s.phase();
         // The time of the part of the run that measured it, shared with the other steps of that part.
         for (const PhaseTime& p : r.phases)

@@ -25,8 +25,10 @@ Json jsonTexts(const std::vector<std::string>& texts);
 // value that is not finite.
 Json jsonNumber(double value);
 
-// A text that is a JSON number by its grammar as that number ("1", "-2",
-// "1.5", "1e3"); any other as a string ("2026-01", "v3", "01").
+// A text that is a JSON number by its grammar and that the number is written
+// back as, character for character, as that number ("1", "-2", "1.5"); any
+// other as a string ("2026-01", "v3", "01", "4.10", "1e3",
+// "18446744073709551617").
 Json jsonNumberOrText(const std::string& text);
 
 // What --json prints of a run, members in its order: the card and its base;

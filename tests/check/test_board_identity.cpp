@@ -44,6 +44,16 @@ TEST(IdentityText, TakesPrintableTextOfLimitedLengthOnly)
         {"KX\xE2\x80\xAE" "01", "contains a bidirectional control"}, // U+202E, right-to-left override
         {"KX\xE2\x81\xA6", "contains a bidirectional control"},   // U+2066
         {"KX\xE2\x80\x8F", "contains a bidirectional control"},   // U+200F
+        // Characters that show as nothing: the serial would read as another.
+        {"KX-\xE2\x80\x8B" "01", "contains an invisible character"}, // U+200B, zero-width space
+        {"KX\xE2\x80\x8C", "contains an invisible character"},       // U+200C, zero-width non-joiner
+        {"KX\xE2\x80\x8D", "contains an invisible character"},       // U+200D, zero-width joiner
+        {"KX\xE2\x80\x8E", "contains a bidirectional control"},      // U+200E, left-to-right mark
+        {"KX\xE2\x81\xA0", "contains an invisible character"},       // U+2060, word joiner
+        {"KX\xE2\x81\xA4", "contains an invisible character"},       // U+2064, invisible plus
+        {"\xEF\xBB\xBFKX", "contains an invisible character"},       // U+FEFF, a byte-order mark in front
+        {"KX\xC2\xAD" "01", "contains an invisible character"},       // U+00AD, soft hyphen
+        {"KX\xE2\x80\x8A" "01", ""},                                 // U+200A, hair space: a blank, seen
         {"\xC2\xA0KX", "begins or ends with a blank"},             // U+00A0, no-break
         {"KX\xE3\x80\x80", "begins or ends with a blank"},        // U+3000, ideographic
         {"KX\xE2\x80\x83", "begins or ends with a blank"},        // U+2003, em

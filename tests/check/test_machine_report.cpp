@@ -56,6 +56,7 @@ CheckReport failingRun()
     r.steps[1].figures = {{"worst_error_codes", 5.2, -3.0, 3.0}, {"mean_400_codes", 1029.2}};
     StepResult counter2{Step::Counter2, Outcome::Fail, "no square wave on channel 4"};
     counter2.details = {"counter 2 does not count, or its output is not wired to channel 4"};
+    counter2.pointAtBench(counter2.summary);
     r.steps.push_back(counter2);
     return r;
 }
@@ -310,7 +311,10 @@ TEST(JsonFileReport, APassingAndAFailingRunParseBackWithEveryFigure)
             EXPECT_EQ(js["result"], s.outcome == Outcome::Pass   ? "PASS"
                                     : s.outcome == Outcome::Fail ? "FAIL"
                                                                  : "SKIP");
-            EXPECT_EQ(js["seconds"], run.phaseSeconds(s)) << s.name();
+            // Beside the result, for a station that retests a card whose failure points at the bench.
+            EXPECT_EQ(js["suspect"], s.step == Step::Counter2 && !pass ? "bench" : "card") << s.name();
+            EXPECT_EQ(js["summary"], s.summary);
+            EXPECT_EQ(s.suspect == Suspect::Bench, s.summary.ends_with(std::string("— ") + kBenchAdvice)) << s.name();
             EXPECT_EQ(js["details"], nlohmann::json(s.details));
             ASSERT_EQ(js["values"].size(), s.figures.size());
             for (size_t k = 0; k < s.figures.size(); ++k) {
@@ -331,8 +335,9 @@ TEST(JsonFileReport, APassingAndAFailingRunParseBackWithEveryFigure)
 
 TEST(JsonFileReport, TheLimitsVersionKeepsTheTypeTheFileWritesItIn)
 {
-    // Unquoted and a JSON number by its grammar: that number; quoted, or any
-    // other text: a string. The text report and JUnit give it as written.
+    // Unquoted, a JSON number by its grammar and written back as the same
+    // text: that number; quoted, or any other text: a string. The text
+    // report and JUnit give it as written.
     const struct {
         const char* line;
         const char* text;
@@ -344,7 +349,13 @@ TEST(JsonFileReport, TheLimitsVersionKeepsTheTypeTheFileWritesItIn)
         {"2026-01", "2026-01", "2026-01"},
         {"v3", "v3", "v3"},
         {"-2", "-2", -2},
-        {"1e3", "1e3", 1000.0},
+        {"1e3", "1e3", "1e3"},           // would read back as 1000.0
+        {"4.10", "4.10", "4.10"},        // as 4.1
+        {"2.50", "2.50", "2.50"},        // as 2.5
+        {"-0", "-0", "-0"},              // as 0
+        {"18446744073709551615", "18446744073709551615", 18446744073709551615ULL}, // the largest that stays whole
+        {"18446744073709551617", "18446744073709551617", "18446744073709551617"}, // as 1.8446744073709552e+19
+        {"0.1", "0.1", 0.1},
         {"\"1.2b\"", "1.2b", "1.2b"},
         {"01", "01", "01"},
     };
