@@ -51,6 +51,11 @@ public:
     // On the disk, not only in the system's cache.
     bool sync(std::string* error);
 
+    // Whether the open file is still the one its path names: false once it,
+    // or a folder on its path, was removed or renamed — writes then go on
+    // succeeding into a file that nobody can find.
+    bool stillAtItsPath() const;
+
 private:
 #ifdef _WIN32
     void* handle_ = reinterpret_cast<void*>(-1);
