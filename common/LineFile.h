@@ -55,6 +55,9 @@ public:
     // or a folder on its path, was removed or renamed — writes then go on
     // succeeding into a file that nobody can find.
     bool stillAtItsPath() const;
+    // Cuts the file back to `bytes`, what it held before an append that
+    // must not stand (one whose sync failed), and tries to sync what is left.
+    bool cutBack(int64_t bytes, std::string* error);
 
 private:
 #ifdef _WIN32
