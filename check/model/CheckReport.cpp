@@ -4,6 +4,12 @@
 
 namespace kx::check {
 
+void StepResult::pointAtBench(std::string& line)
+{
+    suspect = Suspect::Bench;
+    line += std::string(" — ") + kBenchAdvice;
+}
+
 void CheckReport::describe(ReportHead reportHead, BoardIdentity board, LimitSet judgedBy)
 {
     reportHead.cardNo = head.cardNo;

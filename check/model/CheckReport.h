@@ -164,6 +164,11 @@ struct StepResult {
     std::vector<std::string> details; // what failed, one line each
     std::vector<Measurement> figures;
     StepSeries series;                // for the HTML page's figures only
+    Suspect suspect = Suspect::Card;  // what a failure points at: the card, or the bench around it
+
+    // The result points at the bench: `line` (the summary or one of the
+    // details, the one that says why) ends in the advice to check the fixture.
+    void pointAtBench(std::string& line);
 
     const char* name() const { return stepName(step).name; }
     // The part of the run that measured it (see CheckReport::phases).

@@ -25,6 +25,8 @@ const char* outcomeWord(Outcome o)
     return "FAIL";
 }
 
+const char* suspectWord(Suspect s) { return s == Suspect::Bench ? "bench" : "card"; }
+
 const char* verdictWord(Verdict v)
 {
     switch (v) {

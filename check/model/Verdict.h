@@ -14,6 +14,19 @@ enum class Outcome { Pass, Fail, Skip, NotJudged };
 // "PASS", "FAIL", "SKIP", "NOT JUDGED": a step's result in every report.
 const char* outcomeWord(Outcome o);
 
+// Whom a step's result points at. Bench: what was seen is as likely the
+// fixture's as the card's (no loopback plug, a channel that carries no
+// signal at all, swapped or shorted channels), so a station checks the
+// fixture and tests the card again rather than sending it to repair. Every
+// other result, a pass included, is the card's.
+enum class Suspect { Card, Bench };
+
+// "card", "bench": a step's suspect in the machine reports.
+const char* suspectWord(Suspect s);
+
+// The words a result that points at the bench ends with.
+inline constexpr const char* kBenchAdvice = "check the fixture, then test the card again";
+
 enum class Verdict { Pass, Fail, Error };
 
 Verdict runVerdict(std::span<const Outcome> steps, bool requireAll, bool driverError);

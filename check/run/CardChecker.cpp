@@ -193,6 +193,7 @@ StepResult CardChecker::digitalLoopback()
         s.outcome = Outcome::Fail;
         s.summary = "input reads " + hex2(wroteRead.front().second) +
                     " whatever is written: is the loopback plug fitted?";
+        s.pointAtBench(s.summary);
         return s;
     }
     for (const auto& [p, r] : wroteRead) {

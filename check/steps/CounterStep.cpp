@@ -107,12 +107,15 @@ StepResult counterStep(const CounterRun& run, const std::vector<int>& samples, c
                            w.lo, w.hi, expected);
         s.details.push_back(format("counter %d does not count, or its output is not wired to channel %d (%s)", counter,
                                    chNo, counterWiring(counter).c_str()));
+        // No signal at all: as likely a loose wire as a dead counter.
+        s.pointAtBench(s.summary);
         return s;
     }
     // Wiring before blame: what is not this counter's square wave is not judged as the counter's.
     if (const std::string why = notTheCounter(run, shape, lim); !why.empty()) {
-        s.summary = format("channel %d does not carry counter %d's square wave: check the bench wiring (%s)", chNo,
-                           counter, counterWiring(counter).c_str());
+        s.summary = format("channel %d does not carry counter %d's square wave (%s)", chNo, counter,
+                           counterWiring(counter).c_str());
+        s.pointAtBench(s.summary);
         s.details.push_back(why);
         return s;
     }
@@ -168,12 +171,14 @@ StepResult counterStep(const CounterRun& run, const std::vector<int>& samples, c
     s.outcome = Outcome::Pass;
     if (std::fabs(error) * 100 > limitPct) {
         s.outcome = Outcome::Fail;
-        if (std::fabs(measured - otherHz) / otherHz * 100 <= limitPct)
+        if (std::fabs(measured - otherHz) / otherHz * 100 <= limitPct) {
             s.details.push_back(format("channel %d shows counter %d's %.4f Hz: channels 3 and 4 swapped?", chNo,
                                        3 - counter, otherHz));
-        else
+            s.pointAtBench(s.details.back());
+        } else {
             s.details.push_back(format("counter %d runs at %.4f Hz, expected %.4f Hz (error %+.3f %%, %s)", counter,
                                        measured, expected, error * 100, limitText.c_str()));
+        }
     }
     if (std::fabs(w.highScans - highExpected) > lim.counterDutyTolScans ||
         std::fabs(w.lowScans - lowExpected) > lim.counterDutyTolScans) {

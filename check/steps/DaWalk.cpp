@@ -94,15 +94,17 @@ std::optional<double> walkReading(const std::vector<WalkLevel>& levels, int da, 
 StepResult daStep(int da, const std::vector<WalkLevel>& levels, const CheckLimits& limits)
 {
     StepResult s{da == 0 ? Step::Da0 : Step::Da1, Outcome::Pass};
-    const auto fail = [&s](const std::string& summary) {
+    const auto fail = [&s](const std::string& summary, Suspect suspect = Suspect::Card) {
         s.outcome = Outcome::Fail;
         s.summary = summary;
+        if (suspect == Suspect::Bench) s.pointAtBench(s.summary);
         return s;
     };
     const ChannelMoves moves = judgeChannelMoves(da, levels, limits);
     if (moves.failure) {
         s.figures.push_back({"spread_codes", moves.spreadCodes});
-        return fail(*moves.failure);
+        // No signal at all: as likely a loose wire as a dead channel.
+        return fail(*moves.failure, Suspect::Bench);
     }
     // The A/D first: a converter's stuck bit would be taken for the D/A's.
     const AdBitsMove adBits = judgeAdBits(da, levels);
@@ -114,7 +116,8 @@ StepResult daStep(int da, const std::vector<WalkLevel>& levels, const CheckLimit
     }
     const FollowsOwnDa follows = judgeFollowsOwnDa(da, levels, limits);
     s.figures.push_back({"rms_error_codes", follows.rmsErrorCodes});
-    if (follows.failure) return fail(*follows.failure);
+    // The other D/A's levels on this channel: the fixture's wires crossed.
+    if (follows.failure) return fail(*follows.failure, Suspect::Bench);
 
     const double lim = limits.daLevelErrorCodes;
     const LevelsWithin lv = judgeLevels(da, levels, limits);
@@ -153,10 +156,12 @@ StepResult isolationStep(const std::vector<WalkLevel>& levels, const CheckLimits
     for (const WalkLevel& l : levels) maxDiff = std::max(maxDiff, std::fabs(l.ch[0].mean() - l.ch[1].mean()));
     if (rmsAgainst(levels, 0, 1) <= tolerance && rmsAgainst(levels, 1, 0) <= tolerance) {
         s.details.push_back("channel 1 follows DA1 and channel 2 follows DA0: channels 1 and 2 swapped?");
+        s.pointAtBench(s.details.back());
     } else if (maxDiff <= tolerance) {
         s.details.push_back(format("channels 1 and 2 read alike at every level (within %.3f codes): channels 1 and 2 "
                                    "shorted?",
                                    maxDiff));
+        s.pointAtBench(s.details.back());
     }
     if (s.details.empty()) {
         // The channel of the D/A that holds stays put while the other D/A swings end to end.
@@ -212,6 +217,7 @@ StepResult isolationStep(const std::vector<WalkLevel>& levels, const CheckLimits
                 if (rmsAgainst(levels, ch, da) <= tolerance) {
                     s.details.push_back(format("channel %d follows DA%d: channels %d and %d shorted?", ch + 1, da, da + 1,
                                                ch + 1));
+                    s.pointAtBench(s.details.back());
                     named = true;
                 }
             }

@@ -89,6 +89,7 @@ Json jsonRunObject(const CheckReport& r)
         Json step;
         step["step"] = s.name();
         step["result"] = outcomeWord(s.outcome);
+        step["suspect"] = suspectWord(s.suspect);
         step["phase"] = s.phase();
         // The time of the part of the run that measured it, shared with the other steps of that part.
         for (const PhaseTime& p : r.phases)

@@ -55,6 +55,9 @@ Tweak wiring(const char* text)
 // A card fault, the steps that fail, and the words the first of them prints
 // (then moreWords after them, where a measured figure stands between).
 // Numbers only where the check computes them exactly, not from noisy means.
+// Bench: what the step saw is as likely the fixture's (no plug, a channel
+// with no signal at all, swapped or shorted channels), and it says so; no
+// other step of the run points at the bench unless it is such a row.
 struct FaultCase {
     const char* what;
     Tweak tweak;
@@ -62,7 +65,10 @@ struct FaultCase {
     const char* step; // where the words are
     const char* words;
     const char* moreWords = "";
+    Suspect suspect = Suspect::Card;
 };
+
+constexpr Suspect kBench = Suspect::Bench;
 
 std::vector<FaultCase> faultCases()
 {
@@ -70,7 +76,8 @@ std::vector<FaultCase> faultCases()
         {"digital bit 3 stuck at 1", fault("stuck1=08"), {"digital"}, "digital", "bit 3 stuck at 1"},
         {"digital bit 7 stuck at 0", fault("stuck0=80"), {"digital"}, "digital", "bit 7 stuck at 0"},
         {"no loopback plug", [](sim::SimConfig& c) { c.digitalLoopback = false; }, {"digital"}, "digital",
-         "input reads 00 whatever is written: is the loopback plug fitted?"},
+         "input reads 00 whatever is written: is the loopback plug fitted? — check the fixture, then test the card "
+         "again", "", kBench},
         {"DA0 offset 10 codes", fault("da-offset=0:10"), {"da0"}, "da0", "codes (limit 3.000), gain error ", "and offset +"},
         {"DA1 gain 2 %", fault("da-gain=1:0.02"), {"da1"}, "da1", "DA1 gain error +"},
         {"DA0 bit 1 stuck at 0", fault("da-stuck0=0:002"), {"da0"}, "da0", "DA0 bit 1 stuck at 0"},
@@ -79,24 +86,25 @@ std::vector<FaultCase> faultCases()
         {"DA1 bit 6 stuck at 1", fault("da-stuck1=1:040"), {"da1"}, "da1", "DA1 bit 6 stuck at 1"},
         {"DA0 bits 2 and 3 shorted", fault("da-short=0:00C"), {"da0"}, "da0", "DA0 bits 2 and 3 shorted?"},
         {"A/D channel 1 dead", fault("dead-ad=1"), {"da0"}, "da0",
-         "channel 1 reads 2048.000 at every DA0 level: channel 1 dead, or DA0 not wired to it"},
-        {"A/D channel 2 dead at 0", fault("dead-ad=2:0"), {"da1"}, "da1", "channel 2 reads 0.000"},
+         "channel 1 reads 2048.000 at every DA0 level: channel 1 dead, or DA0 not wired to it — check the fixture",
+         "", kBench},
+        {"A/D channel 2 dead at 0", fault("dead-ad=2:0"), {"da1"}, "da1", "channel 2 reads 0.000", "", kBench},
         {"A/D channel 3 dead", fault("dead-ad=3"), {"counter1"}, "counter1",
-         "no square wave on channel 3"},
+         "no square wave on channel 3", "", kBench},
         {"A/D channel 4 dead", fault("dead-ad=4"), {"counter2"}, "counter2",
-         "no square wave on channel 4"},
-        {"counter 1 dead", fault("dead-counter=1"), {"counter1"}, "counter1", "counter 1 does not count"},
-        {"counter 2 dead", fault("dead-counter=2"), {"counter2"}, "counter2", "counter 2 does not count"},
+         "no square wave on channel 4", "", kBench},
+        {"counter 1 dead", fault("dead-counter=1"), {"counter1"}, "counter1", "counter 1 does not count", "", kBench},
+        {"counter 2 dead", fault("dead-counter=2"), {"counter2"}, "counter2", "counter 2 does not count", "", kBench},
         {"10 codes of noise", [](sim::SimConfig& c) { c.noiseCodes = 10; }, {}, "noise", "channel 1 noise ", "codes rms"},
         // A block stream with blocks missing: the steps measured on it are not judged.
         {"driver drops every 5th block", fault("drop-every=5"), {}, "acquisition",
          "blocks are missing or the scan clock is off"},
         {"channels 1 and 2 swapped", wiring("da1,da0,counter1,counter2"), {"da0", "da1", "isolation"},
-         "isolation", "channels 1 and 2 swapped?"},
+         "isolation", "channels 1 and 2 swapped? — check the fixture, then test the card again", "", kBench},
         {"channels 1 and 2 shorted", wiring("da0,da0,counter1,counter2"), {"da1", "isolation"},
-         "isolation", "channels 1 and 2 shorted?"},
+         "isolation", "channels 1 and 2 shorted? — check the fixture", "", kBench},
         {"channels 1 and 3 shorted", wiring("da0,da1,da0,counter2"), {"isolation", "counter1"}, "isolation",
-         "channel 3 follows DA0: channels 1 and 3 shorted?"},
+         "channel 3 follows DA0: channels 1 and 3 shorted? — check the fixture", "", kBench},
         {"channel 2 picks up 1 % of channel 1", fault("crosstalk=1:2:0.01"), {"da1"}, "isolation",
          "while DA0 swings alone from 000 to FFF (limit 2.000 + ", " measurement uncertainty): crosstalk from channel 1?"},
         // Counter 1's square wave leaking into channel 1 while the counters run
@@ -104,12 +112,14 @@ std::vector<FaultCase> faultCases()
         {"channel 1 picks up 2 % of channel 3", fault("crosstalk=3:1:0.02"), {}, "noise", "channel 1 noise ",
          "codes rms"},
         {"channels 3 and 4 swapped", wiring("da0,da1,counter2,counter1"), {"counter1", "counter2"}, "counter1",
-         "channel 3 shows counter 2's ", "Hz: channels 3 and 4 swapped?"},
+         "channel 3 shows counter 2's ", "Hz: channels 3 and 4 swapped? — check the fixture, then test the card again",
+         kBench},
         // Wiring before blame: a channel that carries no counter's square wave is the bench's.
         {"the program's wiring: a sine on channel 3", wiring("da0,da1,sine,counter2"), {}, "counter1",
-         "channel 3 does not carry counter 1's square wave: check the bench wiring (J1 pin 20 → channel 3)"},
+         "channel 3 does not carry counter 1's square wave (J1 pin 20 → channel 3) — check the fixture, then test the "
+         "card again", "", kBench},
         {"counter outputs at -2.5 V and +2.5 V", fault("counter-volts=-2.5:2.5"), {"counter2"}, "counter1",
-         "channel 3 does not carry counter 1's square wave: check the bench wiring"},
+         "channel 3 does not carry counter 1's square wave (J1 pin 20 → channel 3) — check the fixture", "", kBench},
         {"the channel order rotated by one", wiring("da1,counter1,counter2,da0"), {}, "acquisition",
          "the channel order is rotated by 1"},
         // Gain and offset come from levels inside the A/D's range: as much gain either way fails alike.
@@ -144,6 +154,7 @@ TEST(CheckRun, HealthyCardPassesEveryStepAtDefaultAndRaisedNoise)
         EXPECT_NEAR(run.figure("counter2", "hz_by_pc_clock"), 20.0, 0.01);
         EXPECT_NEAR(run.figure("noise", "channel1_rms_codes"), noise, 0.1 * noise);
         EXPECT_NE(run.step("lookup")->summary.find("E000"), std::string::npos);
+        for (const StepResult& s : run.report.steps) EXPECT_EQ(s.suspect, Suspect::Card) << s.name();
     }
 }
 
@@ -170,8 +181,15 @@ TEST(CheckRun, EachCardFaultFailsItsStepAndNamesTheCulprit)
         EXPECT_NE(text.find("verdict: FAIL"), std::string::npos) << c.what;
         // The same case for a test station: the failing step, its words, the verdict.
         const std::string json = jsonReport(run.report);
-        EXPECT_NE(json.find("{\"step\":\"" + std::string(c.step) + "\",\"result\":\"FAIL\""), std::string::npos)
+        EXPECT_NE(json.find("{\"step\":\"" + std::string(c.step) + "\",\"result\":\"FAIL\",\"suspect\":\"" +
+                            suspectWord(c.suspect) + "\""),
+                  std::string::npos)
             << c.what << "\n" << json;
+        for (const StepResult& s : run.report.steps)
+            if (s.suspect == Suspect::Bench) {
+                EXPECT_EQ(c.suspect, Suspect::Bench) << c.what << ": " << s.name() << " points at the bench\n" << text;
+                EXPECT_NE(run.wordsOf(s.name()).find(kBenchAdvice), std::string::npos) << c.what << "\n" << text;
+            }
         EXPECT_NE(json.find(c.words), std::string::npos) << c.what;
         EXPECT_NE(json.find("\"verdict\":\"FAIL\""), std::string::npos) << c.what;
     }
@@ -299,10 +317,11 @@ TEST(CheckRun, JsonCarriesEveryStepTheTimesAndTheVerdict)
         const nlohmann::ordered_json& step = j["steps"][i];
         std::vector<std::string> stepMembers;
         for (const auto& [key, value] : step.items()) stepMembers.push_back(key);
-        EXPECT_EQ(stepMembers, (std::vector<std::string>{"step", "result", "phase", "seconds", "summary", "details",
-                                                         "figures"}));
+        EXPECT_EQ(stepMembers, (std::vector<std::string>{"step", "result", "suspect", "phase", "seconds", "summary",
+                                                         "details", "figures"}));
         EXPECT_EQ(step["step"], run.report.steps[i].name());
         EXPECT_EQ(step["result"], "PASS") << step["step"];
+        EXPECT_EQ(step["suspect"], "card") << step["step"];
         EXPECT_TRUE(step["figures"].is_object());
         EXPECT_EQ(step["seconds"], j["seconds"][step["phase"].get<std::string>()]) << step["step"];
     }
