@@ -10,6 +10,7 @@
 #include "check/model/CheckSettings.h"
 #include "check/steps/DaJudges.h"
 #include "check/steps/WalkMeans.h"
+#include "common/Volts.h"
 
 namespace kx::check {
 namespace {
@@ -134,7 +135,7 @@ StepResult daStep(int da, const std::vector<WalkLevel>& levels, const CheckLimit
     if (g.failure) s.details.push_back(*g.failure);
 
     // Bits at the D/A's own gain, which is judged above.
-    const BitsStep bits = judgeBits(da, levels, limits, g.linear ? 1 + g.gainErrorCodes / 2048 : 1.0);
+    const BitsStep bits = judgeBits(da, levels, limits, g.linear ? 1 + g.gainErrorCodes / kZeroCode : 1.0);
     s.figures.insert(s.figures.end(), bits.figures.begin(), bits.figures.end());
     s.details.insert(s.details.end(), bits.failures.begin(), bits.failures.end());
 
