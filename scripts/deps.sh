@@ -39,6 +39,9 @@ KX_TEST_PACKAGES+=(postgresql-15 postgresql-common sqlite3)
 # The HTML report is parsed as HTML5 (html5lib), rendered by headless Chromium
 # and its PDF measured (pdfinfo).
 KX_TEST_PACKAGES+=(python3-html5lib chromium poppler-utils)
+# The second compiler: clang 14 builds the whole tree (scripts/clang-test)
+# and, with its libFuzzer runtime, the fuzz harnesses (scripts/fuzz).
+KX_CLANG_PACKAGES=(clang-14 libclang-rt-14-dev)
 # What scripts/hostile-files adds: strace's fault injection (kill -9 at a
 # chosen write, rename or link), and strict JSON and XML parsers.
 KX_HOSTILE_PACKAGES=(strace jq libxml2-utils)
