@@ -180,7 +180,48 @@ bool writeNewFile(const std::string& path, std::string_view contents, std::strin
 
 #endif
 
+// A file can be made beside `path`: one is made and removed again.
+bool canMakeBeside(const std::string& path, std::string* error)
+{
+#ifdef _WIN32
+    const std::wstring probe = temporaryBeside(path);
+    const HANDLE h = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                 FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return fail(error, path, "cannot create a file beside it");
+    CloseHandle(h);
+#else
+    std::string probe = path + kTemporaryMark + "XXXXXX";
+    const int fd = ::mkstemp(probe.data());
+    if (fd < 0) return fail(error, path, "cannot create a file beside it");
+    ::unlink(probe.c_str());
+    ::close(fd);
+#endif
+    return true;
+}
+
 } // namespace
+
+bool canReplace(const std::string& path, std::string* error)
+{
+    return canMakeBeside(linkTarget(path), error);
+}
+
+bool canAppend(const std::string& path, std::string* error)
+{
+    if (fileKind(path) != FileKind::Regular) return canMakeBeside(linkTarget(path), error);
+#ifdef _WIN32
+    const HANDLE h = CreateFileW(utf8Path(path).c_str(), FILE_APPEND_DATA,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return fail(error, path, "cannot be opened for appending");
+    CloseHandle(h);
+#else
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return fail(error, path, "cannot be opened for appending");
+    ::close(fd);
+#endif
+    return true;
+}
 
 bool readWholeFile(const std::string& path, std::string* bytes, std::string* error, size_t maxBytes)
 {

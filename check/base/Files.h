@@ -21,4 +21,13 @@ bool readWholeFile(const std::string& path, std::string* bytes, std::string* err
 // removed by the next write beside it.
 bool writeFileAtomically(const std::string& path, std::string_view contents, std::string* error);
 
+// Whether writeFileAtomically can replace `path` (through a link, the file
+// it leads to): a temporary file can be made in its folder, as the user
+// running the check. Made and removed again; false with the reason.
+bool canReplace(const std::string& path, std::string* error);
+
+// Whether a file at `path` can be appended to: opened for writing where it
+// is (neither made nor changed), else a file can be made in its folder.
+bool canAppend(const std::string& path, std::string* error);
+
 } // namespace kx::check

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "check/Files.h"
 #include "common/FileIdentity.h"
 
 namespace kx::check {
@@ -31,6 +32,11 @@ std::string outputPathsError(const CheckOptions& o)
     };
     for (const NamedFile& f : files) {
         if (f.path.empty() || f.use == Use::Read) continue;
+#ifdef _WIN32
+        // Windows opens the device whatever the folder: the console, a port, nothing.
+        if (isWindowsDeviceName(f.path))
+            return std::string(f.option) + " " + f.path + ": is the name of a Windows device, not a file to write";
+#endif
         const FileKind kind = fileKind(f.path);
         const bool usable = kind == FileKind::Missing || kind == FileKind::Regular ||
                             (kind == FileKind::BrokenLink && f.use == Use::Appended);
@@ -41,6 +47,15 @@ std::string outputPathsError(const CheckOptions& o)
             if (!files[i].path.empty() && !files[k].path.empty() && sameFile(files[i].path, files[k].path))
                 return std::string(files[i].option) + " " + files[i].path + " and " + files[k].option + " " +
                        files[k].path + " name the same file: each needs a file of its own";
+    // Tried as the user running the check, so that a folder the user may
+    // not write to (a program's folder, a station's share) is found now and
+    // not after the card has been run.
+    for (const NamedFile& f : files) {
+        if (f.path.empty() || f.use == Use::Read) continue;
+        std::string error;
+        if (!(f.use == Use::Replaced ? canReplace(f.path, &error) : canAppend(f.path, &error)))
+            return std::string(f.option) + " " + error;
+    }
     return {};
 }
 

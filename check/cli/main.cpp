@@ -1,4 +1,6 @@
 // kx4160-check: runs the card checks the same way every time and gives a verdict.
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -13,6 +15,8 @@
 #include "check/writers/Report.h"
 #include "check/writers/ResultsLog.h"
 #include "common/ConsoleOutput.h"
+#include "common/StopSignals.h"
+#include "common/SystemError.h"
 #include "common/Utf8Path.h"
 
 namespace {
@@ -41,6 +45,21 @@ bool writeReports(const CheckOptions& o, const CheckReport& run)
     return ok;
 }
 
+// The run's text on standard output, after its files: a station that reads
+// it from a pipe or a file learns of a full disk or a reader gone away by
+// exit 2, never by a silent pass.
+bool printReport(const CheckOptions& o, const CheckReport& run)
+{
+    const std::string text = o.json ? jsonReport(run) : reportHeadText(run) + textReport(run, o.verbose);
+    errno = 0;
+    if (kx::writeText(stdout, text)) return true;
+    const int code = errno;
+    kx::writeText(stderr, "kx4160-check: standard output cannot be written" +
+                              (code ? ": " + kx::systemErrorText(static_cast<unsigned long>(code)) : std::string()) +
+                              "; the files written are kept\n");
+    return false;
+}
+
 int runProgram(const std::vector<std::string>& args)
 {
     int exitCode = 0;
@@ -54,6 +73,12 @@ int runProgram(const std::vector<std::string>& args)
     // A maker's library or function that is missing, or a trace that can no
     // longer be written, stops the check at the driver call that found it.
     DriverAlarm alarm;
+    // Ctrl+C, SIGTERM or SIGHUP stop the run at its next driver call; the
+    // card is left as a normal end leaves it and the run is an ERROR.
+    alarm.watchForStop([] {
+        const char* request = kx::stopSignalName();
+        return request ? std::string(request) : std::string();
+    });
     kx::BackendOptions backendOptions = options->backend;
     backendOptions.libraryFailed = [&alarm](const std::string& text) { alarm.raise(text); };
     backendOptions.traceFailed = [&alarm](const std::string& text) { alarm.raise(text); };
@@ -93,12 +118,10 @@ int runProgram(const std::vector<std::string>& args)
         };
     CheckReport report = runCheck(backend->driver(), pacer, options->settings, progress, &alarm);
     report.describe(head, options->identity, options->limits);
-    const std::string text =
-        options->json ? jsonReport(report) : reportHeadText(report) + textReport(report, options->verbose);
-    kx::writeText(stdout, text);
     // A verdict that did not reach the station's files is not a pass.
-    if (!writeReports(*options, report)) return 2;
-    return report.exitCode();
+    const bool filed = writeReports(*options, report);
+    const bool printed = printReport(*options, report);
+    return filed && printed ? report.exitCode() : 2;
 }
 
 } // namespace
@@ -107,5 +130,12 @@ int main(int argc, char* argv[])
 {
     // In UTF-8 on every system, so that an operator's name or a file name in
     // Chinese arrives whole.
-    return runProgram(kx::utf8Arguments(argc, argv));
+    kx::catchStopSignals();
+#ifndef _WIN32
+    // A reader that went away is a write error to tell, not an end.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
+    const int code = runProgram(kx::utf8Arguments(argc, argv));
+    kx::stopSignalHandled();
+    return code;
 }

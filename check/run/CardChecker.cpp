@@ -26,11 +26,13 @@ namespace {
 // How often the check asks the driver what is waiting.
 constexpr double kPollSeconds = 0.005;
 
+constexpr const char* kNotRunInterrupted = "not judged: the check was interrupted";
+
 class CardChecker {
 public:
     CardChecker(CardDriver driver, Pacer& pacer, const CheckSettings& settings, const Progress& progress,
                 const DriverAlarm* alarm)
-        : drv_(driver, alarm), io_(drv_.io), slotScan_(drv_.slotScan), acq_(drv_.acq), pacer_(pacer), s_(settings),
+        : raw_(driver), drv_(driver, alarm), io_(drv_.io), slotScan_(drv_.slotScan), acq_(drv_.acq), pacer_(pacer), s_(settings),
           lim_(settings.limits), progress_(progress), alarm_(alarm)
     {
     }
@@ -55,6 +57,11 @@ private:
     }
     void timed(const char* phase, double since) { phases_.push_back({phase, pacer_.now() - since}); }
 
+    // The card as a normal end leaves it, after a stop was requested.
+    void leaveAsNormalEnd();
+    // The two counters' divisors of the acquisition: counter 2 at 20 Hz,
+    // counter 1 at 0.8 of its divisor.
+    std::pair<int, int> counterDivisors() const;
     StepResult lookup();
     StepResult digitalLoopback();
     // Initial, named where its result says it failed.
@@ -68,6 +75,7 @@ private:
         return static_cast<int>(std::clamp(std::lround(s_.counterClockHz / hz), 2L, 65535L));
     }
 
+    CardDriver raw_; // past the stopping layer, for the clean-up after a stop was requested
     StoppingDriver drv_;
     IoDef& io_;
     ModuleSlotScanDef& slotScan_;
@@ -124,10 +132,48 @@ CheckReport CardChecker::run()
         }
     } catch (const DriverStopped&) {
         r.error = alarm_->text();
+    } catch (const RunInterrupted& stop) {
+        leaveAsNormalEnd();
+        r.error = "interrupted (" + stop.request + ")";
+        // No step reads as judged that was not: the one waiting for the
+        // acquisition (the run's last driver calls are the acquisition's),
+        // and those the run never reached, say so.
+        if (isolationAt_) r.steps[*isolationAt_] = StepResult{Step::Isolation, Outcome::NotJudged, kNotRunInterrupted};
+        for (const StepName& step : kSteps) {
+            const bool reported = std::any_of(r.steps.begin(), r.steps.end(),
+                                              [&step](const StepResult& s) { return s.step == step.step; });
+            if (!reported) r.steps.push_back(StepResult{step.step, Outcome::NotJudged, kNotRunInterrupted});
+        }
     }
     r.phases = phases_;
     r.seconds = pacer_.now() - t0;
     return r;
+}
+
+void CardChecker::leaveAsNormalEnd()
+{
+    // Past the stopping layer: a second request does not stop the clean-up.
+    if (initialised_) raw_.acq.StopIntr();
+    if (base_ == 0) return;
+    const auto setDaTo800 = [this](card::DaChannel channel) {
+        card::writeDa(raw_.io, base_, channel, card::bytesOf(0x800));
+    };
+    if (s_.digital) card::writeDigitalOut(raw_.io, base_, 0);
+    if (s_.analog) {
+        setDaTo800(card::DaChannel::Da0);
+        setDaTo800(card::DaChannel::Da1);
+    }
+    if (s_.counter) {
+        const auto [divisor1, divisor2] = counterDivisors();
+        card::squareWave(raw_.io, base_, card::Counter::Counter1, card::bytesOf(static_cast<uint16_t>(divisor1)));
+        card::squareWave(raw_.io, base_, card::Counter::Counter2, card::bytesOf(static_cast<uint16_t>(divisor2)));
+    }
+}
+
+std::pair<int, int> CardChecker::counterDivisors() const
+{
+    const int divisor2 = divisorFor(20.0);
+    return {std::clamp(static_cast<int>(std::lround(divisor2 * 0.8)), 2, 65535), divisor2};
 }
 
 void CardChecker::initial()
@@ -372,8 +418,7 @@ AcquisitionRun CardChecker::collectAcquisition(int divisor1, int divisor2)
 
 void CardChecker::acquisition(std::vector<StepResult>& steps)
 {
-    const int divisor2 = divisorFor(20.0);
-    const int divisor1 = std::clamp(static_cast<int>(std::lround(divisor2 * 0.8)), 2, 65535);
+    const auto [divisor1, divisor2] = counterDivisors();
     const AcquisitionRun run = collectAcquisition(divisor1, divisor2);
     StepResult a = acquisitionStep(run, earlierFaults_, lim_, s_.analog);
     if (a.series.arrivals) {

@@ -6,7 +6,9 @@ namespace {
 template <typename T>
 T unlessStopped(const DriverAlarm* alarm, T result)
 {
-    if (alarm && alarm->raised()) throw DriverStopped{};
+    if (!alarm) return result;
+    if (alarm->raised()) throw DriverStopped{};
+    if (std::string request = alarm->stopRequested(); !request.empty()) throw RunInterrupted{std::move(request)};
     return result;
 }
 

@@ -3,6 +3,7 @@
 // (a library or one of its functions missing, a trace that can no longer be
 // written), the call that raised it returns by throwing DriverStopped, so
 // that not one more call reaches the driver, whatever sequence it was part of.
+#include <functional>
 #include <string>
 
 #include "driver/CardDriver.h"
@@ -20,12 +21,24 @@ public:
     bool raised() const { return !text_.empty(); }
     const std::string& text() const { return text_; }
 
+    // Where a request from outside to end the run (a signal) is looked for
+    // after each driver call: its name, empty while there is none.
+    void watchForStop(std::function<std::string()> request) { stop_ = std::move(request); }
+    std::string stopRequested() const { return stop_ ? stop_() : std::string(); }
+
 private:
     std::string text_;
+    std::function<std::string()> stop_;
 };
 
 // Thrown at the driver call after which the backend raised its alarm.
 struct DriverStopped {};
+
+// Thrown at the driver call after which a stop was requested: the check
+// then leaves the card as its normal end does.
+struct RunInterrupted {
+    std::string request; // "SIGINT"
+};
 
 class StoppingIo final : public IoDef {
 public:

@@ -89,7 +89,14 @@ bool appendResultsLog(const std::string& path, const CheckReport& run, std::stri
     if (!log.size(&size, error) || !log.readStart(512, &start, error)) return false;
     const std::string text =
         size == 0 ? newLogStart() + resultsLogLine(run) : resultsLogLine(run, columnsOf(start));
-    return log.append(text, error) && log.sync(error);
+    if (!log.append(text, error)) return false;
+    if (log.sync(error)) return true;
+    // A line the disk may not hold is withdrawn, still under the lock, so
+    // that no reader or later run takes the run's verdict from it: the run
+    // ends with exit 2 and its line would say PASS.
+    std::string cut;
+    *error += log.cutBack(size, &cut) ? "; its line is withdrawn" : "; its line could not be withdrawn: " + cut;
+    return false;
 }
 
 } // namespace kx::check

@@ -24,7 +24,9 @@ std::string resultsLogLine(const CheckReport& run, LogColumns columns = LogColum
 
 // Appends the run's line to the log at `path` under the log's lock, with the
 // header first when the log is new or empty. True only when the line is on
-// the disk whole: the file grew by the line's bytes while the lock was held.
+// the disk whole: the file grew by the line's bytes while the lock was held,
+// and the sync that followed succeeded; a line whose sync failed is cut off
+// again before the lock is given up.
 bool appendResultsLog(const std::string& path, const CheckReport& run, std::string* error);
 
 // One CSV field: quoted, with quotes doubled, when it holds a comma, a quote,
