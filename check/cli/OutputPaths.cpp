@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "check/Files.h"
+#include "check/base/Files.h"
 #include "common/FileIdentity.h"
 
 namespace kx::check {
