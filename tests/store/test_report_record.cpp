@@ -8,10 +8,10 @@
 #include "check/model/BoardIdentity.h"
 #include "check/model/CheckLimitsFile.h"
 #include "check/writers/MachineReport.h"
-#include "SampleRuns.h"
 #include "store/RunOfJsonReport.h"
 #include "store/RunOfReport.h"
 #include "store/Uuid.h"
+#include "SampleRuns.h"
 #include "tests/check/CheckRun.h"
 
 using namespace kx;
