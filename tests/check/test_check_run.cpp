@@ -17,9 +17,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "check/CardCheck.h"
-#include "check/MachineReport.h"
-#include "check/Report.h"
+#include "check/run/CardChecker.h"
+#include "check/writers/MachineReport.h"
+#include "check/writers/Report.h"
 #include "driver/Backend.h"
 #include "driver/sim/SimDriver.h"
 #include "tests/check/CheckRun.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "check/Files.h"
-#include "check/OutputPaths.h"
+#include "check/base/Files.h"
+#include "check/cli/OutputPaths.h"
 
 using namespace kx::check;
 namespace fs = std::filesystem;
