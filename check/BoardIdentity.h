@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kx::check {
 
@@ -25,6 +26,13 @@ inline constexpr size_t kIdentityMaxLength = 64;
 // is not, as a phrase ("contains a control character").
 std::string printableTextError(std::string_view text, size_t maxChars);
 
+// One of the maker's libraries a run loaded, with the SHA-256 of its file
+// (empty when the file could not be read).
+struct LoadedLibrary {
+    std::string path;
+    std::string sha256;
+};
+
 struct ReportHead {
     std::string program; // "kx4160-check 0.1.0"
     std::string backend; // "sim" or "maker"
@@ -32,6 +40,15 @@ struct ReportHead {
     std::optional<int16_t> base; // when the lookup found the card
     std::string host;
     std::string dateTime; // ISO 8601 with the offset from UTC
+};
+
+// What names a run among every bench's runs, and what a store keeps of it
+// beyond the head.
+struct RunStamp {
+    std::string uuid;        // the same in every report and store of the run
+    std::string endDateTime; // as the head's time; empty until the run ended
+    std::vector<LoadedLibrary> libraries; // the maker backend's
+    std::string configSha256; // of the station's configuration, where it ran one
 };
 
 // This computer's name; "unknown" when the system does not give one.

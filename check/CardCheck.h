@@ -206,6 +206,7 @@ struct PhaseTime {
 // head, the board's identity, the limits it was judged by).
 struct CheckReport {
     ReportHead head; // runCheck sets the card and its base, the program the rest
+    RunStamp stamp;  // the program's
     BoardIdentity identity;
     LimitSet limits;
     std::vector<StepResult> steps;

@@ -10,6 +10,7 @@
 
 #include "check/Format.h"
 #include "check/WalkMeans.h"
+#include "common/Volts.h"
 
 namespace kx::check {
 namespace {
@@ -27,7 +28,7 @@ std::array<std::pair<int, int>, 2> bitPairs(int b)
 // converters' ends, where an error past full scale reads as the rail.
 bool atRail(int code, const CheckLimits& limits)
 {
-    return code <= limits.daLevelErrorCodes || code >= 4095 - limits.daLevelErrorCodes;
+    return code <= limits.daLevelErrorCodes || code >= kTopCode - limits.daLevelErrorCodes;
 }
 
 // The D/A's offset at mid-scale and its gain error at full scale (codes),
@@ -36,7 +37,7 @@ struct GainOffset {
     double offset = 0;
     double gainAtFullScale = 0;
     double residualRms = 0; // of the levels about the line: within the level limit, the D/A is linear
-    double errorAt(int code) const { return offset + gainAtFullScale * (code - 2048) / 2048.0; }
+    double errorAt(int code) const { return offset + gainAtFullScale * (code - kZeroCode) / kZeroCode; }
 };
 
 GainOffset gainOffset(const std::vector<WalkLevel>& levels, int da, const CheckLimits& limits)
@@ -45,7 +46,7 @@ GainOffset gainOffset(const std::vector<WalkLevel>& levels, int da, const CheckL
     for (const WalkLevel& l : levels) {
         const int code = codeOf(l, da);
         if (l.alone || atRail(code, limits)) continue;
-        const double x = code - 2048.0;
+        const double x = code - kZeroCode;
         const double e = l.ch[static_cast<size_t>(da)].mean() - code;
         n += 1;
         sx += x;
@@ -57,7 +58,7 @@ GainOffset gainOffset(const std::vector<WalkLevel>& levels, int da, const CheckL
     const double d = n * sxx - sx * sx;
     if (n < 2 || !(d > 0)) return g;
     const double slope = (n * sxe - sx * se) / d;
-    g.gainAtFullScale = slope * 2048;
+    g.gainAtFullScale = slope * kZeroCode;
     g.offset = (se - slope * sx) / n;
     double sum = 0;
     for (const WalkLevel& l : levels) {
@@ -132,7 +133,7 @@ LevelsWithin judgeLevels(int da, const std::vector<WalkLevel>& levels, const Che
         const std::string level =
             name + "=" + hex3(code) + (l.alone ? format(" (DA%d=%s)", 1 - da, hex3(codeOf(l, 1 - da)).c_str()) : "");
         if (atRail(code, limits)) {
-            const double shortfall = code < 2048 ? mean - code : code - mean;
+            const double shortfall = code < kZeroCode ? mean - code : code - mean;
             j.points.push_back({code, mean, mean - code, false, shortfall > lim});
             if (shortfall > lim)
                 off.emplace_back(shortfall, format("%s: channel %d mean %.3f, short of the rail by %.3f codes (limit "

@@ -9,6 +9,7 @@
 #include "check/DaJudges.h"
 #include "check/Format.h"
 #include "check/WalkMeans.h"
+#include "common/Volts.h"
 
 namespace kx::check {
 namespace {
@@ -133,7 +134,7 @@ StepResult daStep(int da, const std::vector<WalkLevel>& levels, const CheckLimit
     if (g.failure) s.details.push_back(*g.failure);
 
     // Bits at the D/A's own gain, which is judged above.
-    const BitsStep bits = judgeBits(da, levels, limits, g.linear ? 1 + g.gainErrorCodes / 2048 : 1.0);
+    const BitsStep bits = judgeBits(da, levels, limits, g.linear ? 1 + g.gainErrorCodes / kZeroCode : 1.0);
     s.figures.insert(s.figures.end(), bits.figures.begin(), bits.figures.end());
     s.details.insert(s.details.end(), bits.failures.begin(), bits.failures.end());
 

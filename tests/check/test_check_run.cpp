@@ -330,7 +330,7 @@ TEST(CheckRun, JsonCarriesEveryStepTheTimesAndTheVerdict)
     // The acquisition's duration, and the poll that saw it end.
     EXPECT_NEAR(j["seconds"]["acquisition"].get<double>(), CheckSettings{}.durationSeconds, 0.01);
     for (const char* part : {"lookup", "digital", "walk", "total"}) EXPECT_TRUE(j["seconds"][part].is_number()) << part;
-    EXPECT_EQ(j["not_tested"], nlohmann::json::array());
+    EXPECT_EQ(j["not_tested"], nlohmann::ordered_json::array());
     EXPECT_EQ(j["verdict"], "PASS");
     const std::string verbose = textReport(run.report, true);
     EXPECT_NE(verbose.find("time: lookup "), std::string::npos) << verbose;
