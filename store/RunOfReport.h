@@ -1,6 +1,6 @@
 #pragma once
 // A check's run as the store keeps it.
-#include "check/CardCheck.h"
+#include "check/model/CheckReport.h"
 #include "store/StoredRun.h"
 
 namespace kx::store {

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "check/BlockStream.h"
-#include "check/CardCheck.h"
-#include "check/Format.h"
-#include "check/MachineReport.h"
-#include "check/Report.h"
+#include "check/base/Format.h"
+#include "check/run/CardChecker.h"
+#include "check/steps/BlockStream.h"
+#include "check/writers/MachineReport.h"
+#include "check/writers/Report.h"
 #include "driver/sim/SimDriver.h"
 
 using namespace kx;
