@@ -7,8 +7,8 @@
 #include <fstream>
 
 #include "StoreTargets.h"
-#include "check/CheckLimitsFile.h"
-#include "check/MachineReport.h"
+#include "check/model/CheckLimitsFile.h"
+#include "check/writers/MachineReport.h"
 #include "store/Ingest.h"
 #include "store/Uuid.h"
 #include "tests/check/CheckRun.h"

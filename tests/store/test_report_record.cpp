@@ -5,9 +5,9 @@
 
 #include <cmath>
 
-#include "check/BoardIdentity.h"
-#include "check/CheckLimitsFile.h"
-#include "check/MachineReport.h"
+#include "check/model/BoardIdentity.h"
+#include "check/model/CheckLimitsFile.h"
+#include "check/writers/MachineReport.h"
 #include "store/RunOfJsonReport.h"
 #include "store/RunOfReport.h"
 #include "store/Uuid.h"
