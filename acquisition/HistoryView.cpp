@@ -13,6 +13,7 @@
 #include <array>
 #include <cmath>
 
+#include "acquisition/HistoryColumns.h"
 #include "acquisition/PlotFrame.h"
 #include "ui/Twips.h"
 
@@ -21,16 +22,6 @@ namespace {
 
 // How much of a channel's colour its band of the column's lowest and highest means takes.
 constexpr int kBandAlpha = 70;
-
-// x rounded to the nearest pixel, halves away from zero, as std::lround does
-// (without its call and without a branch: a paint rounds every point of the
-// span, and whether a point lies nearer the next pixel is anyone's guess).
-int roundedColumn(double x)
-{
-    const int c = static_cast<int>(x); // towards zero
-    const double rest = x - c;         // exact
-    return c + static_cast<int>(rest >= 0.5) - static_cast<int>(rest <= -0.5);
-}
 
 // A time step of round seconds that puts five or six labels on the span.
 double timeStep(double span)
@@ -165,8 +156,8 @@ void HistoryPlot::drawTraces(QPainter& p, const QRectF& area)
 {
     const double from = leftTime();
     const std::vector<MeanHistory::Run> runs = history_.runs(from, from + span_);
-    const double xScale = area.width() / span_;
     const plotframe::VoltScale volts = plotframe::voltScale(area.toRect());
+    const HistoryPlacement at{area.left(), from, area.width() / span_, volts.top, volts.perVolt};
     // More points than pixels across: each column of pixels is drawn as a
     // pale band from the lowest to the highest mean that falls in it, and a
     // line through the columns' averages over every channel's band, so that
@@ -190,60 +181,21 @@ void HistoryPlot::drawTraces(QPainter& p, const QRectF& area)
             strokes[c]->band.clear();
             strokes[c]->line.clear();
         }
-        auto place = [&](size_t i, double& x, std::array<double, kLanes>& y) {
-            const MeanHistory::Point& pt = history_.at(i);
-            x = area.left() + (pt.t - from) * xScale;
-            for (size_t c = 0; c < kLanes; ++c) y[c] = volts.y(pt.volts[c]);
-        };
-        double x = 0;
-        std::array<double, kLanes> y{};
-        if (points <= 2 * columns) {
+        if (!thinnedToColumns(points, columns)) {
             std::array<QPointF*, kLanes> out{};
             for (size_t c = 0; c < chans; ++c) {
                 strokes[c]->line.resize(static_cast<qsizetype>(points));
                 out[c] = strokes[c]->line.data();
             }
             for (size_t i = run.first; i < run.last; ++i) {
-                place(i, x, y);
-                for (size_t c = 0; c < chans; ++c) *out[c]++ = QPointF(x, y[c]);
+                const MeanHistory::Point& pt = history_.at(i);
+                const double x = at.x(pt.t);
+                for (size_t c = 0; c < chans; ++c) *out[c]++ = QPointF(x, at.y(pt.volts[c]));
             }
             continue;
         }
-        // The columns' figures first, with no call inside the loop, so that
-        // they stay in registers from point to point.
-        columnFigures_.resize(points);
-        ColumnFigures* figures = columnFigures_.data();
-        size_t n = 0;
-        place(run.first, x, y);
-        int column = roundedColumn(x), count = 1;
-        std::array<double, kLanes> lo = y, hi = y, sum = y;
-        auto endColumn = [&] {
-            ColumnFigures& f = figures[n++];
-            f.column = column;
-            for (size_t c = 0; c < kLanes; ++c) {
-                f.lo[c] = lo[c];
-                f.hi[c] = hi[c];
-                f.mean[c] = sum[c] / count;
-            }
-        };
-        for (size_t i = run.first + 1; i < run.last; ++i) {
-            place(i, x, y);
-            const int col = roundedColumn(x);
-            if (col != column) {
-                endColumn();
-                column = col;
-                lo = hi = sum = y;
-                count = 1;
-            } else {
-                for (size_t c = 0; c < kLanes; ++c) {
-                    lo[c] = std::min(lo[c], y[c]);
-                    hi[c] = std::max(hi[c], y[c]);
-                    sum[c] += y[c];
-                }
-                ++count;
-            }
-        }
-        endColumn();
+        const std::span<const HistoryColumn> figures = historyColumns(history_, run, at, columns_);
+        const size_t n = figures.size();
         for (size_t c = 0; c < chans; ++c) {
             Stroke& s = *strokes[c];
             s.band.resize(static_cast<qsizetype>(2 * n));

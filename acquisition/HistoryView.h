@@ -12,6 +12,7 @@
 #include <map>
 #include <vector>
 
+#include "acquisition/HistoryColumns.h"
 #include "acquisition/MeanHistory.h"
 #include "acquisition/PlotFrame.h"
 
@@ -60,13 +61,8 @@ private:
         QPolygonF line;
     };
     std::vector<Stroke> strokes_;
-    // The figures of the columns of one run, for all four channels; kept,
-    // as the strokes are.
-    struct ColumnFigures {
-        int column;
-        std::array<double, MeanHistory::kChannels> lo, hi, mean;
-    };
-    std::vector<ColumnFigures> columnFigures_;
+    // The columns of one run, for all four channels; kept, as the strokes are.
+    std::vector<HistoryColumn> columns_;
     QRectF area_;    // the plotting area at this size and font
     QPixmap frame_;  // the background, the volt axis and the legend, at this size
     // The frame with the time axis from axisFrom_ over axisSpan_, while the

@@ -246,4 +246,20 @@ bool LineFile::sync(std::string* error)
 #endif
 }
 
+bool LineFile::cutBack(int64_t bytes, std::string* error)
+{
+#ifdef _WIN32
+    LARGE_INTEGER end{};
+    end.QuadPart = bytes;
+    if (!SetFilePointerEx(handle_, end, nullptr, FILE_BEGIN) || !SetEndOfFile(handle_))
+        return fail(error, path_, "cannot be cut back");
+#else
+    if (::ftruncate(fd_, static_cast<off_t>(bytes)) != 0) return fail(error, path_, "cannot be cut back");
+#endif
+    // Readers see the file cut back now; the disk holds it once this sync
+    // succeeds, or else what it held before the append.
+    sync(nullptr);
+    return true;
+}
+
 } // namespace kx

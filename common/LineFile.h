@@ -51,6 +51,10 @@ public:
     // On the disk, not only in the system's cache.
     bool sync(std::string* error);
 
+    // Cuts the file back to `bytes`, what it held before an append that
+    // must not stand (one whose sync failed), and tries to sync what is left.
+    bool cutBack(int64_t bytes, std::string* error);
+
 private:
 #ifdef _WIN32
     void* handle_ = reinterpret_cast<void*>(-1);

@@ -12,6 +12,13 @@ inline constexpr double kZeroCode = 2048;
 inline constexpr double kSpanCodes = 4095;
 inline constexpr double kSpanVolts = 10;
 
+// The highest code of the card's 12-bit converters, the A/D's and the D/A's.
+inline constexpr int kTopCode = 4095;
+
+// The D/A's own step: it spreads the same 10 V over 4096 steps, so that a D/A
+// code and the A/D code that reads its output part by a little towards the ends.
+inline constexpr double kDaStepVolts = kSpanVolts / 4096;
+
 // A difference of codes in volts, such as a peak-to-peak swing.
 constexpr double codeStepsVolts(double codes) { return codes / kSpanCodes * kSpanVolts; }
 

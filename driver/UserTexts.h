@@ -25,6 +25,6 @@ enum class UserText {
 // English sentence after the first of a message starts with its space. A
 // command to type keeps its words together with no-break spaces, so that a
 // message box never splits it over two lines.
-std::string userText(UserText text, Language language, std::initializer_list<std::string_view> args = {});
+std::string userText(UserText id, Language language, std::initializer_list<std::string_view> args = {});
 
 } // namespace kx

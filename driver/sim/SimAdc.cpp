@@ -4,20 +4,22 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/Volts.h"
+
 namespace kx::sim {
 
 int idealAdCode(double volts)
 {
-    const double code = std::round(volts / 10.0 * kAdFullScaleCode) + 2048.0;
-    return static_cast<int>(std::clamp(code, 0.0, static_cast<double>(kAdFullScaleCode)));
+    const double code = std::round(volts / kSpanVolts * kSpanCodes) + kZeroCode;
+    return static_cast<int>(std::clamp(code, 0.0, static_cast<double>(kTopCode)));
 }
 
 int16_t adCode(double volts, double noiseCodes)
 {
     const int ideal = idealAdCode(volts);
-    if (ideal == 0 || ideal == kAdFullScaleCode) return static_cast<int16_t>(ideal);
+    if (ideal == 0 || ideal == kTopCode) return static_cast<int16_t>(ideal);
     const double noisy = ideal + std::round(std::clamp(noiseCodes, -8192.0, 8192.0));
-    return static_cast<int16_t>(std::clamp(noisy, 0.0, static_cast<double>(kAdFullScaleCode)));
+    return static_cast<int16_t>(std::clamp(noisy, 0.0, static_cast<double>(kTopCode)));
 }
 
 } // namespace kx::sim

@@ -5,8 +5,6 @@
 
 namespace kx::sim {
 
-inline constexpr int kAdFullScaleCode = 4095;
-
 // The noise-free code: round(V / 10 V x 4095) + 2048, clamped to 0..4095.
 int idealAdCode(double volts);
 

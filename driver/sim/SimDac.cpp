@@ -1,6 +1,7 @@
 // The D/A holding registers, the latch at base + 8 and the bipolar output.
 #include "driver/sim/SimDac.h"
 
+#include "common/Volts.h"
 #include "driver/sim/SimConfig.h"
 
 namespace kx::sim {
@@ -24,9 +25,9 @@ uint16_t SimDac::convertedCode(int channel, const SimFaults& faults) const
 double SimDac::volts(int channel, const SimFaults& faults) const
 {
     const auto ch = static_cast<size_t>(channel);
-    const double fromMid = (static_cast<double>(convertedCode(channel, faults)) - 2048.0) * (1.0 + faults.daGainError[ch]) +
+    const double fromMid = (static_cast<double>(convertedCode(channel, faults)) - kZeroCode) * (1.0 + faults.daGainError[ch]) +
                            faults.daOffsetCodes[ch];
-    return fromMid * 10.0 / 4096.0;
+    return fromMid * kDaStepVolts;
 }
 
 } // namespace kx::sim

@@ -648,11 +648,12 @@ TEST_F(AcqSignals, SignalAreaLiesRightOfTheWindowsOwnControls)
     const QStringList own = {"cmdStart", "cmdExit", "Label1_0", "Label1_1", "Label1_2", "Label1_3", "lblAD_0",
                              "lblAD_1",  "lblAD_2", "lblAD_3",  "Label4",   "lblBlock", "Label5",   "lblptr"};
     int added = 0;
-    for (QWidget* c : w.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    const QWidget* area = child<QWidget>(w, "controlArea");
+    for (QWidget* c : area->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (own.contains(c->objectName()) || c->isWindow()) continue;
         ++added;
         EXPECT_GE(c->geometry().left(), right) << c->objectName().toStdString();
-        EXPECT_TRUE(w.rect().contains(c->geometry())) << c->objectName().toStdString();
+        EXPECT_TRUE(area->rect().contains(c->geometry())) << c->objectName().toStdString();
     }
     EXPECT_GT(added, 0);
 }

@@ -17,9 +17,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "check/CardCheck.h"
-#include "check/MachineReport.h"
-#include "check/Report.h"
+#include "check/run/CardChecker.h"
+#include "check/writers/MachineReport.h"
+#include "check/writers/Report.h"
 #include "driver/Backend.h"
 #include "driver/sim/SimDriver.h"
 #include "tests/check/CheckRun.h"
@@ -55,6 +55,9 @@ Tweak wiring(const char* text)
 // A card fault, the steps that fail, and the words the first of them prints
 // (then moreWords after them, where a measured figure stands between).
 // Numbers only where the check computes them exactly, not from noisy means.
+// Bench: what the step saw is as likely the fixture's (no plug, a channel
+// with no signal at all, swapped or shorted channels), and it says so; no
+// other step of the run points at the bench unless it is such a row.
 struct FaultCase {
     const char* what;
     Tweak tweak;
@@ -62,7 +65,10 @@ struct FaultCase {
     const char* step; // where the words are
     const char* words;
     const char* moreWords = "";
+    Suspect suspect = Suspect::Card;
 };
+
+constexpr Suspect kBench = Suspect::Bench;
 
 std::vector<FaultCase> faultCases()
 {
@@ -70,7 +76,8 @@ std::vector<FaultCase> faultCases()
         {"digital bit 3 stuck at 1", fault("stuck1=08"), {"digital"}, "digital", "bit 3 stuck at 1"},
         {"digital bit 7 stuck at 0", fault("stuck0=80"), {"digital"}, "digital", "bit 7 stuck at 0"},
         {"no loopback plug", [](sim::SimConfig& c) { c.digitalLoopback = false; }, {"digital"}, "digital",
-         "input reads 00 whatever is written: is the loopback plug fitted?"},
+         "input reads 00 whatever is written: is the loopback plug fitted? — check the fixture, then test the card "
+         "again", "", kBench},
         {"DA0 offset 10 codes", fault("da-offset=0:10"), {"da0"}, "da0", "codes (limit 3.000), gain error ", "and offset +"},
         {"DA1 gain 2 %", fault("da-gain=1:0.02"), {"da1"}, "da1", "DA1 gain error +"},
         {"DA0 bit 1 stuck at 0", fault("da-stuck0=0:002"), {"da0"}, "da0", "DA0 bit 1 stuck at 0"},
@@ -79,14 +86,15 @@ std::vector<FaultCase> faultCases()
         {"DA1 bit 6 stuck at 1", fault("da-stuck1=1:040"), {"da1"}, "da1", "DA1 bit 6 stuck at 1"},
         {"DA0 bits 2 and 3 shorted", fault("da-short=0:00C"), {"da0"}, "da0", "DA0 bits 2 and 3 shorted?"},
         {"A/D channel 1 dead", fault("dead-ad=1"), {"da0"}, "da0",
-         "channel 1 reads 2048.000 at every DA0 level: channel 1 dead, or DA0 not wired to it"},
-        {"A/D channel 2 dead at 0", fault("dead-ad=2:0"), {"da1"}, "da1", "channel 2 reads 0.000"},
+         "channel 1 reads 2048.000 at every DA0 level: channel 1 dead, or DA0 not wired to it — check the fixture",
+         "", kBench},
+        {"A/D channel 2 dead at 0", fault("dead-ad=2:0"), {"da1"}, "da1", "channel 2 reads 0.000", "", kBench},
         {"A/D channel 3 dead", fault("dead-ad=3"), {"counter1"}, "counter1",
-         "no square wave on channel 3"},
+         "no square wave on channel 3", "", kBench},
         {"A/D channel 4 dead", fault("dead-ad=4"), {"counter2"}, "counter2",
-         "no square wave on channel 4"},
-        {"counter 1 dead", fault("dead-counter=1"), {"counter1"}, "counter1", "counter 1 does not count"},
-        {"counter 2 dead", fault("dead-counter=2"), {"counter2"}, "counter2", "counter 2 does not count"},
+         "no square wave on channel 4", "", kBench},
+        {"counter 1 dead", fault("dead-counter=1"), {"counter1"}, "counter1", "counter 1 does not count", "", kBench},
+        {"counter 2 dead", fault("dead-counter=2"), {"counter2"}, "counter2", "counter 2 does not count", "", kBench},
         {"10 codes of noise", [](sim::SimConfig& c) { c.noiseCodes = 10; }, {}, "noise", "channel 1 noise ", "codes rms"},
         // A block stream with blocks missing: the steps measured on it are not judged.
         {"driver drops every 5th block", fault("drop-every=5"), {}, "acquisition",
@@ -95,11 +103,11 @@ std::vector<FaultCase> faultCases()
         {"driver notices its blocks 1.5 s late", fault("notice-delay=1500:1500"), {}, "acquisition",
          "no block arrived within 0.58 s at D/A level 1 of 32"},
         {"channels 1 and 2 swapped", wiring("da1,da0,counter1,counter2"), {"da0", "da1", "isolation"},
-         "isolation", "channels 1 and 2 swapped?"},
+         "isolation", "channels 1 and 2 swapped? — check the fixture, then test the card again", "", kBench},
         {"channels 1 and 2 shorted", wiring("da0,da0,counter1,counter2"), {"da1", "isolation"},
-         "isolation", "channels 1 and 2 shorted?"},
+         "isolation", "channels 1 and 2 shorted? — check the fixture", "", kBench},
         {"channels 1 and 3 shorted", wiring("da0,da1,da0,counter2"), {"isolation", "counter1"}, "isolation",
-         "channel 3 follows DA0: channels 1 and 3 shorted?"},
+         "channel 3 follows DA0: channels 1 and 3 shorted? — check the fixture", "", kBench},
         {"channel 2 picks up 1 % of channel 1", fault("crosstalk=1:2:0.01"), {"da1"}, "isolation",
          "while DA0 swings alone from 000 to FFF (limit 2.000 + ", " measurement uncertainty): crosstalk from channel 1?"},
         // Counter 1's square wave leaking into channel 1 while the counters run
@@ -107,12 +115,14 @@ std::vector<FaultCase> faultCases()
         {"channel 1 picks up 2 % of channel 3", fault("crosstalk=3:1:0.02"), {}, "noise", "channel 1 noise ",
          "codes rms"},
         {"channels 3 and 4 swapped", wiring("da0,da1,counter2,counter1"), {"counter1", "counter2"}, "counter1",
-         "channel 3 shows counter 2's ", "Hz: channels 3 and 4 swapped?"},
+         "channel 3 shows counter 2's ", "Hz: channels 3 and 4 swapped? — check the fixture, then test the card again",
+         kBench},
         // Wiring before blame: a channel that carries no counter's square wave is the bench's.
         {"the program's wiring: a sine on channel 3", wiring("da0,da1,sine,counter2"), {}, "counter1",
-         "channel 3 does not carry counter 1's square wave: check the bench wiring (J1 pin 20 → channel 3)"},
+         "channel 3 does not carry counter 1's square wave (J1 pin 20 → channel 3) — check the fixture, then test the "
+         "card again", "", kBench},
         {"counter outputs at -2.5 V and +2.5 V", fault("counter-volts=-2.5:2.5"), {"counter2"}, "counter1",
-         "channel 3 does not carry counter 1's square wave: check the bench wiring"},
+         "channel 3 does not carry counter 1's square wave (J1 pin 20 → channel 3) — check the fixture", "", kBench},
         {"the channel order rotated by one", wiring("da1,counter1,counter2,da0"), {}, "acquisition",
          "the channel order is rotated by 1"},
         // Gain and offset come from levels inside the A/D's range: as much gain either way fails alike.
@@ -147,6 +157,7 @@ TEST(CheckRun, HealthyCardPassesEveryStepAtDefaultAndRaisedNoise)
         EXPECT_NEAR(run.figure("counter2", "hz_by_pc_clock"), 20.0, 0.01);
         EXPECT_NEAR(run.figure("noise", "channel1_rms_codes"), noise, 0.1 * noise);
         EXPECT_NE(run.step("lookup")->summary.find("E000"), std::string::npos);
+        for (const StepResult& s : run.report.steps) EXPECT_EQ(s.suspect, Suspect::Card) << s.name();
     }
 }
 
@@ -173,8 +184,15 @@ TEST(CheckRun, EachCardFaultFailsItsStepAndNamesTheCulprit)
         EXPECT_NE(text.find("verdict: FAIL"), std::string::npos) << c.what;
         // The same case for a test station: the failing step, its words, the verdict.
         const std::string json = jsonReport(run.report);
-        EXPECT_NE(json.find("{\"step\":\"" + std::string(c.step) + "\",\"result\":\"FAIL\""), std::string::npos)
+        EXPECT_NE(json.find("{\"step\":\"" + std::string(c.step) + "\",\"result\":\"FAIL\",\"suspect\":\"" +
+                            suspectWord(c.suspect) + "\""),
+                  std::string::npos)
             << c.what << "\n" << json;
+        for (const StepResult& s : run.report.steps)
+            if (s.suspect == Suspect::Bench) {
+                EXPECT_EQ(c.suspect, Suspect::Bench) << c.what << ": " << s.name() << " points at the bench\n" << text;
+                EXPECT_NE(run.wordsOf(s.name()).find(kBenchAdvice), std::string::npos) << c.what << "\n" << text;
+            }
         EXPECT_NE(json.find(c.words), std::string::npos) << c.what;
         EXPECT_NE(json.find("\"verdict\":\"FAIL\""), std::string::npos) << c.what;
     }
@@ -302,10 +320,11 @@ TEST(CheckRun, JsonCarriesEveryStepTheTimesAndTheVerdict)
         const nlohmann::ordered_json& step = j["steps"][i];
         std::vector<std::string> stepMembers;
         for (const auto& [key, value] : step.items()) stepMembers.push_back(key);
-        EXPECT_EQ(stepMembers, (std::vector<std::string>{"step", "result", "phase", "seconds", "summary", "details",
-                                                         "figures"}));
+        EXPECT_EQ(stepMembers, (std::vector<std::string>{"step", "result", "suspect", "phase", "seconds", "summary",
+                                                         "details", "figures"}));
         EXPECT_EQ(step["step"], run.report.steps[i].name());
         EXPECT_EQ(step["result"], "PASS") << step["step"];
+        EXPECT_EQ(step["suspect"], "card") << step["step"];
         EXPECT_TRUE(step["figures"].is_object());
         EXPECT_EQ(step["seconds"], j["seconds"][step["phase"].get<std::string>()]) << step["step"];
     }
@@ -314,7 +333,7 @@ TEST(CheckRun, JsonCarriesEveryStepTheTimesAndTheVerdict)
     // The acquisition's duration, and the poll that saw it end.
     EXPECT_NEAR(j["seconds"]["acquisition"].get<double>(), CheckSettings{}.durationSeconds, 0.01);
     for (const char* part : {"lookup", "digital", "walk", "total"}) EXPECT_TRUE(j["seconds"][part].is_number()) << part;
-    EXPECT_EQ(j["not_tested"], nlohmann::json::array());
+    EXPECT_EQ(j["not_tested"], nlohmann::ordered_json::array());
     EXPECT_EQ(j["verdict"], "PASS");
     const std::string verbose = textReport(run.report, true);
     EXPECT_NE(verbose.find("time: lookup "), std::string::npos) << verbose;
@@ -451,5 +470,99 @@ TEST(CheckRun, TheIsolationSeriesMarksTheChannelTheVerdictFailedAndNoOther)
         EXPECT_EQ(channels, (std::set<int>{1, 2, 3, 4})) << c.fault;
         EXPECT_EQ(iso->outcome, c.failingChannel ? Outcome::Fail : Outcome::Pass) << c.fault << "\n"
                                                                                   << textReport(run.report);
+    }
+}
+
+namespace {
+
+// The card as a run left it: the acquisition, the D/A outputs, the digital
+// output and each counter's rising edges over the next second.
+struct CardEnd {
+    bool acquiring = false;
+    double da0Volts = 0;
+    double da1Volts = 0;
+    int digitalOut = 0;
+    int counter1Edges = 0;
+    int counter2Edges = 0;
+};
+
+CardEnd endOf(sim::SimBackend& pc, const ManualClock& clock)
+{
+    sim::SimCard& card = pc.card(0);
+    CardEnd end{card.acquisition().running(), card.daVolts(0), card.daVolts(1), card.digitalOutputLatch()};
+    for (int counter : {1, 2}) {
+        int edges = 0;
+        for (int ms = 1; ms <= 1000; ++ms)
+            edges += !card.counterOutput(counter, clock.now() + (ms - 1) / 1000.0) &&
+                     card.counterOutput(counter, clock.now() + ms / 1000.0);
+        (counter == 1 ? end.counter1Edges : end.counter2Edges) = edges;
+    }
+    return end;
+}
+
+} // namespace
+
+TEST(CheckRun, AStopRequestedDuringTheRunLeavesTheCardAsANormalEndAndJudgesNothingMore)
+{
+    // What a whole run leaves: the card idle, both D/As at 800, the counters' square waves.
+    ManualClock wholeClock;
+    sim::SimBackend whole(benchConfig(), wholeClock);
+    ManualPacer wholePacer(wholeClock);
+    ASSERT_EQ(runCheck(whole.driver(), wholePacer, CheckSettings{}).exitCode(), 0);
+    const CardEnd normal = endOf(whole, wholeClock);
+    ASSERT_FALSE(normal.acquiring);
+    ASSERT_GT(normal.counter2Edges, 0);
+
+    const struct {
+        const char* when;
+        const char* step; // the progress that asks for the stop; "" at once
+        double at;
+        size_t judged; // steps run to their verdict before it
+    } cases[] = {
+        {"before the first driver call returns", "", 0, 0},
+        {"at the walk's sixth level", "walk", 5, 2},
+        {"a second into the acquisition", "acquisition", 1.0, 4}, // isolation waits for the acquisition
+    };
+    for (const auto& c : cases) {
+        ManualClock clock;
+        sim::SimBackend pc(benchConfig(), clock);
+        ManualPacer pacer(clock);
+        bool asked = !*c.step;
+        const Progress progress = [&](const std::string& step, double done, double) {
+            asked = asked || (step == c.step && done >= c.at);
+        };
+        DriverAlarm alarm;
+        int callsAfterAsking = 0;
+        alarm.watchForStop([&] {
+            callsAfterAsking += asked;
+            return asked ? std::string("SIGINT") : std::string();
+        });
+        const CheckReport r = runCheck(pc.driver(), pacer, CheckSettings{}, progress, &alarm);
+        EXPECT_EQ(callsAfterAsking, 1) << c.when << ": the run went on after the request";
+        EXPECT_EQ(r.error, "interrupted (SIGINT)") << c.when;
+        EXPECT_EQ(r.exitCode(), 2) << c.when;
+        EXPECT_EQ(stepNames(r), kAllSteps) << c.when;
+        size_t judged = 0;
+        for (const StepResult& s : r.steps) {
+            judged += s.outcome != Outcome::NotJudged;
+            if (s.outcome == Outcome::NotJudged) {
+                EXPECT_EQ(s.summary, "not judged: the check was interrupted") << s.name();
+            }
+        }
+        EXPECT_EQ(judged, c.judged) << c.when << "\n" << textReport(r);
+        const std::string text = textReport(r);
+        EXPECT_NE(text.find("verdict: ERROR: interrupted (SIGINT)"), std::string::npos) << text;
+
+        const CardEnd end = endOf(pc, clock);
+        EXPECT_FALSE(end.acquiring) << c.when << ": StopIntr was not called";
+        if (c.judged == 0) {
+            EXPECT_EQ(end.counter2Edges, 0) << c.when << ": the card was touched after the lookup";
+            continue;
+        }
+        EXPECT_EQ(end.da0Volts, normal.da0Volts) << c.when;
+        EXPECT_EQ(end.da1Volts, normal.da1Volts) << c.when;
+        EXPECT_EQ(end.digitalOut, normal.digitalOut) << c.when;
+        EXPECT_EQ(end.counter1Edges, normal.counter1Edges) << c.when;
+        EXPECT_EQ(end.counter2Edges, normal.counter2Edges) << c.when;
     }
 }

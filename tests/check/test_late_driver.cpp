@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "check/LevelStart.h"
-#include "check/Report.h"
+#include "check/steps/LevelStart.h"
+#include "check/writers/Report.h"
 #include "tests/check/CheckRun.h"
 
 using namespace kx;

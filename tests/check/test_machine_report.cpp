@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "check/CheckLimitsFile.h"
-#include "check/Escape.h"
-#include "check/LimitsFile.h"
-#include "check/MachineReport.h"
-#include "check/ResultsLog.h"
+#include "check/base/Escape.h"
+#include "check/model/CheckLimitsFile.h"
+#include "check/model/LimitsFile.h"
+#include "check/writers/MachineReport.h"
+#include "check/writers/ResultsLog.h"
 
 using namespace kx::check;
 
@@ -56,6 +56,7 @@ CheckReport failingRun()
     r.steps[1].figures = {{"worst_error_codes", 5.2, -3.0, 3.0}, {"mean_400_codes", 1029.2}};
     StepResult counter2{Step::Counter2, Outcome::Fail, "no square wave on channel 4"};
     counter2.details = {"counter 2 does not count, or its output is not wired to channel 4"};
+    counter2.pointAtBench(counter2.summary);
     r.steps.push_back(counter2);
     return r;
 }
@@ -310,7 +311,10 @@ TEST(JsonFileReport, APassingAndAFailingRunParseBackWithEveryFigure)
             EXPECT_EQ(js["result"], s.outcome == Outcome::Pass   ? "PASS"
                                     : s.outcome == Outcome::Fail ? "FAIL"
                                                                  : "SKIP");
-            EXPECT_EQ(js["seconds"], run.phaseSeconds(s)) << s.name();
+            // Beside the result, for a station that retests a card whose failure points at the bench.
+            EXPECT_EQ(js["suspect"], s.step == Step::Counter2 && !pass ? "bench" : "card") << s.name();
+            EXPECT_EQ(js["summary"], s.summary);
+            EXPECT_EQ(s.suspect == Suspect::Bench, s.summary.ends_with(std::string("— ") + kBenchAdvice)) << s.name();
             EXPECT_EQ(js["details"], nlohmann::json(s.details));
             ASSERT_EQ(js["values"].size(), s.figures.size());
             for (size_t k = 0; k < s.figures.size(); ++k) {

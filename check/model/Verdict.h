@@ -1,0 +1,40 @@
+#pragma once
+// The run's verdict from its steps' results, the one rule every report and
+// the exit code follow: a failed step fails the run; otherwise a step not
+// judged leaves the card unjudged (ERROR), as does a driver that could not
+// be used at all; under --require-all a skipped step fails the run.
+#include <span>
+
+namespace kx::check {
+
+// A step's result. NotJudged: measured on a block stream the driver broke,
+// so no verdict of its own (the acquisition step names the fault).
+enum class Outcome { Pass, Fail, Skip, NotJudged };
+
+// "PASS", "FAIL", "SKIP", "NOT JUDGED": a step's result in every report.
+const char* outcomeWord(Outcome o);
+
+// Whom a step's result points at. Bench: what was seen is as likely the
+// fixture's as the card's (no loopback plug, a channel that carries no
+// signal at all, swapped or shorted channels), so a station checks the
+// fixture and tests the card again rather than sending it to repair. Every
+// other result, a pass included, is the card's.
+enum class Suspect { Card, Bench };
+
+// "card", "bench": a step's suspect in the machine reports.
+const char* suspectWord(Suspect s);
+
+// The words a result that points at the bench ends with.
+inline constexpr const char* kBenchAdvice = "check the fixture, then test the card again";
+
+enum class Verdict { Pass, Fail, Error };
+
+Verdict runVerdict(std::span<const Outcome> steps, bool requireAll, bool driverError);
+
+// "PASS", "FAIL", "ERROR".
+const char* verdictWord(Verdict v);
+
+// 0, 1, 2.
+int exitCodeOf(Verdict v);
+
+} // namespace kx::check
