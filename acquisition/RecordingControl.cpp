@@ -79,8 +79,12 @@ void RecordingControl::addGap(int64_t count) { recorder_.addGap(count); }
 
 void RecordingControl::endTick()
 {
-    if (recorder_.isOpen() && !recorder_.flush())
+    if (!recorder_.isOpen()) return;
+    if (!recorder_.flush())
         failed(tr("写入记录文件“%1”失败（磁盘已满或无写权限），记录已停止；采集继续进行。")
+                   .arg(nativePath(recorder_.path())));
+    else if (!recorder_.stillAtItsPath())
+        failed(tr("记录文件“%1”已不在原处（它或它所在的文件夹被删除或改名），记录已停止；采集继续进行。")
                    .arg(nativePath(recorder_.path())));
 }
 

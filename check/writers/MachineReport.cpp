@@ -140,6 +140,17 @@ std::string jsonFileReport(const CheckReport& r)
     for (const auto& [key, value] : r.limits.values)
         limits["values"][jsonText(key).get<std::string>()] = jsonNumber(value);
     out["limits"] = std::move(limits);
+    // What a results store keeps of the run besides, so that ingest of the
+    // file gives the run a bench's --db would have written.
+    out["uuid"] = textOrNull(r.stamp.uuid);
+    out["end_time"] = textOrNull(r.stamp.endDateTime);
+    out["exit_code"] = r.exitCode();
+    out["require_all"] = r.requireAll;
+    Json libraries = Json::array();
+    for (const LoadedLibrary& l : r.stamp.libraries)
+        libraries.push_back({{"path", jsonText(l.path)}, {"sha256", textOrNull(l.sha256)}});
+    out["libraries"] = std::move(libraries);
+    out["config_sha256"] = textOrNull(r.stamp.configSha256);
     return jsonLine(out);
 }
 

@@ -15,7 +15,9 @@ std::string reportHeadText(const CheckReport& run);
 // One JSON object, a line of its own: the members --json prints, and the
 // head, the identity, the limits, each figure against its limits ("values")
 // and each step's time: the whole time of the part of the run that measured
-// it, as --json gives it.
+// it, as --json gives it; and what a results store keeps of the run
+// besides: its uuid, its end, its exit code, --require-all, the maker's
+// libraries with their SHA-256 and the station configuration's.
 std::string jsonFileReport(const CheckReport& run);
 
 // One <testsuites> holding one <testsuite> for the card run and a
