@@ -63,6 +63,7 @@ public:
     const std::array<int32_t, 4>& initialArgs() const { return initialArgs_; }
     bool running() const { return running_; }
     double scanRate() const { return rate_; }
+    int blockSamples() const { return chans_ * scans_; } // of the last start
     int64_t completedBlocks() const { return blocksDone_; } // by the card, lost ones included
     // Counted and copied into the ring: the blocks the driver has noticed.
     int64_t deliveredBlocks() const { return deliveredBefore(noticed_); }
