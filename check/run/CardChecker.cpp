@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "check/base/Format.h"
 #include "check/steps/AcquisitionCollect.h"
 #include "check/steps/AcquisitionStep.h"
 #include "check/steps/CardBench.h"
@@ -42,7 +41,7 @@ private:
 
     // The card as a normal end leaves it, after a stop was requested.
     void leaveAsNormalEnd();
-    // Initial, named where its result says it failed.
+    // Initial; its result is the driver's to mean, kept for the faults it may explain.
     void initial();
     void walk(std::vector<StepResult>& out);
     void acquisition(std::vector<StepResult>& out);
@@ -57,8 +56,9 @@ private:
     const Progress& progress_;
     const DriverAlarm* alarm_;
     std::vector<PhaseTime> phases_;
-    bool initialised_ = false;
-    // Faults of the driver before the acquisition step: Initial, the walk's block stream.
+    bool initialCalled_ = false;
+    int32_t initialResult_ = 0;
+    // Faults of the driver before the acquisition step: the walk's block stream.
     std::vector<std::string> earlierFaults_;
     // The walk's faulty blocks one by one, for the acquisition's figure.
     std::vector<BlockFault> walkBlockFaults_;
@@ -123,7 +123,7 @@ CheckReport CardChecker::run()
 void CardChecker::leaveAsNormalEnd()
 {
     // Past the stopping layer: a second request does not stop the clean-up.
-    if (initialised_) raw_.acq.StopIntr();
+    if (initialCalled_) raw_.acq.StopIntr();
     if (bench_.base == 0) return;
     const CardBench raw{raw_.io, raw_.slotScan, raw_.acq, pacer_, progress_, bench_.base};
     if (s_.digital) card::writeDigitalOut(raw.io, raw.base, 0);
@@ -140,12 +140,8 @@ void CardChecker::leaveAsNormalEnd()
 
 void CardChecker::initial()
 {
-    const int32_t r = card::initial(bench_.acq);
-    initialised_ = r == 0;
-    if (!initialised_)
-        earlierFaults_.push_back(format("Initial(0x%X, %d, %d, %d) returned %d: the driver did not initialise",
-                                        card::kInitialArg1, card::kInitialArg2, card::kInitialArg3,
-                                        card::kInitialArg4, r));
+    initialResult_ = card::initial(bench_.acq);
+    initialCalled_ = true;
 }
 
 void CardChecker::walk(std::vector<StepResult>& steps)
@@ -159,11 +155,12 @@ void CardChecker::walk(std::vector<StepResult>& steps)
                                 "not tested (--skip-analog): needs the D/As wired to channels 1 and 2"));
         return;
     }
-    const WalkRun walked = collectWalk(bench_, lim_, initialised_, s_.counter);
+    const WalkRun walked = collectWalk(bench_, lim_, initialResult_, s_.counter);
     for (const std::string& f : walked.stream.faults) earlierFaults_.push_back(f);
+    if (!walked.lostTrack.empty()) earlierFaults_.push_back(walked.lostTrack);
     walkBlockFaults_ = walked.stream.blockFaults;
     walkBlockFaultsNotKept_ = walked.stream.blockFaultsNotKept;
-    if (!initialised_ || walked.stream.broken()) {
+    if (walked.stream.broken() || !walked.lostTrack.empty()) {
         for (Step step : {Step::Da0, Step::Da1, Step::Isolation}) steps.push_back(notJudged(step));
         return;
     }
@@ -187,7 +184,7 @@ void CardChecker::acquisition(std::vector<StepResult>& steps)
     plan.divisor1 = divisors.counter1;
     plan.divisor2 = divisors.counter2;
     plan.durationSeconds = s_.durationSeconds;
-    plan.initialised = initialised_;
+    plan.initialResult = initialResult_;
     plan.walkLevels = &levels_;
     plan.adFaulty = adFaulty_;
     const AcquisitionRun run = collectAcquisition(bench_, plan);
@@ -196,7 +193,7 @@ void CardChecker::acquisition(std::vector<StepResult>& steps)
         a.series.arrivals->walkFaults = walkBlockFaults_;
         a.series.arrivals->walkFaultsNotKept = walkBlockFaultsNotKept_;
     }
-    const bool broken = !run.started || !streamFaults(run, lim_).empty();
+    const bool broken = !streamFaults(run, lim_).empty();
     const auto counterRun = [&](int counter) { return counterRunOf(counter, divisors, s_.counterClockHz, run); };
 
     // Channels 3 and 4 that carry no counter's square wave are the wiring's:

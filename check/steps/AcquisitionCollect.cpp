@@ -41,13 +41,13 @@ AcquisitionRun collectAcquisition(const CardBench& bench, const AcquisitionPlan&
         if (current[0].size() > run.channels[0].size()) run.channels = current;
         for (auto& c : current) c.clear();
     };
-    BlockStream stream(bench.acq, pacer, "the acquisition");
+    BlockStream stream(bench.acq, pacer, "the acquisition", plan.initialResult);
     const double t0 = pacer.now();
-    run.started = plan.initialised && stream.start(kProgramStart);
+    stream.start(kProgramStart);
     run.record.start(t0, kScanRate, kScans, kBufs);
     double last = t0;
     int64_t counted = 0;
-    while (run.started && last - t0 < plan.durationSeconds) {
+    while (last - t0 < plan.durationSeconds) {
         pacer.sleep(kPollSeconds);
         bool gap = false;
         const std::vector<Block> blocks = stream.drain(&gap);

@@ -3,6 +3,7 @@
 // duration, with the D/As at two distinct levels and the counters' square
 // waves on, every block kept per channel and its channel order checked.
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "check/steps/AcquisitionStep.h"
@@ -17,7 +18,7 @@ struct AcquisitionPlan {
     int divisor1 = 2;
     int divisor2 = 2;
     double durationSeconds = 3.0;
-    bool initialised = true; // Initial succeeded: else no stream is started
+    int32_t initialResult = 0; // what Initial returned, the driver's to mean
     // What the walk read of the D/As' levels, and the channels whose A/D it
     // found with a bit that never changes (their blocks say nothing of the order).
     const std::vector<WalkLevel>* walkLevels = nullptr;

@@ -4,6 +4,8 @@
 
 #include "check/base/Format.h"
 #include "common/HexDisplay.h"
+#include "common/PortAddress.h"
+#include "common/Registers.h"
 
 namespace kx::check {
 
@@ -16,8 +18,13 @@ StepResult lookupStep(ModuleSlotScanDef& slotScan, int16_t cardNo, int16_t* base
         s.summary = format("card %d not found (card numbers are assigned with the maker's setup tool)", cardNo);
         return s;
     }
-    if (found == 0) {
-        s.summary = format("card %d reports base 0, which is no card's base", cardNo);
+    // A base whose ports reach the PC's own devices is refused before any port is touched.
+    if (!isCardBase(found)) {
+        s.summary = format("card %d reports base %04X, which is no card's base: its ports %04X..%04X do not all lie "
+                           "within %04X..%04X (below %04X are the PC's own devices); a card's base lies within %s",
+                           cardNo, static_cast<uint16_t>(found), static_cast<uint16_t>(found),
+                           static_cast<uint16_t>(portAddress(found, reg::kHighestOffsetUsed)), kFirstCardPort,
+                           kLastPort, kFirstCardPort, cardBaseRange().c_str());
         return s;
     }
     *base = found;

@@ -2,14 +2,25 @@
 
 #include <algorithm>
 #include <optional>
-#include <string>
 
 #include "check/base/Format.h"
 #include "check/model/CheckSettings.h"
+#include "check/steps/LevelStart.h"
 
 namespace kx::check {
+namespace {
 
-WalkRun collectWalk(const CardBench& bench, const CheckLimits& limits, bool initialised, bool countersWired)
+// The walk's block rate at its fastest plausible: as asked or as its
+// arrivals show, whichever is higher, and a scan clock's tolerance more.
+double maxWalkBlockRate(const BlockStream& stream)
+{
+    const double asked = static_cast<double>(kWalkScanRate) / kWalkScans;
+    return std::max(asked, stream.arrivals().rate().value_or(0.0)) * 1.02;
+}
+
+} // namespace
+
+WalkRun collectWalk(const CardBench& bench, const CheckLimits& limits, int32_t initialResult, bool countersWired)
 {
     if (countersWired) bench.holdCountersLow();
     card::StartArgs args = kProgramStart;
@@ -19,8 +30,11 @@ WalkRun collectWalk(const CardBench& bench, const CheckLimits& limits, bool init
     const double timeout = 4 * blockSeconds + 0.5;
     const std::vector<WalkLevel> plan = walkPlan();
     WalkRun walk;
-    BlockStream stream(bench.acq, bench.pacer, "the D/A walk");
-    bool stalled = !initialised || !stream.start(args);
+    std::vector<WalkLevel>& levels = walk.levels;
+    BlockStream stream(bench.acq, bench.pacer, "the D/A walk", initialResult);
+    stream.start(args);
+    bool stalled = false;
+    std::string& lostTrack = walk.lostTrack;
     int lowBitBlocks = 1;
     int levelBlocks = 1;
     for (size_t i = 0; i < plan.size() && !stalled; ++i) {
@@ -28,13 +42,29 @@ WalkRun collectWalk(const CardBench& bench, const CheckLimits& limits, bool init
         WalkLevel level = plan[i];
         bench.setDa(0, level.code0);
         bench.setDa(1, level.code1);
-        // What was drained after the write holds what was converted before
-        // it; the next block may still have been in progress at the write.
-        // Only the blocks after those are this level's, however late each
-        // call of the driver returns.
+        // What is waiting at the write was converted before it. A late
+        // driver may still hand over such blocks after it, and the block the
+        // write fell into holds both levels: the level begins where its
+        // blocks say so (LevelStart), however late each call of the driver returns.
+        const double writtenAt = stream.secondsSinceStart();
         stream.discardWaiting();
         const std::string where = format("at D/A level %zu of %zu", i + 1, plan.size());
-        if (!stream.next(timeout, kPollSeconds, where)) {
+        LevelStart start(levels.empty() ? nullptr : &levels.back(),
+                         firstBlockAfter(writtenAt, maxWalkBlockRate(stream)), limits);
+        std::optional<Block> first;
+        for (int64_t number = 0; !first;) {
+            std::optional<Block> b = stream.next(timeout, kPollSeconds, where, &number);
+            if (!b) break;
+            if (start.holdsLevel(*b, number)) {
+                first = b;
+            } else if (stream.secondsSinceStart() - writtenAt > timeout) {
+                lostTrack = format("the D/A walk found no block converted after its write %s within %.2f s: the "
+                                   "driver hands its blocks over too late to tell one level from the next",
+                                   where.c_str(), timeout);
+                break;
+            }
+        }
+        if (!first) {
             stalled = true;
             break;
         }
@@ -42,7 +72,7 @@ WalkRun collectWalk(const CardBench& bench, const CheckLimits& limits, bool init
         // a step of one or two codes, and every level when it would hide its error.
         int blocks = resolvesLowBits(level) ? std::max(lowBitBlocks, levelBlocks) : levelBlocks;
         for (int k = 0; k < blocks; ++k) {
-            const std::optional<Block> b = stream.next(timeout, kPollSeconds, where);
+            const std::optional<Block> b = k == 0 ? first : stream.next(timeout, kPollSeconds, where);
             if (!b) {
                 stalled = true;
                 break;
@@ -56,7 +86,7 @@ WalkRun collectWalk(const CardBench& bench, const CheckLimits& limits, bool init
                 blocks = std::max(lowBitBlocks, levelBlocks);
             }
         }
-        walk.levels.push_back(level);
+        levels.push_back(level);
         // A broken stream holds no level worth walking on for.
         if (stream.record().broken()) break;
     }
