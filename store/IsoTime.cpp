@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 namespace kx::store {
 
@@ -96,6 +97,30 @@ std::optional<IsoMoment> parseIsoMoment(const std::string& s)
     out.offsetMinutes = offset;
     out.localDay = s.substr(0, 10);
     return out;
+}
+
+std::optional<std::string> isoMomentAfter(const std::string& text, double seconds)
+{
+    const auto start = parseIsoMoment(text);
+    if (!start) return std::nullopt;
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, se = 0;
+    digits(start->utc, 0, 4, &y), digits(start->utc, 5, 2, &mo), digits(start->utc, 8, 2, &d);
+    digits(start->utc, 11, 2, &h), digits(start->utc, 14, 2, &mi), digits(start->utc, 17, 2, &se);
+    const auto whole = static_cast<int64_t>(seconds > 0 && seconds < 1e9 ? seconds + 0.5 : 0);
+    const int64_t local = daysFromCivil(y, mo, d) * 86400 + h * 3600 + mi * 60 + se + whole +
+                          int64_t{start->offsetMinutes} * 60;
+    const int64_t days = local >= 0 ? local / 86400 : (local - 86399) / 86400;
+    const int64_t secondOfDay = local - days * 86400;
+    int64_t ly = 0;
+    int lm = 0, ld = 0;
+    civilFromDays(days, &ly, &lm, &ld);
+    const int offset = start->offsetMinutes;
+    char out[40];
+    std::snprintf(out, sizeof out, "%04lld-%02d-%02dT%02d:%02d:%02d%c%02d:%02d", static_cast<long long>(ly), lm, ld,
+                  static_cast<int>(secondOfDay / 3600), static_cast<int>(secondOfDay / 60 % 60),
+                  static_cast<int>(secondOfDay % 60), offset < 0 ? '-' : '+', std::abs(offset) / 60,
+                  std::abs(offset) % 60);
+    return std::string(out);
 }
 
 } // namespace kx::store

@@ -17,4 +17,8 @@ struct IsoMoment {
 // and "Z" for UTC are taken too).
 std::optional<IsoMoment> parseIsoMoment(const std::string& text);
 
+// The moment `seconds` (rounded to whole ones) after `text`, written the
+// same way with the same offset; nullopt where `text` is no moment.
+std::optional<std::string> isoMomentAfter(const std::string& text, double seconds);
+
 } // namespace kx::store

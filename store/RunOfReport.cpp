@@ -11,24 +11,23 @@ bool endsWith(const std::string& s, std::string_view end)
     return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
 }
 
-// The acquisition's block counts, from the figures its step reports.
-std::optional<StoredAcquisition> acquisitionOf(const check::StepResult& step)
+} // namespace
+
+std::optional<StoredAcquisition> acquisitionOfStep(const StoredStep& step)
 {
     StoredAcquisition a;
     int found = 0;
-    for (const check::Measurement& m : step.figures) {
+    for (const StoredMeasurement& m : step.measurements) {
         const auto count = static_cast<int64_t>(m.value);
-        if (m.name == "expected_blocks") a.expectedBlocks = count, ++found;
-        else if (m.name == "blocks") a.receivedBlocks = count, ++found;
-        else if (m.name == "lost") a.lostBlocks = count, ++found;
-        else if (m.name == "largest_waiting_blocks") a.mostWaitingBlocks = count, ++found;
-        else if (m.name == "longest_interval_seconds") a.longestIntervalSeconds = m.value, ++found;
+        if (m.key == "expected_blocks") a.expectedBlocks = count, ++found;
+        else if (m.key == "blocks") a.receivedBlocks = count, ++found;
+        else if (m.key == "lost") a.lostBlocks = count, ++found;
+        else if (m.key == "largest_waiting_blocks") a.mostWaitingBlocks = count, ++found;
+        else if (m.key == "longest_interval_seconds") a.longestIntervalSeconds = m.value, ++found;
     }
     if (found == 0) return std::nullopt;
     return a;
 }
-
-} // namespace
 
 std::string unitOfKey(const std::string& key)
 {
@@ -59,7 +58,8 @@ StoredRun storedRunOf(const check::CheckReport& r)
     run.backend = r.head.backend;
     for (const check::LoadedLibrary& l : r.stamp.libraries) run.libraries.push_back({l.path, l.sha256});
     run.cardNo = r.head.cardNo;
-    if (r.head.base) run.cardBase = *r.head.base;
+    // The card's port base, E000 and not -8192.
+    if (r.head.base) run.cardBase = static_cast<uint16_t>(*r.head.base);
     run.limitsName = r.limits.name;
     run.limitsVersion = r.limits.version;
     run.limitsSha256 = r.limits.sha256;
@@ -81,12 +81,13 @@ StoredRun storedRunOf(const check::CheckReport& r)
         step.summaryFormat = s.summary;
         step.summary = s.summary;
         step.details = s.details;
-        // Until a step says where its failure points, a failure is the card's.
-        if (s.outcome == check::Outcome::Fail) step.suspect = "card";
+        if (s.outcome == check::Outcome::Fail || s.outcome == check::Outcome::NotJudged)
+            step.suspect = check::suspectWord(s.suspect);
         step.seconds = r.phaseSeconds(s);
         for (const check::Measurement& m : s.figures)
             step.measurements.push_back({m.name, m.value, unitOfKey(m.name), m.min, m.max});
-        if (s.step == check::Step::Acquisition && s.outcome != check::Outcome::Skip) run.acquisition = acquisitionOf(s);
+        if (s.step == check::Step::Acquisition && s.outcome != check::Outcome::Skip)
+            run.acquisition = acquisitionOfStep(step);
         run.steps.push_back(std::move(step));
     }
     return run;

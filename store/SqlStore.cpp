@@ -1,5 +1,7 @@
 #include "store/SqlStore.h"
 
+#include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "store/IsoTime.h"
@@ -12,7 +14,10 @@ namespace {
 using Json = nlohmann::json;
 
 Value textOrNull(const std::string& s) { return s.empty() ? Value{} : Value{s}; }
-Value optionalNumber(const std::optional<double>& v) { return v ? Value{*v} : Value{}; }
+// A value that is no number (a measurement the run could not make) is NULL
+// on both engines alike.
+Value number(double v) { return std::isfinite(v) ? Value{v} : Value{}; }
+Value optionalNumber(const std::optional<double>& v) { return v ? number(*v) : Value{}; }
 
 std::string text(const Value& v) { return std::holds_alternative<std::string>(v) ? std::get<std::string>(v) : ""; }
 int64_t integer(const Value& v)
@@ -235,8 +240,9 @@ public:
         for (const Row& m : rows) {
             const auto stepNo = static_cast<size_t>(integer(m[0]));
             if (stepNo >= run.steps.size()) continue;
-            run.steps[stepNo].measurements.push_back(
-                {text(m[1]), real(m[2]), text(m[3]), optionalReal(m[4]), optionalReal(m[5])});
+            run.steps[stepNo].measurements.push_back({text(m[1]),
+                                                      optionalReal(m[2]).value_or(std::numeric_limits<double>::quiet_NaN()),
+                                                      text(m[3]), optionalReal(m[4]), optionalReal(m[5])});
         }
 
         rows.clear();
@@ -333,7 +339,7 @@ private:
             for (size_t p = 0; p < s.measurements.size(); ++p) {
                 const StoredMeasurement& m = s.measurements[p];
                 const Value measurement[] = {id,     static_cast<int64_t>(n), static_cast<int64_t>(p),
-                                             m.key,  m.value,                 m.unit,
+                                             m.key,  number(m.value),         m.unit,
                                              optionalNumber(m.min), optionalNumber(m.max)};
                 if (!db_->run(kInsertMeasurement, measurement, nullptr, error)) return false;
             }

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <random>
 
-#include "check/Sha256.h"
+#include "check/base/Sha256.h"
 
 namespace kx::store {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "check/BlockStream.h"
-#include "check/CardCheck.h"
-#include "check/MachineReport.h"
-#include "check/Report.h"
+#include "check/run/CardChecker.h"
+#include "check/steps/BlockStream.h"
+#include "check/writers/MachineReport.h"
+#include "check/writers/Report.h"
 #include "driver/sim/SimDriver.h"
 
 using namespace kx;

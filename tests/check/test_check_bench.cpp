@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "check/CardCheck.h"
-#include "check/CheckLimitsFile.h"
-#include "check/MachineReport.h"
-#include "check/Report.h"
+#include "check/model/CheckLimitsFile.h"
+#include "check/run/CardChecker.h"
+#include "check/writers/MachineReport.h"
+#include "check/writers/Report.h"
 #include "driver/sim/SimDriver.h"
 #include "tests/check/CheckRun.h"
 

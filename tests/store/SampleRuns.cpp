@@ -66,3 +66,36 @@ StoredRun sampleRun(const std::string& uuid, const std::string& serial, const st
 }
 
 } // namespace kx::store::test
+
+namespace kx::store {
+
+void PrintTo(const StoredRun& r, std::ostream* out)
+{
+    auto& o = *out;
+    o << "\nuuid=" << r.uuid << " serial=" << r.serial << " operator=" << r.operatorName << " fixture=" << r.fixture
+      << " host=" << r.host << " program=" << r.program << " backend=" << r.backend << " card=" << r.cardNo
+      << " base=" << (r.cardBase ? std::to_string(*r.cardBase) : "-") << "\nlimits=" << r.limitsName << "/"
+      << r.limitsVersion << "/" << r.limitsSha256 << " start=" << r.startedAt << " end=" << r.endedAt
+      << " verdict=" << r.verdict << " exit=" << r.exitCode << " error=" << r.error << " config=" << r.configSha256
+      << " seconds=" << r.seconds << " requireAll=" << r.requireAll << "\nnotTested=";
+    for (const auto& t : r.notTested) o << t << ";";
+    o << "\nlibraries=";
+    for (const auto& l : r.libraries) o << l.path << "@" << l.sha256 << " ";
+    for (const StoredStep& s : r.steps) {
+        o << "\nstep " << s.name << " " << s.outcome << " suspect=" << s.suspect << " seconds=" << s.seconds
+          << " format=" << s.summaryFormat << " summary=" << s.summary << " args=";
+        for (const auto& [k, v] : s.summaryArguments) o << k << ":" << v << ",";
+        o << " details=";
+        for (const auto& d : s.details) o << d << "|";
+        for (const auto& m : s.measurements)
+            o << "\n  " << m.key << "=" << m.value << " " << m.unit << " [" << (m.min ? std::to_string(*m.min) : "-")
+              << ", " << (m.max ? std::to_string(*m.max) : "-") << "]";
+    }
+    if (r.acquisition)
+        o << "\nacquisition " << r.acquisition->expectedBlocks << " " << r.acquisition->receivedBlocks << " "
+          << r.acquisition->lostBlocks << " " << r.acquisition->mostWaitingBlocks << " "
+          << r.acquisition->longestIntervalSeconds;
+    o << "\n";
+}
+
+} // namespace kx::store

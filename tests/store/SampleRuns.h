@@ -1,5 +1,6 @@
 #pragma once
 // Runs as a bench's check would store them, made by hand.
+#include <ostream>
 #include <string>
 
 #include "store/StoredRun.h"
@@ -16,3 +17,8 @@ StoredRun sampleRun(const std::string& uuid, const std::string& serial, const st
 std::string testUuid(int n);
 
 } // namespace kx::store::test
+
+namespace kx::store {
+// A record as text, field by field, for a failing comparison.
+void PrintTo(const StoredRun& run, std::ostream* out);
+} // namespace kx::store
