@@ -64,7 +64,7 @@ private:
     std::pair<int, int> counterDivisors() const;
     StepResult lookup();
     StepResult digitalLoopback();
-    // Initial, named where its result says it failed.
+    // Initial; its result is the driver's to mean, kept for the faults it may explain.
     void initial();
     void walk(std::vector<StepResult>& out);
     AcquisitionRun collectAcquisition(int divisor1, int divisor2);
@@ -87,8 +87,9 @@ private:
     const DriverAlarm* alarm_;
     int16_t base_ = 0;
     std::vector<PhaseTime> phases_;
-    bool initialised_ = false;
-    // Faults of the driver before the acquisition step: Initial, the walk's block stream.
+    bool initialCalled_ = false;
+    int32_t initialResult_ = 0;
+    // Faults of the driver before the acquisition step: the walk's block stream.
     std::vector<std::string> earlierFaults_;
     // The walk's faulty blocks one by one, for the acquisition's figure.
     std::vector<BlockFault> walkBlockFaults_;
@@ -153,7 +154,7 @@ CheckReport CardChecker::run()
 void CardChecker::leaveAsNormalEnd()
 {
     // Past the stopping layer: a second request does not stop the clean-up.
-    if (initialised_) raw_.acq.StopIntr();
+    if (initialCalled_) raw_.acq.StopIntr();
     if (base_ == 0) return;
     const auto setDaTo800 = [this](card::DaChannel channel) {
         card::writeDa(raw_.io, base_, channel, card::bytesOf(0x800));
@@ -178,12 +179,8 @@ std::pair<int, int> CardChecker::counterDivisors() const
 
 void CardChecker::initial()
 {
-    const int32_t r = card::initial(acq_);
-    initialised_ = r == 0;
-    if (!initialised_)
-        earlierFaults_.push_back(format("Initial(0x%X, %d, %d, %d) returned %d: the driver did not initialise",
-                                        card::kInitialArg1, card::kInitialArg2, card::kInitialArg3,
-                                        card::kInitialArg4, r));
+    initialResult_ = card::initial(acq_);
+    initialCalled_ = true;
 }
 
 StepResult CardChecker::lookup()
@@ -284,8 +281,9 @@ void CardChecker::walk(std::vector<StepResult>& steps)
     const double timeout = 4 * blockSeconds + 0.5;
     const std::vector<WalkLevel> plan = walkPlan();
     std::vector<WalkLevel> levels;
-    BlockStream stream(acq_, pacer_, "the D/A walk");
-    bool stalled = !initialised_ || !stream.start(args);
+    BlockStream stream(acq_, pacer_, "the D/A walk", initialResult_);
+    stream.start(args);
+    bool stalled = false;
     int lowBitBlocks = 1;
     int levelBlocks = 1;
     for (size_t i = 0; i < plan.size() && !stalled; ++i) {
@@ -331,7 +329,7 @@ void CardChecker::walk(std::vector<StepResult>& steps)
     for (const std::string& f : stream.record().faults) earlierFaults_.push_back(f);
     walkBlockFaults_ = stream.record().blockFaults;
     walkBlockFaultsNotKept_ = stream.record().blockFaultsNotKept;
-    if (!initialised_ || stream.record().broken()) {
+    if (stream.record().broken()) {
         for (Step step : {Step::Da0, Step::Da1, Step::Isolation}) steps.push_back(notJudged(step));
         return;
     }
@@ -376,13 +374,13 @@ AcquisitionRun CardChecker::collectAcquisition(int divisor1, int divisor2)
         if (current[0].size() > run.channels[0].size()) run.channels = current;
         for (auto& c : current) c.clear();
     };
-    BlockStream stream(acq_, pacer_, "the acquisition");
+    BlockStream stream(acq_, pacer_, "the acquisition", initialResult_);
     const double t0 = pacer_.now();
-    run.started = initialised_ && stream.start(kProgramStart);
+    stream.start(kProgramStart);
     run.record.start(t0, kScanRate, kScans, kBufs);
     double last = t0;
     int64_t counted = 0;
-    while (run.started && last - t0 < s_.durationSeconds) {
+    while (last - t0 < s_.durationSeconds) {
         pacer_.sleep(kPollSeconds);
         bool gap = false;
         const std::vector<Block> blocks = stream.drain(&gap);
@@ -425,7 +423,7 @@ void CardChecker::acquisition(std::vector<StepResult>& steps)
         a.series.arrivals->walkFaults = walkBlockFaults_;
         a.series.arrivals->walkFaultsNotKept = walkBlockFaultsNotKept_;
     }
-    const bool broken = !run.started || !streamFaults(run, lim_).empty();
+    const bool broken = !streamFaults(run, lim_).empty();
 
     CounterRun c;
     c.clockHz = s_.counterClockHz;
