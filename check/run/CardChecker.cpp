@@ -10,6 +10,7 @@
 #include "check/steps/BlockStream.h"
 #include "check/steps/CounterStep.h"
 #include "check/steps/DaWalk.h"
+#include "check/steps/LevelStart.h"
 #include "check/steps/Measure.h"
 #include "check/steps/NoiseStep.h"
 #include "check/steps/StoppingDriver.h"
@@ -25,6 +26,14 @@ namespace {
 
 // How often the check asks the driver what is waiting.
 constexpr double kPollSeconds = 0.005;
+
+// The walk's block rate at its fastest plausible: as asked or as its
+// arrivals show, whichever is higher, and a scan clock's tolerance more.
+double maxWalkBlockRate(const BlockStream& stream)
+{
+    const double asked = static_cast<double>(kWalkScanRate) / kWalkScans;
+    return std::max(asked, stream.arrivals().rate().value_or(0.0)) * 1.02;
+}
 
 constexpr const char* kNotRunInterrupted = "not judged: the check was interrupted";
 
@@ -64,7 +73,7 @@ private:
     std::pair<int, int> counterDivisors() const;
     StepResult lookup();
     StepResult digitalLoopback();
-    // Initial, named where its result says it failed.
+    // Initial; its result is the driver's to mean, kept for the faults it may explain.
     void initial();
     void walk(std::vector<StepResult>& out);
     AcquisitionRun collectAcquisition(int divisor1, int divisor2);
@@ -87,8 +96,9 @@ private:
     const DriverAlarm* alarm_;
     int16_t base_ = 0;
     std::vector<PhaseTime> phases_;
-    bool initialised_ = false;
-    // Faults of the driver before the acquisition step: Initial, the walk's block stream.
+    bool initialCalled_ = false;
+    int32_t initialResult_ = 0;
+    // Faults of the driver before the acquisition step: the walk's block stream.
     std::vector<std::string> earlierFaults_;
     // The walk's faulty blocks one by one, for the acquisition's figure.
     std::vector<BlockFault> walkBlockFaults_;
@@ -153,7 +163,7 @@ CheckReport CardChecker::run()
 void CardChecker::leaveAsNormalEnd()
 {
     // Past the stopping layer: a second request does not stop the clean-up.
-    if (initialised_) raw_.acq.StopIntr();
+    if (initialCalled_) raw_.acq.StopIntr();
     if (base_ == 0) return;
     const auto setDaTo800 = [this](card::DaChannel channel) {
         card::writeDa(raw_.io, base_, channel, card::bytesOf(0x800));
@@ -178,12 +188,8 @@ std::pair<int, int> CardChecker::counterDivisors() const
 
 void CardChecker::initial()
 {
-    const int32_t r = card::initial(acq_);
-    initialised_ = r == 0;
-    if (!initialised_)
-        earlierFaults_.push_back(format("Initial(0x%X, %d, %d, %d) returned %d: the driver did not initialise",
-                                        card::kInitialArg1, card::kInitialArg2, card::kInitialArg3,
-                                        card::kInitialArg4, r));
+    initialResult_ = card::initial(acq_);
+    initialCalled_ = true;
 }
 
 StepResult CardChecker::lookup()
@@ -195,8 +201,13 @@ StepResult CardChecker::lookup()
         s.summary = format("card %d not found (card numbers are assigned with the maker's setup tool)", s_.cardNo);
         return s;
     }
-    if (base == 0) {
-        s.summary = format("card %d reports base 0, which is no card's base", s_.cardNo);
+    // A base whose ports reach the PC's own devices is refused before any port is touched.
+    if (!isCardBase(base)) {
+        s.summary = format("card %d reports base %04X, which is no card's base: its ports %04X..%04X do not all lie "
+                           "within %04X..%04X (below %04X are the PC's own devices); a card's base lies within %s",
+                           s_.cardNo, static_cast<uint16_t>(base), static_cast<uint16_t>(base),
+                           static_cast<uint16_t>(portAddress(base, reg::kHighestOffsetUsed)), kFirstCardPort,
+                           kLastPort, kFirstCardPort, cardBaseRange().c_str());
         return s;
     }
     base_ = base;
@@ -284,8 +295,10 @@ void CardChecker::walk(std::vector<StepResult>& steps)
     const double timeout = 4 * blockSeconds + 0.5;
     const std::vector<WalkLevel> plan = walkPlan();
     std::vector<WalkLevel> levels;
-    BlockStream stream(acq_, pacer_, "the D/A walk");
-    bool stalled = !initialised_ || !stream.start(args);
+    BlockStream stream(acq_, pacer_, "the D/A walk", initialResult_);
+    stream.start(args);
+    bool stalled = false;
+    std::string lostTrack; // a level not found in its time
     int lowBitBlocks = 1;
     int levelBlocks = 1;
     for (size_t i = 0; i < plan.size() && !stalled; ++i) {
@@ -293,13 +306,29 @@ void CardChecker::walk(std::vector<StepResult>& steps)
         WalkLevel level = plan[i];
         setDa(0, level.code0);
         setDa(1, level.code1);
-        // What was drained after the write holds what was converted before
-        // it; the next block may still have been in progress at the write.
-        // Only the blocks after those are this level's, however late each
-        // call of the driver returns.
+        // What is waiting at the write was converted before it. A late
+        // driver may still hand over such blocks after it, and the block the
+        // write fell into holds both levels: the level begins where its
+        // blocks say so (LevelStart), however late each call of the driver returns.
+        const double writtenAt = stream.secondsSinceStart();
         stream.discardWaiting();
         const std::string where = format("at D/A level %zu of %zu", i + 1, plan.size());
-        if (!stream.next(timeout, kPollSeconds, where)) {
+        LevelStart start(levels.empty() ? nullptr : &levels.back(),
+                         firstBlockAfter(writtenAt, maxWalkBlockRate(stream)), lim_);
+        std::optional<Block> first;
+        for (int64_t number = 0; !first;) {
+            std::optional<Block> b = stream.next(timeout, kPollSeconds, where, &number);
+            if (!b) break;
+            if (start.holdsLevel(*b, number)) {
+                first = b;
+            } else if (stream.secondsSinceStart() - writtenAt > timeout) {
+                lostTrack = format("the D/A walk found no block converted after its write %s within %.2f s: the "
+                                   "driver hands its blocks over too late to tell one level from the next",
+                                   where.c_str(), timeout);
+                break;
+            }
+        }
+        if (!first) {
             stalled = true;
             break;
         }
@@ -307,7 +336,7 @@ void CardChecker::walk(std::vector<StepResult>& steps)
         // a step of one or two codes, and every level when it would hide its error.
         int blocks = resolvesLowBits(level) ? std::max(lowBitBlocks, levelBlocks) : levelBlocks;
         for (int k = 0; k < blocks; ++k) {
-            const std::optional<Block> b = stream.next(timeout, kPollSeconds, where);
+            const std::optional<Block> b = k == 0 ? first : stream.next(timeout, kPollSeconds, where);
             if (!b) {
                 stalled = true;
                 break;
@@ -329,9 +358,10 @@ void CardChecker::walk(std::vector<StepResult>& steps)
     setDa(0, 0x800);
     setDa(1, 0x800);
     for (const std::string& f : stream.record().faults) earlierFaults_.push_back(f);
+    if (!lostTrack.empty()) earlierFaults_.push_back(lostTrack);
     walkBlockFaults_ = stream.record().blockFaults;
     walkBlockFaultsNotKept_ = stream.record().blockFaultsNotKept;
-    if (!initialised_ || stream.record().broken()) {
+    if (stream.record().broken() || !lostTrack.empty()) {
         for (Step step : {Step::Da0, Step::Da1, Step::Isolation}) steps.push_back(notJudged(step));
         return;
     }
@@ -376,13 +406,13 @@ AcquisitionRun CardChecker::collectAcquisition(int divisor1, int divisor2)
         if (current[0].size() > run.channels[0].size()) run.channels = current;
         for (auto& c : current) c.clear();
     };
-    BlockStream stream(acq_, pacer_, "the acquisition");
+    BlockStream stream(acq_, pacer_, "the acquisition", initialResult_);
     const double t0 = pacer_.now();
-    run.started = initialised_ && stream.start(kProgramStart);
+    stream.start(kProgramStart);
     run.record.start(t0, kScanRate, kScans, kBufs);
     double last = t0;
     int64_t counted = 0;
-    while (run.started && last - t0 < s_.durationSeconds) {
+    while (last - t0 < s_.durationSeconds) {
         pacer_.sleep(kPollSeconds);
         bool gap = false;
         const std::vector<Block> blocks = stream.drain(&gap);
@@ -425,7 +455,7 @@ void CardChecker::acquisition(std::vector<StepResult>& steps)
         a.series.arrivals->walkFaults = walkBlockFaults_;
         a.series.arrivals->walkFaultsNotKept = walkBlockFaultsNotKept_;
     }
-    const bool broken = !run.started || !streamFaults(run, lim_).empty();
+    const bool broken = !streamFaults(run, lim_).empty();
 
     CounterRun c;
     c.clockHz = s_.counterClockHz;
@@ -433,11 +463,12 @@ void CardChecker::acquisition(std::vector<StepResult>& steps)
     const ArrivalLog byPc = run.arrivalsByPc();
     if (const std::optional<double> rate = byPc.rate()) c.scanRateByPc = *rate * kScans;
     c.scanRateRelativeError = byPc.relativeError();
-    const auto counterRun = [&](int counter) {
+    // The divisors by init-capture: clang 14 cannot capture a structured binding.
+    const auto counterRun = [&c, d1 = divisor1, d2 = divisor2](int counter) {
         CounterRun r = c;
         r.counter = counter;
-        r.divisor = counter == 1 ? divisor1 : divisor2;
-        r.otherDivisor = counter == 1 ? divisor2 : divisor1;
+        r.divisor = counter == 1 ? d1 : d2;
+        r.otherDivisor = counter == 1 ? d2 : d1;
         return r;
     };
     // Channels 3 and 4 that carry no counter's square wave are the wiring's:

@@ -22,7 +22,11 @@ std::vector<std::string> streamFaults(const AcquisitionRun& run, const CheckLimi
     const int64_t due = run.record.expected();
     const int64_t seen = run.record.received() + run.record.lost();
     const ClockVerdict clock = clockVerdict(due, seen, lim.blockRateTolPct / 100);
-    if (run.started && !run.arrivals.rate())
+    if (seen == 0 && run.stream.taken == 0)
+        // The calls that began the run may say why nothing came.
+        faults.push_back(format("no block arrived within %.2f s of StartIntr, %s", run.seconds,
+                                run.stream.startResults.c_str()));
+    else if (!run.arrivals.rate())
         faults.push_back(format("%lld blocks arrived in %.2f s of the acquisition: too few to measure the block rate",
                                 static_cast<long long>(seen), run.seconds));
     if (clock.missing > 0)
@@ -40,7 +44,6 @@ std::vector<std::string> streamFaults(const AcquisitionRun& run, const CheckLimi
 
 std::vector<BlockFault> blocksLostByClock(const AcquisitionRun& run, const CheckLimits& lim)
 {
-    if (!run.started) return {};
     const double rate = expectedBlockRate();
     const double tol = lim.blockRateTolPct / 100;
     const double t0 = run.stream.startSeconds;
@@ -157,9 +160,7 @@ StepResult acquisitionStep(const AcquisitionRun& run, const std::vector<std::str
         else
             ++series.faultsNotKept;
     }
-    if (!run.started) {
-        a.summary = "the acquisition did not start";
-    } else if (!rate) {
+    if (!rate) {
         a.summary = format("%ld blocks in %.3f s: too few arrivals to measure the block rate", received, run.seconds);
     } else {
         const double ratio = *rate / expectedRate;

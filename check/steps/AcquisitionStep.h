@@ -21,7 +21,6 @@ inline constexpr const char* kStreamBroken = "not judged: the block stream is br
 
 // What the acquisition's collection kept.
 struct AcquisitionRun {
-    bool started = false;
     double seconds = 0;           // from StartIntr to the last poll
     StreamRecord stream;
     ArrivalLog arrivals;          // blocks counted against the PC's clock, at the poll that saw them
@@ -55,7 +54,7 @@ inline constexpr const char* kChannelsRotated = "not judged: the channel order i
 std::optional<std::string> channelRotation(const AcquisitionRun& run, const CheckLimits& limits);
 
 // The step itself. `earlierFaults`: the driver's faults before this run
-// (Initial, the D/A walk's block stream), named first.
+// (the D/A walk's block stream), named first.
 StepResult acquisitionStep(const AcquisitionRun& run, const std::vector<std::string>& earlierFaults,
                            const CheckLimits& limits, bool analog);
 

@@ -68,19 +68,14 @@ void BlockStream::blockFaults(BlockFaultKind kind, int64_t first, int64_t count,
     record_.blockFaultsNotKept += std::max<int64_t>(count, 0) - kept;
 }
 
-bool BlockStream::start(const card::StartArgs& args)
+void BlockStream::start(const card::StartArgs& args)
 {
     args_ = args;
     t0_ = pacer_.now();
     record_.startSeconds = t0_;
-    const int32_t r = card::startIntr(acq_, args);
-    if (r != 0) {
-        fault(format("StartIntr(%d, %d, %d, %d, %d, %d, %d) returned %d: %s did not start", args.bufs, args.scans,
-                     args.arg3, args.chans, args.scanRate, args.arg6, args.arg7, r, during_.c_str()));
-        return false;
-    }
+    record_.startResult = card::startIntr(acq_, args);
+    record_.startResults = format("which returned %d (Initial returned %d)", record_.startResult, initialResult_);
     running_ = true;
-    return true;
 }
 
 void BlockStream::stop()
@@ -93,27 +88,25 @@ std::optional<Block> BlockStream::take(bool repeatOfLap)
 {
     Block b;
     b.fill(kNotWritten);
+    // The array tells what was delivered; the result is named where it may explain a fault.
     const int32_t r = acq_.ADResult(b.data());
     const int64_t k = ++record_.taken;
     const double t = secondsSinceStart();
-    if (r != 0) {
-        fault(format("ADResult returned %d for block %lld at %.2f s of %s", r, static_cast<long long>(k), t,
-                     during_.c_str()));
-        return std::nullopt;
-    }
     // After a lap the driver hands over the newest block again for each overwritten one.
     if (repeatOfLap) return std::nullopt;
     const int total = args_.chans * args_.scans;
     const int unwritten = unwrittenSamples(b, args_.chans, args_.scans);
     if (unwritten == total) {
-        fault(format("block %lld of %s was not delivered: ADResult wrote none of its %d samples (at %.2f s)",
-                     static_cast<long long>(k), during_.c_str(), total, t));
+        fault(format("block %lld of %s was not delivered: ADResult wrote none of its %d samples and returned %d "
+                     "(at %.2f s)",
+                     static_cast<long long>(k), during_.c_str(), total, r, t));
         blockFaults(BlockFaultKind::Undelivered, k, 1, t);
         return std::nullopt;
     }
     if (unwritten > 0) {
-        fault(format("block %lld of %s is not whole: ADResult left %d of its %d samples unwritten (at %.2f s)",
-                     static_cast<long long>(k), during_.c_str(), unwritten, total, t));
+        fault(format("block %lld of %s is not whole: ADResult left %d of its %d samples unwritten and returned %d "
+                     "(at %.2f s)",
+                     static_cast<long long>(k), during_.c_str(), unwritten, total, r, t));
         return std::nullopt;
     }
     const auto [first, last] = samplesOf(b, args_.chans, args_.scans);
@@ -139,6 +132,13 @@ std::optional<Block> BlockStream::take(bool repeatOfLap)
 std::vector<Block> BlockStream::drain(bool* gap)
 {
     std::vector<Block> blocks;
+    for (Numbered& b : drainNumbered(gap)) blocks.push_back(b.block);
+    return blocks;
+}
+
+std::vector<BlockStream::Numbered> BlockStream::drainNumbered(bool* gap)
+{
+    std::vector<Numbered> blocks;
     if (gap) *gap = false;
     if (!running_) return blocks;
     const int16_t n = acq_.QueryBuf();
@@ -154,6 +154,7 @@ std::vector<Block> BlockStream::drain(bool* gap)
     const WaitingBlocks w = countWaiting(n, args_.bufs);
     record_.received += w.received;
     record_.lost += w.lost;
+    if (w.received + w.lost > 0) arrivals_.add(static_cast<double>(record_.received + record_.lost), pacer_.now());
     if (w.lost > 0) {
         fault(format("the ring lapped during %s: %d blocks overwritten (QueryBuf -> %d with %d buffers at %.2f s): "
                      "the reader fell behind (a busy PC) or the driver overran",
@@ -168,28 +169,34 @@ std::vector<Block> BlockStream::drain(bool* gap)
     for (int i = 0; i < calls; ++i) {
         std::optional<Block> b = take(i >= w.received);
         if (b)
-            blocks.push_back(*b);
+            blocks.push_back({counted + w.lost + i + 1, *b});
         else if (i < w.received && gap)
             *gap = true;
     }
     return blocks;
 }
 
-std::optional<Block> BlockStream::next(double timeout, double poll, const std::string& where)
+std::optional<Block> BlockStream::next(double timeout, double poll, const std::string& where, int64_t* number)
 {
     const double deadline = pacer_.now() + timeout;
     while (queue_.empty()) {
-        for (Block& b : drain()) queue_.push_back(b);
+        for (Numbered& b : drainNumbered(nullptr)) queue_.push_back(b);
         if (!queue_.empty()) break;
         if (pacer_.now() >= deadline) {
-            fault(format("no block arrived within %.2f s %s", timeout, where.c_str()));
+            // Before the run's first block the calls that began it may say why none came.
+            if (record_.data == 0 && record_.taken == 0)
+                fault(format("no block arrived within %.2f s of StartIntr, %s, %s", secondsSinceStart(),
+                             record_.startResults.c_str(), where.c_str()));
+            else
+                fault(format("no block arrived within %.2f s %s", timeout, where.c_str()));
             return std::nullopt;
         }
         pacer_.sleep(poll);
     }
-    Block b = queue_.front();
+    const Numbered b = queue_.front();
     queue_.pop_front();
-    return b;
+    if (number) *number = b.number;
+    return b.block;
 }
 
 void BlockStream::discardWaiting()

@@ -1,9 +1,13 @@
 #pragma once
 // The blocks of one run of the driver's interrupt acquisition, read as the
 // driver's contract allows them to come: any call may fail, repeat, lie or
-// be late. Each StartIntr, QueryBuf and ADResult is judged as it is made; a
-// block that is not fresh, whole data never reaches a measurement, and what
-// was wrong is kept, with when, for the acquisition step to name.
+// be late. What StartIntr and ADResult return is the driver's own to mean
+// (0, 1, a count, anything), so they are judged by what can be seen: the
+// blocks that come, the samples ADResult wrote into its array, QueryBuf's
+// count and the clock; their results are named in the faults they may
+// explain. A block that is not fresh, whole data never reaches a
+// measurement, and what was wrong is kept, with when, for the acquisition
+// step to name.
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -48,6 +52,10 @@ struct StreamRecord {
     int64_t lost = 0;                // overwritten in a lap
     int64_t data = 0;                // blocks that reached the measurements
     double startSeconds = 0;         // the PC's time at StartIntr
+    int32_t startResult = 0;         // what StartIntr returned, unjudged
+    // "which returned 1 (Initial returned 0)": the results of the calls that
+    // began the run, for a fault they may explain.
+    std::string startResults;
     // The blocks the faults hit, one by one (a lap, each block it
     // overwrote), up to kMaxBlockFaults; the rest only counted.
     std::vector<BlockFault> blockFaults;
@@ -58,11 +66,16 @@ struct StreamRecord {
 
 class BlockStream {
 public:
-    // `during` names the part of the run in the fault lines ("the D/A walk").
-    BlockStream(DllDef& acq, Pacer& pacer, std::string during) : acq_(acq), pacer_(pacer), during_(std::move(during)) {}
+    // `during` names the part of the run in the fault lines ("the D/A walk");
+    // `initialResult`, what Initial returned before it.
+    BlockStream(DllDef& acq, Pacer& pacer, std::string during, int32_t initialResult = 0)
+        : acq_(acq), pacer_(pacer), during_(std::move(during)), initialResult_(initialResult)
+    {
+    }
 
-    // StartIntr with `args`; false, and the fault named, when its result says it failed.
-    bool start(const card::StartArgs& args);
+    // StartIntr with `args`. Its result is kept, not judged: whether the run
+    // started shows in the blocks that come.
+    void start(const card::StartArgs& args);
     void stop();
 
     // One QueryBuf and as many ADResult calls as it counts. The fresh,
@@ -72,8 +85,9 @@ public:
 
     // The next fresh, whole block, waiting up to `timeout` seconds for it
     // (polling every `poll`); nullopt, and the stall named with `where`
-    // ("at D/A level 3 of 30"), when none came.
-    std::optional<Block> next(double timeout, double poll, const std::string& where);
+    // ("at D/A level 3 of 30"), when none came. *number, where given, is
+    // set to its number in the run by the QueryBuf counts (from 1).
+    std::optional<Block> next(double timeout, double poll, const std::string& where, int64_t* number = nullptr);
     // Drops what is waiting now: blocks converted before a register write.
     void discardWaiting();
 
@@ -81,6 +95,8 @@ public:
     // QueryBuf's count at the last drain, as the driver gave it.
     int16_t lastWaiting() const { return lastWaiting_; }
     double secondsSinceStart() const { return pacer_.now() - t0_; }
+    // The blocks counted against the PC's time, at each drain that counted more.
+    const ArrivalLog& arrivals() const { return arrivals_; }
 
 private:
     void fault(const std::string& text);
@@ -88,18 +104,26 @@ private:
     void blockFaults(BlockFaultKind kind, int64_t first, int64_t count, double seconds);
     // ADResult into a fresh array: the block if it is fresh and whole.
     std::optional<Block> take(bool repeatOfLap);
+    struct Numbered {
+        int64_t number = 0;
+        Block block{};
+    };
+    // drain(), each block with its number in the run.
+    std::vector<Numbered> drainNumbered(bool* gap);
 
     DllDef& acq_;
     Pacer& pacer_;
     std::string during_;
+    int32_t initialResult_ = 0;
     card::StartArgs args_{};
     double t0_ = 0;
     bool running_ = false;
     std::optional<Block> previous_; // the last block ADResult handed over whole
-    std::deque<Block> queue_;       // drained and not yet asked for by next()
+    std::deque<Numbered> queue_;    // drained and not yet asked for by next()
     StreamRecord record_;
     int moreFaults_ = 0;
     int16_t lastWaiting_ = 0;
+    ArrivalLog arrivals_;
 };
 
 } // namespace kx::check

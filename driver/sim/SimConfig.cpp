@@ -3,6 +3,8 @@
 
 #include "common/OptionValue.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace kx::sim {
@@ -25,6 +27,9 @@ std::optional<std::pair<int, std::string_view>> channelAndRest(std::string_view 
     if (!ch || *ch < lo || *ch > hi) return std::nullopt;
     return std::pair{*ch, colon == std::string_view::npos ? std::string_view{} : text.substr(colon + 1)};
 }
+
+// A driver later than this is no driver a bench would keep.
+constexpr double kMaxDriverDelayMs = 1500;
 
 } // namespace
 
@@ -75,7 +80,19 @@ FaultError parseFault(std::string_view text, SimFaults* faults)
     const std::string_view value = text.substr(eq + 1);
     SimFaults f = *faults;
     const FaultError range = FaultError::OutOfRange;
-    if (name == "stuck0" || name == "stuck1") {
+    if (name == "result-style") {
+        constexpr std::pair<std::string_view, ResultStyle> kStyles[] = {
+            {"zero", ResultStyle::Zero}, {"one", ResultStyle::One}, {"count", ResultStyle::Count},
+            {"random", ResultStyle::Random}};
+        const auto style = std::find_if(std::begin(kStyles), std::end(kStyles),
+                                        [value](const auto& st) { return st.first == value; });
+        if (style == std::end(kStyles)) return range;
+        f.resultStyle = style->second;
+    } else if (name == "locator-base") {
+        const auto base = optionInteger<unsigned>(value, 16);
+        if (!base || *base > 0xFFFF) return range;
+        f.locatorBase = static_cast<uint16_t>(*base);
+    } else if (name == "stuck0" || name == "stuck1") {
         const auto mask = optionInteger<unsigned>(value, 16);
         if (!mask || *mask > 0xFF) return range;
         (name == "stuck0" ? f.digitalStuckLow : f.digitalStuckHigh) = static_cast<uint8_t>(*mask);
@@ -144,6 +161,17 @@ FaultError parseFault(std::string_view text, SimFaults* faults)
         const auto r = optionNumber(value);
         if (!r || !(*r > 0.0)) return range;
         f.maxScanRate = *r;
+    } else if (name == "notice-delay") {
+        const size_t colon = value.find(':');
+        const auto lo = colon == std::string_view::npos ? std::nullopt : optionNumber(value.substr(0, colon));
+        const auto hi = lo ? optionNumber(value.substr(colon + 1)) : std::nullopt;
+        if (!hi || !(*lo >= 0.0) || !(*lo <= *hi) || !(*hi <= kMaxDriverDelayMs)) return range;
+        f.noticeDelayMinMs = *lo;
+        f.noticeDelayMaxMs = *hi;
+    } else if (name == "adresult-delay") {
+        const auto ms = optionNumber(value);
+        if (!ms || !(*ms >= 0.0) || !(*ms <= kMaxDriverDelayMs)) return range;
+        f.adResultDelayMs = *ms;
     } else {
         return FaultError::Unknown;
     }

@@ -21,9 +21,22 @@ struct CardEntry {
 // What each A/D input is wired to.
 enum class AdSource { Da0, Da1, Sine, Counter1, Counter2, Ground };
 
+// What the acquisition driver's calls (Initial, StartIntr, ADResult,
+// StopIntr) return when they succeed: the result is the driver's own to
+// mean, so a program must judge by what the calls do, not by the number.
+// Zero: 0; One: 1; Count: the samples the call copied (ADResult's block,
+// 0 for the others); Random: any 32-bit value, drawn per call from the seed.
+// A call that fails returns its error code in every style.
+enum class ResultStyle { Zero, One, Count, Random };
+
 // Faults a real card can have, each off by default, so that a test of the
 // card can be shown to catch them.
 struct SimFaults {
+    // The driver's results on success (above).
+    ResultStyle resultStyle = ResultStyle::Zero;
+    // The locator reports this base for every card it finds, wherever the
+    // card decodes (nullopt: the card's own base).
+    std::optional<uint16_t> locatorBase;
     // Digital output pins stuck at 0 / at 1, whatever the latch holds; the
     // loopback input reads the pins. A bit in both masks is stuck at 0.
     uint8_t digitalStuckLow = 0x00;
@@ -72,6 +85,14 @@ struct SimFaults {
     int overrunAtNthQuery = 0;
     // StartIntr refuses a scan rate above this (scans per second; 0: none).
     double maxScanRate = 0;
+    // A late driver: it notices each block the card completes this long
+    // after (milliseconds, drawn per block between the two, in order: a
+    // block is never noticed before the one ahead of it), and only then
+    // counts it and copies it into its ring; each ADResult call takes
+    // adResultDelayMs before it returns.
+    double noticeDelayMinMs = 0;
+    double noticeDelayMaxMs = 0;
+    double adResultDelayMs = 0;
 
     bool operator==(const SimFaults&) const = default;
 };
@@ -129,6 +150,10 @@ enum class FaultError { None, Unknown, OutOfRange };
 //   querybuf-error=N              the Nth QueryBuf of a run returns -1 (N >= 1)
 //   overrun=N                     at the Nth QueryBuf of a run the driver overruns its ring (N >= 1)
 //   max-scan-rate=R               StartIntr refuses more than R scans per second (R > 0)
+//   notice-delay=MIN:MAX          the driver notices each block MIN..MAX ms late (0 <= MIN <= MAX <= 1500)
+//   adresult-delay=MS             each ADResult takes MS ms (0..1500)
+//   result-style=zero|one|count|random  what the acquisition driver returns on success (ResultStyle)
+//   locator-base=HEX              the locator reports base HEX (0000..FFFF) for every card it finds
 FaultError parseFault(std::string_view text, SimFaults* faults);
 
 } // namespace kx::sim

@@ -46,6 +46,8 @@ SimConfig everyFaultSet()
     f.failNthQuery = 8;
     f.overrunAtNthQuery = 11;
     f.maxScanRate = 1234.5;
+    f.resultStyle = ResultStyle::Count;
+    f.locatorBase = 0x0300;
     return c;
 }
 
@@ -137,6 +139,16 @@ TEST(SimConfig, ParsesFaultOptions)
         {"querybuf-error=40", [](const SimFaults& f) { EXPECT_EQ(f.failNthQuery, 40); }},
         {"overrun=3", [](const SimFaults& f) { EXPECT_EQ(f.overrunAtNthQuery, 3); }},
         {"max-scan-rate=2000", [](const SimFaults& f) { EXPECT_EQ(f.maxScanRate, 2000.0); }},
+        {"notice-delay=10:19.5", [](const SimFaults& f) {
+             EXPECT_EQ(f.noticeDelayMinMs, 10.0);
+             EXPECT_EQ(f.noticeDelayMaxMs, 19.5);
+         }},
+        {"notice-delay=1500:1500", [](const SimFaults& f) { EXPECT_EQ(f.noticeDelayMinMs, 1500.0); }},
+        {"adresult-delay=12", [](const SimFaults& f) { EXPECT_EQ(f.adResultDelayMs, 12.0); }},
+        {"result-style=one", [](const SimFaults& f) { EXPECT_EQ(f.resultStyle, ResultStyle::One); }},
+        {"result-style=random", [](const SimFaults& f) { EXPECT_EQ(f.resultStyle, ResultStyle::Random); }},
+        {"locator-base=FFF8", [](const SimFaults& f) { EXPECT_EQ(f.locatorBase, 0xFFF8); }},
+        {"locator-base=0", [](const SimFaults& f) { EXPECT_EQ(f.locatorBase, 0x0000); }},
         {"crosstalk=1:3:0.25", [](const SimFaults& f) {
              EXPECT_EQ(f.crosstalkFrom, 1);
              EXPECT_EQ(f.crosstalkTo, 3);
@@ -168,8 +180,14 @@ TEST(SimConfig, ParsesFaultOptions)
         {"ad-stuck0=0:001", FaultError::OutOfRange}, {"ad-stuck1=5:001", FaultError::OutOfRange},
         {"ad-stuck0=1:1000", FaultError::OutOfRange}, {"repeat-block=1", FaultError::OutOfRange},
         {"twice-block=0", FaultError::OutOfRange}, {"empty-take=0", FaultError::OutOfRange},
+        {"notice-delay=20:10", FaultError::OutOfRange}, {"notice-delay=-1:10", FaultError::OutOfRange},
+        {"notice-delay=0:1501", FaultError::OutOfRange}, {"notice-delay=10", FaultError::OutOfRange},
+        {"adresult-delay=-1", FaultError::OutOfRange}, {"adresult-delay=1501", FaultError::OutOfRange},
         {"querybuf-error=x", FaultError::OutOfRange}, {"overrun=-1", FaultError::OutOfRange},
         {"max-scan-rate=0", FaultError::OutOfRange}, {"max-scan-rate=-5", FaultError::OutOfRange},
+        {"result-style=two", FaultError::OutOfRange}, {"result-style=", FaultError::OutOfRange},
+        {"result-style=Zero", FaultError::OutOfRange}, {"locator-base=10000", FaultError::OutOfRange},
+        {"locator-base=", FaultError::OutOfRange}, {"locator-base=-1", FaultError::OutOfRange},
     };
     // A refused fault leaves every setting as it was: on a card with every
     // fault already set, to values that no refused text would write.
