@@ -463,11 +463,12 @@ void CardChecker::acquisition(std::vector<StepResult>& steps)
     const ArrivalLog byPc = run.arrivalsByPc();
     if (const std::optional<double> rate = byPc.rate()) c.scanRateByPc = *rate * kScans;
     c.scanRateRelativeError = byPc.relativeError();
-    const auto counterRun = [&](int counter) {
+    // The divisors by init-capture: clang 14 cannot capture a structured binding.
+    const auto counterRun = [&c, d1 = divisor1, d2 = divisor2](int counter) {
         CounterRun r = c;
         r.counter = counter;
-        r.divisor = counter == 1 ? divisor1 : divisor2;
-        r.otherDivisor = counter == 1 ? divisor2 : divisor1;
+        r.divisor = counter == 1 ? d1 : d2;
+        r.otherDivisor = counter == 1 ? d2 : d1;
         return r;
     };
     // Channels 3 and 4 that carry no counter's square wave are the wiring's:
