@@ -118,6 +118,9 @@ std::optional<CheckOptions> parseCheckOptions(const std::vector<std::string>& ar
                                 : name == "html"    ? o.htmlFile
                                                     : o.logFile;
             if (!value(&file) || file.empty()) return usageError(exitCode, "--" + name + " takes a file name");
+        } else if (name == "db") {
+            if (!value(&o.db) || o.db.empty())
+                return usageError(exitCode, "--db takes a SQLite file or a PostgreSQL connection (postgresql://... or service=NAME)");
         } else if (name.rfind("sim-", 0) == 0) {
             if (sim::simOption(name)->valueName && !value(&v)) return usageError(exitCode, "--" + name + " takes a value");
             std::string error;

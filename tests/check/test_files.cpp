@@ -285,8 +285,12 @@ TEST(ResultsLog, AnExistingLogKeepsItsLinesItsColumnsAndGetsNoLineGluedOn)
         LogColumns columns;
     };
     const std::string oldHeader = resultsLogHeader(LogColumns::WithoutNotTested);
+    const std::string noBackend = resultsLogHeader(LogColumns::WithoutBackend);
     const Case cases[] = {
         {"current", resultsLogHeader() + "a\n", resultsLogHeader() + "a\n", LogColumns::Current},
+        {"before the backend", noBackend + "a\n", noBackend + "a\n", LogColumns::WithoutBackend},
+        {"before the backend, after a BOM", "\xEF\xBB\xBF" + noBackend, "\xEF\xBB\xBF" + noBackend,
+         LogColumns::WithoutBackend},
         {"old columns", oldHeader + "a\n", oldHeader + "a\n", LogColumns::WithoutNotTested},
         {"old columns after a BOM", "\xEF\xBB\xBF" + oldHeader, "\xEF\xBB\xBF" + oldHeader,
          LogColumns::WithoutNotTested},
