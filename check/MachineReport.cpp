@@ -147,11 +147,10 @@ std::string junitReport(const CheckReport& r)
 {
     int failures = 0;
     int skipped = 0;
-    // Under --require-all a step not run fails the run, and so its case.
-    const auto failsForSkip = [&r](const StepResult& s) { return r.requireAll && s.outcome == Outcome::Skip; };
+    // A step that fails the run for its skip is a failed case, not a skipped one.
     for (const StepResult& s : r.steps) {
-        failures += s.outcome == Outcome::Fail || failsForSkip(s);
-        skipped += s.outcome == Outcome::Skip && !failsForSkip(s);
+        failures += failsTheRun(s.outcome, r.requireAll);
+        skipped += s.outcome == Outcome::Skip && !failsForSkip(s.outcome, r.requireAll);
     }
     int notJudged = 0;
     for (const StepResult& s : r.steps) notJudged += s.outcome == Outcome::NotJudged;
@@ -194,7 +193,7 @@ std::string junitReport(const CheckReport& r)
             continue;
         }
         out += ">\n";
-        if (failsForSkip(s)) {
+        if (failsForSkip(s.outcome, r.requireAll)) {
             out += "      <failure" + attribute("message", "--require-all: " + s.summary) +
                    attribute("type", "not tested") + "/>\n";
         } else if (s.outcome == Outcome::Skip) {

@@ -22,14 +22,14 @@ std::string verdictLine(const CheckReport& r)
     for (const StepResult& s : r.steps) failed += s.outcome == Outcome::Fail ? 1 : 0;
     const std::vector<std::string> skipped = r.notTested();
     std::string line;
-    if (failed > 0)
-        line = "verdict: FAIL (" + std::to_string(failed) + " of " + std::to_string(r.steps.size()) + " steps failed)";
-    else if (v == Verdict::Error)
+    if (v == Verdict::Error)
         line = "verdict: ERROR (the card was not judged: " + joined(r.notJudged()) + " not judged)";
-    else if (!skipped.empty() && r.requireAll)
-        line = "verdict: FAIL (--require-all)";
-    else
+    else if (v == Verdict::Pass)
         line = "verdict: PASS";
+    else if (failed > 0)
+        line = "verdict: FAIL (" + std::to_string(failed) + " of " + std::to_string(r.steps.size()) + " steps failed)";
+    else // no step failed: the skips failed the run
+        line = "verdict: FAIL (--require-all)";
     if (!skipped.empty()) line += ", not tested: " + joined(skipped);
     return line;
 }
