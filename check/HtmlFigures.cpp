@@ -41,11 +41,6 @@ std::optional<int> indexAfter(const std::string& name, const std::string& prefix
     return static_cast<int>(v);
 }
 
-bool endsWith(const std::string& s, const std::string& tail)
-{
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 std::string limitText(const Measurement& m, Language language)
 {
     const std::string range = limitRange(m);
@@ -128,17 +123,17 @@ IndexedValues indexedValues(const StepResult& step)
 {
     IndexedValues out;
     for (const Measurement& m : step.figures) {
-        if (const auto bit = indexAfter(m.name, "bit"); bit && endsWith(m.name, "_step_codes"))
+        if (const auto bit = indexAfter(m.name, "bit"); bit && m.name.ends_with("_step_codes"))
             out.bits.push_back({*bit, &m});
-        if (m.name.rfind("error_at_", 0) == 0 && endsWith(m.name, "_codes") && m.name.size() == 18)
+        if (m.name.rfind("error_at_", 0) == 0 && m.name.ends_with("_codes") && m.name.size() == 18)
             out.levels.push_back({static_cast<int>(std::strtol(m.name.c_str() + 9, nullptr, 16)), &m});
         if (m.name == "low_volts") out.ttl.push_back({1, &m});
         if (m.name == "high_volts") out.ttl.push_back({2, &m});
         const auto channel = indexAfter(m.name, "channel");
         if (!channel) continue;
-        if (endsWith(m.name, "_rms_codes")) out.rms.push_back({*channel, &m});
-        if (endsWith(m.name, "_pp_codes")) out.pp.push_back({*channel, &m});
-        if (step.step == Step::Isolation && endsWith(m.name, "_codes")) out.moves.push_back({*channel, &m});
+        if (m.name.ends_with("_rms_codes")) out.rms.push_back({*channel, &m});
+        if (m.name.ends_with("_pp_codes")) out.pp.push_back({*channel, &m});
+        if (step.step == Step::Isolation && m.name.ends_with("_codes")) out.moves.push_back({*channel, &m});
     }
     return out;
 }
@@ -195,7 +190,7 @@ std::string figureUnit(const std::string& name)
         {"_seconds", "s"}, {"_blocks", "blocks"}, {"_ratio", "×"}, {"blocks_per_second", "blocks/s"},
     };
     for (const Suffix& s : kUnits)
-        if (endsWith(name, s.tail)) return s.unit;
+        if (name.ends_with(s.tail)) return s.unit;
     return {};
 }
 

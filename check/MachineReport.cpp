@@ -21,20 +21,15 @@ std::string seconds(double s)
 
 Json textOrNull(const std::string& s) { return s.empty() ? Json(nullptr) : jsonText(s); }
 
-bool endsWith(const std::string& s, std::string_view end)
-{
-    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
-}
-
 // The decimals the text report gives a figure: four for the block rate's
 // ratio, three for a measure in a unit, none for a count or the codes
 // peak to peak.
 int textDecimals(const std::string& name)
 {
     if (name == "rate_ratio") return 4;
-    if (endsWith(name, "_pp_codes")) return 0;
+    if (name.ends_with("_pp_codes")) return 0;
     for (const std::string_view unit : {"_codes", "_volts", "_pct", "_scans", "_hz", "_seconds"})
-        if (endsWith(name, unit)) return 3;
+        if (name.ends_with(unit)) return 3;
     return 0;
 }
 
