@@ -69,28 +69,6 @@ std::string property(const char* name, const std::string& value)
 
 } // namespace
 
-std::string reportHeadText(const CheckReport& r)
-{
-    const ReportHead& h = r.head;
-    std::string out = h.program + ", backend " + h.backend + ", card " + std::to_string(h.cardNo);
-    if (h.base) out += " at base " + hexDisplay(*h.base);
-    out += ", host " + h.host + ", " + h.dateTime + "\n";
-    const BoardIdentity& id = r.identity;
-    if (!id.serial.empty() || !id.operatorName.empty() || !id.fixture.empty()) {
-        std::string board;
-        const auto add = [&board](const char* what, const std::string& v) {
-            if (!v.empty()) board += std::string(board.empty() ? "" : ", ") + std::string(what) + " " + v;
-        };
-        add("serial", id.serial);
-        add("operator", id.operatorName);
-        add("fixture", id.fixture);
-        out += "board: " + board + "\n";
-    }
-    out += "limits: \"" + r.limits.name + "\" version " + r.limits.version;
-    out += r.limits.sha256.empty() ? std::string(" (built-in)") : ", " + r.limits.file + ", sha256 " + r.limits.sha256;
-    return out + "\n";
-}
-
 std::string jsonFileReport(const CheckReport& r)
 {
     // What --json prints, member for member, and then what a station's file

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "check/Json.h"
+#include "common/HexDisplay.h"
 
 namespace kx::check {
 namespace {
@@ -35,6 +36,28 @@ std::string verdictLine(const CheckReport& r)
 }
 
 } // namespace
+
+std::string reportHeadText(const CheckReport& r)
+{
+    const ReportHead& h = r.head;
+    std::string out = h.program + ", backend " + h.backend + ", card " + std::to_string(h.cardNo);
+    if (h.base) out += " at base " + hexDisplay(*h.base);
+    out += ", host " + h.host + ", " + h.dateTime + "\n";
+    const BoardIdentity& id = r.identity;
+    if (!id.serial.empty() || !id.operatorName.empty() || !id.fixture.empty()) {
+        std::string board;
+        const auto add = [&board](const char* what, const std::string& v) {
+            if (!v.empty()) board += std::string(board.empty() ? "" : ", ") + std::string(what) + " " + v;
+        };
+        add("serial", id.serial);
+        add("operator", id.operatorName);
+        add("fixture", id.fixture);
+        out += "board: " + board + "\n";
+    }
+    out += "limits: \"" + r.limits.name + "\" version " + r.limits.version;
+    out += r.limits.sha256.empty() ? std::string(" (built-in)") : ", " + r.limits.file + ", sha256 " + r.limits.sha256;
+    return out + "\n";
+}
 
 std::string textReport(const CheckReport& r, bool verbose)
 {

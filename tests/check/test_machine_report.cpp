@@ -17,6 +17,7 @@
 #include "check/Escape.h"
 #include "check/LimitsFile.h"
 #include "check/MachineReport.h"
+#include "check/Report.h"
 #include "check/ResultsLog.h"
 
 using namespace kx::check;
