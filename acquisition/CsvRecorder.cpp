@@ -4,8 +4,12 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
+#include "common/FileIdentity.h"
 #include "common/HexDisplay.h"
+#include "common/Utf8Path.h"
 #include "common/Volts.h"
 
 namespace kx {
@@ -170,9 +174,16 @@ std::string CsvRecorder::headerText(const CsvRunInfo& info)
 bool CsvRecorder::open(const std::string& path, const CsvRunInfo& info)
 {
     close();
-    if (!file_.open(path, LineFile::Mode::Replace, nullptr)) return false;
-    if (!file_.append(fileStart() + headerText(info), nullptr)) {
+    const bool existed = fileKind(path) != FileKind::Missing;
+    const bool opened = file_.open(path, LineFile::Mode::Replace, nullptr);
+    if (!opened || !file_.append(fileStart() + headerText(info), nullptr)) {
         file_.close();
+        // A recording that could not start leaves no empty file behind: one
+        // that this open made or emptied.
+        std::error_code ignored;
+        if ((opened || !existed) && fileKind(path) == FileKind::Regular &&
+            std::filesystem::file_size(utf8Path(path), ignored) == 0)
+            std::filesystem::remove(utf8Path(path), ignored);
         return false;
     }
     path_ = path;
@@ -323,6 +334,8 @@ bool CsvRecorder::flush()
     if (!ok) file_.close();
     return ok;
 }
+
+bool CsvRecorder::stillAtItsPath() const { return file_.stillAtItsPath(); }
 
 bool CsvRecorder::close()
 {

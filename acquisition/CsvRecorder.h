@@ -68,6 +68,10 @@ public:
     // Flushes and closes; false when that failed. Nothing to do when closed.
     bool close();
 
+    // Whether the open file can still be found at its path (its folder not
+    // removed or renamed, nor the file itself).
+    bool stillAtItsPath() const;
+
     // The header lines and the column names that open the file.
     static std::string headerText(const CsvRunInfo& info);
 

@@ -9,7 +9,6 @@
 #include <QMessageBox>
 #include <QPalette>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
@@ -21,6 +20,7 @@
 #include "ui/Controls.h"
 #include "ui/ProgramFont.h"
 #include "ui/ProgramIcon.h"
+#include "ui/ScrollingArea.h"
 #include "ui/Text.h"
 #include "ui/Twips.h"
 #include "ui/UserMessage.h"
@@ -37,13 +37,19 @@ const QString kLblADDesign = QStringLiteral("0.000");
 // The designed client area: its place on the screen and its size. The signal
 // area widens the window to the right, and the history of the means lies
 // right of that; the window may be narrowed until the history is at its
-// narrowest readable width. On a screen narrower than that the history lies
-// beneath the signal area instead.
+// narrowest readable width. On a screen with too little room for that the
+// history lies beneath the signal area instead, where that fits better.
 constexpr int kDesignLeft = 6528, kDesignTop = 1416;
 constexpr int kBaseWidth = 3576;
 constexpr int kHistoryWidth = 6000;
 constexpr int kHeight = 4788;
 constexpr int kHistoryLeft = kBaseWidth + SignalArea::kWidth;
+constexpr int kStackedHeight = 2 * kHeight - 60;
+
+// What the window shows where the screen has less room than its controls
+// take scrolls; it can be made as small as this (the run's buttons and the
+// channels' volts still in view).
+constexpr int kMinimumWidth = kBaseWidth, kMinimumHeight = 2400;
 
 // The record button lies beneath the run figures, in line with the window's buttons.
 constexpr int kRecordTop = 3936, kRecordWidth = 1176, kRecordHeight = 444;
@@ -69,24 +75,43 @@ FrmMultiBuf::FrmMultiBuf(DllDef& acq, AcquisitionState& state, QWidget* parent)
     setWindowTitle(tr("多缓冲区采集方式"));
     setFont(programFont());
     setWindowIcon(programIcon());
+    area_ = addScrollingArea(this);
+    area_->installEventFilter(this);
     createControls();
-    signal_ = std::make_unique<SignalArea>(this, kBaseWidth, kHeight);
+    signal_ = std::make_unique<SignalArea>(area_, kBaseWidth, kHeight);
     const int recordRight = signal_->runFiguresRight();
-    recording_ = std::make_unique<RecordingControl>(this, state_, recordRight - kRecordWidth, kRecordTop,
+    recording_ = std::make_unique<RecordingControl>(this, area_, state_, recordRight - kRecordWidth, kRecordTop,
                                                     kRecordWidth, kRecordHeight);
     recording_->setRunRecord(&signal_->runRecord());
-    historyRule_ = new QFrame(this);
+    historyRule_ = new QFrame(area_);
     historyRule_->setFrameShadow(QFrame::Sunken);
-    history_ = new HistoryView(this);
+    history_ = new HistoryView(area_);
     arrangeFor(nullptr);
     chainAddedControls();
     wireControls();
 }
 
-void FrmMultiBuf::resizeEvent(QResizeEvent* event)
+bool FrmMultiBuf::eventFilter(QObject* watched, QEvent* event)
 {
-    QWidget::resizeEvent(event);
-    if (history_) layOutHistory();
+    if (watched == area_ && event->type() == QEvent::Resize && history_) layOutHistory();
+    return QWidget::eventFilter(watched, event);
+}
+
+bool FrmMultiBuf::historyGoesBelow(const QSize& room) const
+{
+    const int dpiX = logicalDpiX(), dpiY = logicalDpiY();
+    const QSize beside(twipsToPixels(kHistoryLeft + HistoryView::kMinimumWidth + 150, dpiX),
+                       twipsToPixels(kHeight, dpiY));
+    const QSize below(twipsToPixels(kHistoryLeft, dpiX), twipsToPixels(kStackedHeight, dpiY));
+    auto fits = [&room](const QSize& s) { return s.width() <= room.width() && s.height() <= room.height(); };
+    if (fits(beside)) return false;
+    if (fits(below)) return true;
+    // Neither fits: the one that leaves less of itself to scroll to.
+    auto hidden = [&room](const QSize& s) {
+        const QSize shown = s.boundedTo(room);
+        return int64_t{s.width()} * s.height() - int64_t{shown.width()} * shown.height();
+    };
+    return hidden(below) < hidden(beside);
 }
 
 void FrmMultiBuf::arrangeFor(const QScreen* screen)
@@ -94,17 +119,20 @@ void FrmMultiBuf::arrangeFor(const QScreen* screen)
     const int dpiX = logicalDpiX(), dpiY = logicalDpiY();
     const int fullWidth = twipsToPixels(kHistoryLeft + kHistoryWidth, dpiX);
     const int narrowest = twipsToPixels(kHistoryLeft + HistoryView::kMinimumWidth + 150, dpiX);
-    const QMargins frame = frameMarginsOf(this);
-    const int room = screen ? screen->availableGeometry().width() - frame.left() - frame.right() : fullWidth;
-    historyBelow_ = room < narrowest;
+    const int height = twipsToPixels(kHeight, dpiY);
+    const QSize room = screen ? screen->availableGeometry().marginsRemoved(frameMarginsOf(this)).size()
+                              : QSize(fullWidth, height);
+    historyBelow_ = historyGoesBelow(room);
     if (historyBelow_) {
-        setFixedSize(twipsToPixels(kHistoryLeft, dpiX), twipsToPixels(2 * kHeight - 60, dpiY));
+        area_->setFixedSize(twipsToPixels(kHistoryLeft, dpiX), twipsToPixels(kStackedHeight, dpiY));
     } else {
-        setFixedHeight(twipsToPixels(kHeight, dpiY));
-        setMinimumWidth(narrowest);
-        setMaximumWidth(fullWidth);
-        resize(fullWidth, height());
+        area_->setMinimumSize(narrowest, height);
+        area_->setMaximumSize(fullWidth, height);
     }
+    const QSize whole = wholeSize(this, area_->minimumSize(), room).expandedTo(area_->maximumSize());
+    setMinimumSize(twipsToPixels(kMinimumWidth, dpiX), twipsToPixels(kMinimumHeight, dpiY));
+    setMaximumSize(whole);
+    resize(whole.boundedTo(room));
     layOutHistory();
 }
 
@@ -113,15 +141,15 @@ void FrmMultiBuf::layOutHistory()
     if (historyBelow_) {
         // Beneath the signal area, as wide as it.
         historyRule_->setFrameShape(QFrame::HLine);
-        historyRule_->setGeometry(twipsRect(this, kBaseWidth + 120, kHeight - 60, SignalArea::kWidth - 240, 60));
-        history_->setGeometry(twipsRect(this, kBaseWidth + 90, kHeight, SignalArea::kWidth - 150, kHeight - 120));
+        historyRule_->setGeometry(twipsRect(area_, kBaseWidth + 120, kHeight - 60, SignalArea::kWidth - 240, 60));
+        history_->setGeometry(twipsRect(area_, kBaseWidth + 90, kHeight, SignalArea::kWidth - 150, kHeight - 120));
         return;
     }
     // Right of the signal area, taking the width that is left.
     historyRule_->setFrameShape(QFrame::VLine);
-    historyRule_->setGeometry(twipsRect(this, kHistoryLeft, 120, 60, kHeight - 240));
-    const QRect r = twipsRect(this, kHistoryLeft + 90, 60, 0, kHeight - 120);
-    const int w = width() - r.x() - twipsToPixels(60, logicalDpiX());
+    historyRule_->setGeometry(twipsRect(area_, kHistoryLeft, 120, 60, kHeight - 240));
+    const QRect r = twipsRect(area_, kHistoryLeft + 90, 60, 0, kHeight - 120);
+    const int w = area_->width() - r.x() - twipsToPixels(60, logicalDpiX());
     history_->setGeometry(r.x(), r.y(), std::max(0, w), r.height());
 }
 
@@ -146,8 +174,8 @@ void FrmMultiBuf::createControls()
 {
     setGeometry(twipsRect(this, kDesignLeft, kDesignTop, kHistoryLeft + kHistoryWidth, kHeight));
 
-    cmdStart = makeButton(this, QStringLiteral("cmdStart"), tr("开始采集"), 360, 3960, 936, 444);
-    cmdExit = makeButton(this, QStringLiteral("cmdExit"), tr("退出"), 1848, 3936, 936, 444);
+    cmdStart = makeButton(area_, QStringLiteral("cmdStart"), tr("开始采集"), 360, 3960, 936, 444);
+    cmdExit = makeButton(area_, QStringLiteral("cmdExit"), tr("退出"), 1848, 3936, 936, 444);
 
     TimerAD = new QTimer(this);
     TimerAD->setObjectName(QStringLiteral("TimerAD"));
@@ -155,13 +183,13 @@ void FrmMultiBuf::createControls()
 
     const int tops[] = {480, 840, 1320, 1800};
     for (size_t c = 0; c < 4; ++c) {
-        QLabel* name = makeLabel(this, QStringLiteral("Label1_%1").arg(c), tr("通道%1:").arg(c + 1), 600,
+        QLabel* name = makeLabel(area_, QStringLiteral("Label1_%1").arg(c), tr("通道%1:").arg(c + 1), 600,
                                  tops[c], 552, 180);
         name->setAutoFillBackground(false); // lets the window show through
         name->adjustSize();
         Label1[c] = name;
 
-        QLabel* value = makeLabel(this, QStringLiteral("lblAD_%1").arg(c), kLblADDesign, 1800, tops[c], 576, 180);
+        QLabel* value = makeLabel(area_, QStringLiteral("lblAD_%1").arg(c), kLblADDesign, 1800, tops[c], 576, 180);
         QPalette pal = value->palette();
         pal.setColor(QPalette::Window, QColor(255, 192, 128));
         value->setPalette(pal);
@@ -169,10 +197,10 @@ void FrmMultiBuf::createControls()
         lblAD[c] = value;
     }
 
-    Label4 = makeLabel(this, QStringLiteral("Label4"), tr("接收数据块数:"), 240, 2400, 1176, 180);
-    lblBlock = makeLabel(this, QStringLiteral("lblBlock"), QStringLiteral("Label2"), 1920, 2400, 576, 180);
-    Label5 = makeLabel(this, QStringLiteral("Label5"), tr("缓冲区指针:"), 240, 2760, 996, 180);
-    lblptr = makeLabel(this, QStringLiteral("lblptr"), QStringLiteral("Label3"), 1920, 2760, 576, 180);
+    Label4 = makeLabel(area_, QStringLiteral("Label4"), tr("接收数据块数:"), 240, 2400, 1176, 180);
+    lblBlock = makeLabel(area_, QStringLiteral("lblBlock"), QStringLiteral("Label2"), 1920, 2400, 576, 180);
+    Label5 = makeLabel(area_, QStringLiteral("Label5"), tr("缓冲区指针:"), 240, 2760, 996, 180);
+    lblptr = makeLabel(area_, QStringLiteral("lblptr"), QStringLiteral("Label3"), 1920, 2760, 576, 180);
     for (QLabel* l : {Label4, lblBlock, Label5, lblptr}) l->adjustSize();
 
     // Of the designed controls only the buttons take the focus; Exit comes
@@ -206,7 +234,7 @@ void FrmMultiBuf::restoreDesignTexts()
     history_->clear();
 }
 
-void FrmMultiBuf::showFromMainWindow(const QRect& keepClear)
+void FrmMultiBuf::showFromMainWindow(const QRect& mainWindow, const QRect& keepClear)
 {
     if (isVisible()) {
         if (isMinimized()) showNormal();
@@ -218,10 +246,12 @@ void FrmMultiBuf::showFromMainWindow(const QRect& keepClear)
     // where the screen has room for it.
     restoreDesignTexts();
     load();
-    QScreen* screen = keepClear.isEmpty() ? nullptr : QGuiApplication::screenAt(keepClear.center());
+    QScreen* screen = mainWindow.isEmpty() ? nullptr : QGuiApplication::screenAt(mainWindow.center());
     arrangeFor(screen ? screen : this->screen());
-    placeOnScreen(this, QPoint(twipsToPixels(kDesignLeft, logicalDpiX()), twipsToPixels(kDesignTop, logicalDpiY())),
-                  keepClear, screen);
+    // Clear of the main window at no less than half its size: a smaller
+    // window would hide more than it shows.
+    placeBeside(this, QPoint(twipsToPixels(kDesignLeft, logicalDpiX()), twipsToPixels(kDesignTop, logicalDpiY())),
+                mainWindow, keepClear, minimumSize().expandedTo(size() / 2), screen);
     show();
     activateWindow();
     cmdExit->setFocus();

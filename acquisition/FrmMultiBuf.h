@@ -26,7 +26,6 @@ class QFrame;
 class QLabel;
 class QMessageBox;
 class QPushButton;
-class QResizeEvent;
 class QScreen;
 class QTimer;
 
@@ -48,9 +47,11 @@ public:
 
     // The main window's A/D button: shows the window again if it is open,
     // otherwise opens it afresh (design texts, load handler), inside the
-    // screen and clear of `keepClear` (the main window's per-bit view, in
-    // screen coordinates) where there is room beside it.
-    void showFromMainWindow(const QRect& keepClear = {});
+    // screen, on the screen of `mainWindow` (the main window's frame, in
+    // screen coordinates) and clear of it where the screen has room for
+    // that; else clear of `keepClear` (its per-bit view) where there is room
+    // beside that.
+    void showFromMainWindow(const QRect& mainWindow = {}, const QRect& keepClear = {});
 
     // The main window's Exit: stops a running acquisition before the program ends.
     void stopIfAcquiring();
@@ -89,7 +90,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createControls();
@@ -97,6 +98,10 @@ private:
     // The history beside the signal area, or beneath it where `screen` (the
     // window's own when null) is too narrow for that.
     void arrangeFor(const QScreen* screen);
+    // Whether, with `room` for the client area, the history lies beneath the
+    // signal area: where only that fits, or neither does and it leaves less
+    // to scroll to.
+    bool historyGoesBelow(const QSize& room) const;
     void layOutHistory();
     void wireControls();
     void restoreDesignTexts();
@@ -126,6 +131,7 @@ private:
 
     std::unique_ptr<SignalArea> signal_;
     std::unique_ptr<RecordingControl> recording_;
+    QWidget* area_ = nullptr; // holds every control, in the scroll area
     HistoryView* history_ = nullptr;
     QFrame* historyRule_ = nullptr;
     bool historyBelow_ = false;

@@ -23,8 +23,8 @@ QString nativePath(const std::string& path) { return QDir::toNativeSeparators(QS
 
 } // namespace
 
-RecordingControl::RecordingControl(QWidget* window, const AcquisitionState& state, int left, int top, int width,
-                                   int height)
+RecordingControl::RecordingControl(QWidget* window, QWidget* area, const AcquisitionState& state, int left, int top,
+                                   int width, int height)
     : window_(window), state_(state)
 {
     wallClock_ = [] { return QDateTime::currentDateTime(); };
@@ -33,9 +33,9 @@ RecordingControl::RecordingControl(QWidget* window, const AcquisitionState& stat
                                             tr("CSV 文件 (*.csv)"));
     };
 
-    cmdRecord = new QPushButton(tr(kRecordOff), window);
+    cmdRecord = new QPushButton(tr(kRecordOff), area);
     cmdRecord->setObjectName(QStringLiteral("cmdRecord"));
-    cmdRecord->setGeometry(twipsRect(window, left, top, width, height));
+    cmdRecord->setGeometry(twipsRect(area, left, top, width, height));
     cmdRecord->setCheckable(true);
     cmdRecord->setEnabled(false); // there is something to record once Start has run
     // Reached by Tab after the window's designed buttons; a click leaves the focus where it was.
@@ -79,8 +79,12 @@ void RecordingControl::addGap(int64_t count) { recorder_.addGap(count); }
 
 void RecordingControl::endTick()
 {
-    if (recorder_.isOpen() && !recorder_.flush())
+    if (!recorder_.isOpen()) return;
+    if (!recorder_.flush())
         failed(tr("写入记录文件“%1”失败（磁盘已满或无写权限），记录已停止；采集继续进行。")
+                   .arg(nativePath(recorder_.path())));
+    else if (!recorder_.stillAtItsPath())
+        failed(tr("记录文件“%1”已不在原处（它或它所在的文件夹被删除或改名），记录已停止；采集继续进行。")
                    .arg(nativePath(recorder_.path())));
 }
 

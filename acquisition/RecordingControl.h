@@ -24,9 +24,11 @@ class RecordingControl {
     Q_DECLARE_TR_FUNCTIONS(kx::RecordingControl)
 
 public:
-    // The button at its place in `window`, in twips; `state` gives the run's
-    // shape for the file's header.
-    RecordingControl(QWidget* window, const AcquisitionState& state, int left, int top, int width, int height);
+    // The button at its place in `area` (a widget of `window`), in twips;
+    // `state` gives the run's shape for the file's header. Dialogs and
+    // messages belong to `window`.
+    RecordingControl(QWidget* window, QWidget* area, const AcquisitionState& state, int left, int top, int width,
+                     int height);
     RecordingControl(const RecordingControl&) = delete;
     RecordingControl& operator=(const RecordingControl&) = delete;
 

@@ -9,6 +9,7 @@
 #include "acquisition/AcquisitionState.h"
 #include "app/AppOptions.h"
 #include "app/ParentConsole.h"
+#include "app/StopSignalWatch.h"
 #include "common/ConsoleOutput.h"
 #include "console/TestKX4160.h"
 #include "ui/Translations.h"
@@ -73,6 +74,13 @@ int main(int argc, char* argv[])
             });
         });
     };
+    // SIGTERM, SIGHUP and Ctrl+C in its terminal end the program as closing
+    // its windows does: a running acquisition stopped, a recording finished
+    // with its run record.
+    kx::watchStopSignals(&app, [] {
+        QApplication::closeAllWindows();
+        QCoreApplication::exit(0);
+    });
     options->backend.program = "kx4160-test";
     options->backend.version = KX_VERSION;
 

@@ -47,20 +47,20 @@ bool writeConsole(HANDLE console, const std::wstring& wide)
 
 } // namespace
 
-void writeText(std::FILE* stream, std::string_view utf8)
+bool writeText(std::FILE* stream, std::string_view utf8)
 {
     if (HANDLE console = consoleOf(stream)) {
         std::fflush(stream); // what the stream holds comes first
-        if (writeConsole(console, widen(utf8))) return;
+        if (writeConsole(console, widen(utf8))) return true;
     }
-    std::fwrite(utf8.data(), 1, utf8.size(), stream);
-    std::fflush(stream);
+    const bool written = std::fwrite(utf8.data(), 1, utf8.size(), stream) == utf8.size();
+    return std::fflush(stream) == 0 && written;
 }
 #else
-void writeText(std::FILE* stream, std::string_view utf8)
+bool writeText(std::FILE* stream, std::string_view utf8)
 {
-    std::fwrite(utf8.data(), 1, utf8.size(), stream);
-    std::fflush(stream);
+    const bool written = std::fwrite(utf8.data(), 1, utf8.size(), stream) == utf8.size();
+    return std::fflush(stream) == 0 && written;
 }
 #endif
 

@@ -10,7 +10,8 @@
 namespace kx {
 
 // Writes the UTF-8 text to stream (stdout or stderr), after what the stream
-// already holds.
-void writeText(std::FILE* stream, std::string_view utf8);
+// already holds. False when it did not go out whole (a full disk, a reader
+// that went away: the caller's errno then says which).
+bool writeText(std::FILE* stream, std::string_view utf8);
 
 } // namespace kx

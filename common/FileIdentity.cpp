@@ -16,20 +16,22 @@
 namespace kx {
 namespace {
 
+// Where a file not made yet will be: its folder resolved (links, "." and
+// "..", as the system will resolve them when it is made) and its own name.
+// A link to a file not made yet leads where that file will be.
 std::filesystem::path absoluteResolved(const std::string& path)
 {
     namespace fs = std::filesystem;
     std::error_code ec;
-    fs::path p = utf8Path(path);
-    // A link to a file not made yet leads where that file will be.
+    fs::path p = fs::absolute(utf8Path(path), ec);
     for (int hop = 0; hop < 40 && fs::is_symlink(p, ec); ++hop) {
         const fs::path target = fs::read_symlink(p, ec);
         if (ec) break;
         p = target.is_absolute() ? target : p.parent_path() / target;
     }
-    fs::path resolved = fs::weakly_canonical(p, ec);
-    if (ec) resolved = fs::absolute(p, ec).lexically_normal();
-    return resolved;
+    fs::path folder = fs::weakly_canonical(p.parent_path(), ec);
+    if (ec) folder = p.parent_path().lexically_normal();
+    return folder / p.filename();
 }
 
 #ifdef _WIN32
@@ -52,9 +54,28 @@ bool fileId(const std::string& path, unsigned long long* volume, unsigned long l
 
 } // namespace
 
+bool isWindowsDeviceName(const std::string& path)
+{
+    const size_t slash = path.find_last_of("/\\");
+    std::string stem = path.substr(slash == std::string::npos ? 0 : slash + 1);
+    // Windows reads the device's name up to the first dot, and drops the
+    // blanks before the dot and a name's trailing dots and blanks.
+    stem = stem.substr(0, stem.find('.'));
+    while (!stem.empty() && stem.back() == ' ') stem.pop_back();
+    for (char& c : stem)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    for (const char* name : {"CON", "CONIN$", "CONOUT$", "PRN", "AUX", "NUL"})
+        if (stem == name) return true;
+    if (stem.size() < 4 || (stem.compare(0, 3, "COM") != 0 && stem.compare(0, 3, "LPT") != 0)) return false;
+    const std::string number = stem.substr(3);
+    return (number.size() == 1 && number[0] >= '1' && number[0] <= '9') || number == "\xC2\xB9" ||
+           number == "\xC2\xB2" || number == "\xC2\xB3";
+}
+
 FileKind fileKind(const std::string& path)
 {
 #ifdef _WIN32
+    if (isWindowsDeviceName(path)) return FileKind::Special;
     const DWORD attributes = GetFileAttributesW(utf8Path(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD code = GetLastError();
@@ -101,11 +122,14 @@ bool sameFile(const std::string& a, const std::string& b)
     const bool hasB = fileId(b, &volumeB, &indexB);
     if (hasA && hasB) return volumeA == volumeB && indexA == indexB;
     if (hasA != hasB) return false;
-    // Names on Windows are the same in either case.
+    // Names on Windows are the same in either case, and a name's trailing
+    // dots and blanks are dropped when the file is made ("r.json." is r.json).
     std::wstring pa = absoluteResolved(a).wstring();
     std::wstring pb = absoluteResolved(b).wstring();
-    for (auto* p : {&pa, &pb})
+    for (auto* p : {&pa, &pb}) {
+        while (!p->empty() && (p->back() == L'.' || p->back() == L' ')) p->pop_back();
         for (wchar_t& c : *p) c = static_cast<wchar_t>(std::towlower(c));
+    }
     return pa == pb;
 #else
     struct stat sa {};

@@ -14,8 +14,16 @@ enum class FileKind {
     BrokenLink, // a symbolic link to nothing
 };
 
-// Follows symbolic links.
+// Follows symbolic links. On Windows a device name (see isWindowsDeviceName)
+// is Special in every folder, whether or not the device is there.
 FileKind fileKind(const std::string& path);
+
+// The last part of `path` (after its last / or \\) is a name Windows keeps for
+// a device in every folder: CON, CONIN$, CONOUT$, PRN, AUX, NUL, COM1..COM9,
+// LPT1..LPT9 (and COM and LPT with a superscript 1, 2 or 3), in any case,
+// with or without an extension, blanks before the extension and trailing dots aside
+// ("nul.json", "Com1 .csv", "CON."). UTF-8.
+bool isWindowsDeviceName(const std::string& path);
 
 // "a folder", "a device, FIFO or socket", ...: what a refused path is.
 std::string fileKindText(FileKind kind);

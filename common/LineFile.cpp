@@ -246,4 +246,47 @@ bool LineFile::sync(std::string* error)
 #endif
 }
 
+bool LineFile::stillAtItsPath() const
+{
+    if (!isOpen()) return false;
+#ifdef _WIN32
+    // The file opens shared for deleting, so that it can be removed while
+    // open: it is then only pending deletion, and its name leads nowhere.
+    FILE_STANDARD_INFO info{};
+    if (GetFileInformationByHandleEx(handle_, FileStandardInfo, &info, sizeof info) && info.DeletePending)
+        return false;
+    BY_HANDLE_FILE_INFORMATION open{};
+    const HANDLE named = CreateFileW(utf8Path(path_).c_str(), 0,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                     FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (named == INVALID_HANDLE_VALUE) return false;
+    BY_HANDLE_FILE_INFORMATION there{};
+    const bool same = GetFileInformationByHandle(handle_, &open) && GetFileInformationByHandle(named, &there) &&
+                      open.dwVolumeSerialNumber == there.dwVolumeSerialNumber &&
+                      open.nFileIndexHigh == there.nFileIndexHigh && open.nFileIndexLow == there.nFileIndexLow;
+    CloseHandle(named);
+    return same;
+#else
+    struct stat open {}, there {};
+    if (::fstat(fd_, &open) != 0 || open.st_nlink == 0) return false;
+    return ::stat(path_.c_str(), &there) == 0 && there.st_dev == open.st_dev && there.st_ino == open.st_ino;
+#endif
+}
+
+bool LineFile::cutBack(int64_t bytes, std::string* error)
+{
+#ifdef _WIN32
+    LARGE_INTEGER end{};
+    end.QuadPart = bytes;
+    if (!SetFilePointerEx(handle_, end, nullptr, FILE_BEGIN) || !SetEndOfFile(handle_))
+        return fail(error, path_, "cannot be cut back");
+#else
+    if (::ftruncate(fd_, static_cast<off_t>(bytes)) != 0) return fail(error, path_, "cannot be cut back");
+#endif
+    // Readers see the file cut back now; the disk holds it once this sync
+    // succeeds, or else what it held before the append.
+    sync(nullptr);
+    return true;
+}
+
 } // namespace kx

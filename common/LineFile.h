@@ -51,6 +51,14 @@ public:
     // On the disk, not only in the system's cache.
     bool sync(std::string* error);
 
+    // Whether the open file is still the one its path names: false once it,
+    // or a folder on its path, was removed or renamed — writes then go on
+    // succeeding into a file that nobody can find.
+    bool stillAtItsPath() const;
+    // Cuts the file back to `bytes`, what it held before an append that
+    // must not stand (one whose sync failed), and tries to sync what is left.
+    bool cutBack(int64_t bytes, std::string* error);
+
 private:
 #ifdef _WIN32
     void* handle_ = reinterpret_cast<void*>(-1);

@@ -18,6 +18,7 @@
 #include "ui/Controls.h"
 #include "ui/ProgramFont.h"
 #include "ui/ProgramIcon.h"
+#include "ui/ScrollingArea.h"
 #include "ui/Text.h"
 #include "ui/Twips.h"
 #include "ui/UserMessage.h"
@@ -33,6 +34,8 @@ std::string textOf(const QLineEdit* box) { return box->text().toStdString(); }
 constexpr int kDesignLeft = 600, kDesignTop = 1644;
 constexpr int kDesignWidth = 5688;
 constexpr int kBitsLeft = 5760, kBitsTop = 1368, kBitsWidth = 4200, kBitsHeight = 1644;
+// The smallest the window can be made: the base address and the digital I/O in view.
+constexpr int kMinimumWidth = kDesignWidth, kMinimumHeight = 2400;
 
 } // namespace
 
@@ -54,7 +57,11 @@ TestKX4160::~TestKX4160() = default;
 void TestKX4160::createControls()
 {
     setGeometry(twipsRect(this, kDesignLeft, kDesignTop, kBitsLeft + kBitsWidth + 120, 4692));
-    setFixedSize(size());
+    // On a screen smaller than the window at its scale, what does not fit scrolls.
+    area_ = addScrollingArea(this);
+    area_->setFixedSize(size());
+    setMinimumSize(twipsRect(this, 0, 0, kMinimumWidth, kMinimumHeight).size());
+    QWidget* area = area_;
     placeOn(nullptr);
 
     auto label = [this](QWidget* parent, int index, const QString& text, int l, int t, int w, int h,
@@ -67,7 +74,7 @@ void TestKX4160::createControls()
         Label3[static_cast<size_t>(index)] = lbl;
     };
 
-    Frame1 = makeFrame(this, "Frame1", tr("基地址"), 120, 120, 5412, 1212);
+    Frame1 = makeFrame(area, "Frame1", tr("基地址"), 120, 120, 5412, 1212);
     label(Frame1, 0, tr("卡号"), 480, 240, 360, 180);
     label(Frame1, 1, tr("基地址"), 1320, 240, 540, 180);
     txtCardNo = makeTextBox(Frame1, "txtCardNo", QStringLiteral("1"), 600, 480, 252, 372);
@@ -78,20 +85,20 @@ void TestKX4160::createControls()
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(200);
 
-    Frame2 = makeFrame(this, "Frame2", tr("开关量"), 120, 1368, 5412, 756);
+    Frame2 = makeFrame(area, "Frame2", tr("开关量"), 120, 1368, 5412, 756);
     label(Frame2, 3, tr("输出："), 480, 360, 540, 180);
     txtOutput0 = makeTextBox(Frame2, "txtOutput0", QStringLiteral("00"), 1080, 312, 612, 264);
     cmdOutput = makeButton(Frame2, "cmdOutput", tr("输出"), 1824, 264, 564, 372);
     label(Frame2, 10, tr("输入："), 2904, 336, 540, 180);
     txtInput0 = makeTextBox(Frame2, "txtInput0", QStringLiteral("Text1"), 3528, 312, 612, 264);
 
-    Frame4 = makeFrame(this, "Frame4", tr("脉冲量"), 120, 2112, 5436, 660);
+    Frame4 = makeFrame(area, "Frame4", tr("脉冲量"), 120, 2112, 5436, 660);
     label(Frame4, 4, tr("分频因子"), 576, 216, 720, 180);
     txtClkOutput = makeTextBox(Frame4, "txtClkOutput", QStringLiteral("10"), 1416, 168, 612, 264);
     cmdClk = makeButton(Frame4, "cmdClk", tr("时钟输出"), 2184, 168, 972, 372);
     label(Frame4, 5, tr("输出后,应该在J1的20,23上有脉冲频率输出"), 3264, 168, 1956, 444, false);
 
-    Frame5 = makeFrame(this, "Frame5", tr(" D/A输出"), 96, 2736, 5460, 1476);
+    Frame5 = makeFrame(area, "Frame5", tr(" D/A输出"), 96, 2736, 5460, 1476);
     label(Frame5, 7, tr("DA0数值(0-FFF)"), 96, 432, 1320, 180);
     TXTDA0 = makeTextBox(Frame5, "TXTDA0", QStringLiteral("800"), 1536, 384, 612, 264);
     CMDDA0 = makeButton(Frame5, "CMDDA0", tr("DA0输出"), 2208, 336, 972, 372);
@@ -101,14 +108,14 @@ void TestKX4160::createControls()
     CMDDA1 = makeButton(Frame5, "CMDDA1", tr("DA1输出"), 2256, 888, 972, 372);
     label(Frame5, 9, tr("在J2的29输出"), 3432, 1032, 1104, 180);
 
-    cmdAD = makeButton(this, "cmdAD", tr("A/D"), 120, 4344, 996, 300);
-    Command_exit = makeButton(this, "Command_exit", tr("Exit"), 4560, 4296, 972, 276);
+    cmdAD = makeButton(area, "cmdAD", tr("A/D"), 120, 4344, 996, 300);
+    Command_exit = makeButton(area, "Command_exit", tr("Exit"), 4560, 4296, 972, 276);
 
-    auto* rule = new QFrame(this); // sets the per-bit view off from the designed window
+    auto* rule = new QFrame(area); // sets the per-bit view off from the designed window
     rule->setFrameShape(QFrame::VLine);
     rule->setFrameShadow(QFrame::Sunken);
-    rule->setGeometry(twipsRect(this, kDesignWidth - 60, 120, 60, 4692 - 240));
-    fraBits = new DigitalBitsPanel(this);
+    rule->setGeometry(twipsRect(area, kDesignWidth - 60, 120, 60, 4692 - 240));
+    fraBits = new DigitalBitsPanel(area);
     fraBits->setTwipsGeometry(kBitsLeft, kBitsTop, kBitsWidth, kBitsHeight);
 
     // Tab order of the controls that take the focus, as designed; Exit first,
@@ -124,6 +131,10 @@ void TestKX4160::createControls()
 
 void TestKX4160::placeOn(QScreen* screen)
 {
+    const QScreen* on = screen ? screen : this->screen();
+    const QSize whole = wholeSize(this, area_->size(), on->availableGeometry().marginsRemoved(frameMarginsOf(this)).size());
+    setMaximumSize(whole);
+    resize(whole);
     placeOnScreen(this, QPoint(twipsToPixels(kDesignLeft, logicalDpiX()), twipsToPixels(kDesignTop, logicalDpiY())),
                   {}, screen);
 }
@@ -258,7 +269,7 @@ void TestKX4160::onCmdADClicked()
         frmMultiBuf_ = std::make_unique<FrmMultiBuf>(driver_.acq, acquisition_);
         frmMultiBuf_->setCardInfo(CardNo, IOBase);
     }
-    frmMultiBuf_->showFromMainWindow(bitsPanelOnScreen());
+    frmMultiBuf_->showFromMainWindow(frameGeometry(), bitsPanelOnScreen());
 }
 
 void TestKX4160::onCommandExitClicked()

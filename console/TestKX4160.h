@@ -46,6 +46,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    QWidget* area_ = nullptr; // holds every control, in a scroll area
     void createControls();
     void wireControls();
     void load();

@@ -25,12 +25,23 @@ public:
     std::unique_ptr<TracingDriver> tracing_;
 };
 
+// A failure of a maker's library: an event line of the trace, when tracing,
+// then the program's own hook, told as "PortKit.DLL: cannot load ...".
+maker::LibraryFailed libraryFailed(TraceLog* trace, std::function<void(const std::string& text)> tell)
+{
+    if (!trace && !tell) return {};
+    return [trace, tell = std::move(tell)](std::string_view library, const std::string& text) {
+        if (trace) trace->event(library, text);
+        if (tell) tell(std::string(library) + ": " + text);
+    };
+}
+
 } // namespace
 
 std::unique_ptr<Backend> Backend::create(const BackendOptions& options, std::string* error)
 {
     auto b = std::make_unique<AssembledBackend>();
-    // The trace first: the maker's libraries record their load failures in it.
+    // The trace first: the maker's libraries' load failures are written in it.
     if (!options.traceFile.empty()) {
         b->trace_ = TraceLog::openFile(options.traceFile, b->clock, error);
         if (!b->trace_) return nullptr;
@@ -43,7 +54,8 @@ std::unique_ptr<Backend> Backend::create(const BackendOptions& options, std::str
     }
     CardDriver inner = [&] {
         if (options.kind == BackendKind::Maker) {
-            maker::MakerSettings settings{options.makerLibDir, options.notify, b->trace_.get(), options.libraryFailed};
+            maker::MakerSettings settings{options.makerLibDir, options.notify,
+                                          libraryFailed(b->trace_.get(), options.libraryFailed)};
             settings.language = options.language;
             b->maker_ = std::make_unique<maker::MakerBackend>(std::move(settings));
             return b->maker_->driver();

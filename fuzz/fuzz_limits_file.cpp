@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "check/BoardIdentity.h"
-#include "check/CheckLimitsFile.h"
-#include "check/LimitsFile.h"
+#include "check/model/BoardIdentity.h"
+#include "check/model/CheckLimitsFile.h"
+#include "check/model/LimitsFile.h"
 #include "fuzz/FuzzSupport.h"
 
 using namespace kxfuzz;

@@ -23,6 +23,8 @@ kx_need_packages() {
 # limits file with libgcrypt and writes its JSON reports with nlohmann-json).
 KX_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins fonts-wqy-microhei libgcrypt20-dev
     nlohmann-json3-dev)
+# The results store: a SQLite file on a bench, the line's PostgreSQL by libpq.
+KX_BUILD_PACKAGES+=(libsqlite3-dev libpq-dev)
 # lrelease, for the English translation; Qt's own translations of its dialogs;
 # rsvg-convert, for the windows' icon.
 KX_BUILD_PACKAGES+=(qt6-l10n-tools qt6-translations-l10n librsvg2-bin)
@@ -31,9 +33,15 @@ KX_BUILD_PACKAGES+=(qt6-l10n-tools qt6-translations-l10n librsvg2-bin)
 KX_TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth libxml2-dev)
 # The sources of the decimal-comma locale that a test of the text boxes makes.
 KX_TEST_PACKAGES+=(locales)
+# The store's suite runs on a real PostgreSQL 15, started for it by
+# pg_virtualenv (postgresql-common); the sqlite3 shell reads a store as a site would.
+KX_TEST_PACKAGES+=(postgresql-15 postgresql-common sqlite3)
 # The HTML report is parsed as HTML5 (html5lib), rendered by headless Chromium
 # and its PDF measured (pdfinfo).
 KX_TEST_PACKAGES+=(python3-html5lib chromium poppler-utils)
+# The second compiler: clang 14 builds the whole tree (scripts/clang-test)
+# and, with its libFuzzer runtime, the fuzz harnesses (scripts/fuzz).
+KX_CLANG_PACKAGES=(clang-14 libclang-rt-14-dev)
 # What scripts/hostile-files adds: strace's fault injection (kill -9 at a
 # chosen write, rename or link), and strict JSON and XML parsers.
 KX_HOSTILE_PACKAGES=(strace jq libxml2-utils)

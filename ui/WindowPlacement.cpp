@@ -51,6 +51,36 @@ QRect chooseFrame(const QRect& design, const QSize& minimum, const QRect& area, 
     return atDesign; // no room anywhere: inside the screen at least
 }
 
+QRect chooseFrameBeside(const QRect& design, const QSize& minimum, const QRect& area, const QRect& first,
+                        const QRect& keepClear)
+{
+    const QSize full(std::min(design.width(), area.width()), std::min(design.height(), area.height()));
+    if (first.isEmpty()) return chooseFrame(design, minimum.boundedTo(area.size()), area, keepClear);
+    const QRect atDesign = movedInto(QRect(design.topLeft(), full), area);
+    if (!atDesign.intersects(first)) return atDesign;
+
+    // The rooms beside the first window, each as large as the screen leaves it.
+    const QRect rooms[] = {
+        QRect(QPoint(first.right() + 1, area.top()), area.bottomRight()),
+        QRect(QPoint(area.left(), first.bottom() + 1), area.bottomRight()),
+        QRect(area.topLeft(), QPoint(first.left() - 1, area.bottom())),
+        QRect(area.topLeft(), QPoint(area.right(), first.top() - 1)),
+    };
+    for (const QRect& room : rooms) {
+        if (room.width() < full.width() || room.height() < full.height()) continue;
+        // As near its design place as the room allows.
+        return movedInto(QRect(design.topLeft(), full), room);
+    }
+    QRect best;
+    for (const QRect& room : rooms) {
+        const QSize size(std::min(full.width(), room.width()), std::min(full.height(), room.height()));
+        if (size.width() < minimum.width() || size.height() < minimum.height()) continue;
+        const QRect r = movedInto(QRect(design.topLeft(), size), room);
+        if (best.isEmpty() || r.width() * r.height() > best.width() * best.height()) best = r;
+    }
+    return best.isEmpty() ? chooseFrame(design, minimum.boundedTo(area.size()), area, keepClear) : best;
+}
+
 QMargins frameMarginsOf(QWidget* window)
 {
     if (const QWindow* handle = window->windowHandle()) {
@@ -68,6 +98,17 @@ void placeOnScreen(QWidget* window, const QPoint& designPos, const QRect& keepCl
     const QRect design = QRect(screen->geometry().topLeft() + designPos, window->size()).marginsAdded(m);
     const QSize minimum = window->minimumSize().grownBy(m);
     const QRect frame = chooseFrame(design, minimum, screen->availableGeometry(), keepClear);
+    window->setGeometry(frame.marginsRemoved(m));
+}
+
+void placeBeside(QWidget* window, const QPoint& designPos, const QRect& first, const QRect& keepClear,
+                 const QSize& minimum, QScreen* screen)
+{
+    if (!screen) screen = window->screen();
+    if (window->screen() != screen) window->setScreen(screen);
+    const QMargins m = frameMarginsOf(window);
+    const QRect design = QRect(screen->geometry().topLeft() + designPos, window->size()).marginsAdded(m);
+    const QRect frame = chooseFrameBeside(design, minimum.grownBy(m), screen->availableGeometry(), first, keepClear);
     window->setGeometry(frame.marginsRemoved(m));
 }
 

@@ -19,6 +19,15 @@ namespace kx {
 // asks for nothing to be kept clear.
 QRect chooseFrame(const QRect& design, const QSize& minimum, const QRect& area, const QRect& keepClear);
 
+// Where a second window opens beside a first one (`first`, its frame): at
+// its full size (`design`'s) clear of the whole first window where the
+// screen has room for that, right of it, below, left or above; else clear of
+// it at a smaller size, no smaller than `minimum`, in the room beside it that
+// shows the most of the window; else as chooseFrame places it clear of
+// `keepClear` alone.
+QRect chooseFrameBeside(const QRect& design, const QSize& minimum, const QRect& area, const QRect& first,
+                        const QRect& keepClear);
+
 // The window's frame margins: the platform's once it knows them, else those
 // of a typical title bar and border, so that a window placed before its
 // first showing leaves room for them.
@@ -29,5 +38,12 @@ QMargins frameMarginsOf(QWidget* window);
 // minimum size where the screen is smaller, by chooseFrame.
 void placeOnScreen(QWidget* window, const QPoint& designPos, const QRect& keepClear = {},
                    QScreen* screen = nullptr);
+
+// Places `window` as placeOnScreen does, beside the window whose frame is
+// `first`, by chooseFrameBeside: `minimum` is the smallest client area it
+// opens at to stay clear of `first` (the user may make it smaller still, down
+// to its minimum size).
+void placeBeside(QWidget* window, const QPoint& designPos, const QRect& first, const QRect& keepClear,
+                 const QSize& minimum, QScreen* screen = nullptr);
 
 } // namespace kx

@@ -150,6 +150,10 @@
         <translation>Writing the recording file &quot;%1&quot; failed (disk full or no write permission); the recording has stopped, the acquisition goes on.</translation>
     </message>
     <message>
+        <source>记录文件“%1”已不在原处（它或它所在的文件夹被删除或改名），记录已停止；采集继续进行。</source>
+        <translation>The recording file &quot;%1&quot; is no longer where it was (it or its folder was removed or renamed); the recording has stopped, the acquisition goes on.</translation>
+    </message>
+    <message>
         <source>无法创建记录文件“%1”，记录没有开始；采集继续进行。</source>
         <translation>Cannot create the recording file &quot;%1&quot;; the recording has not started, the acquisition goes on.</translation>
     </message>

@@ -18,9 +18,9 @@
 #include <thread>
 #include <vector>
 
-#include "check/CardCheck.h"
-#include "check/Pacer.h"
-#include "check/Report.h"
+#include "check/run/CardChecker.h"
+#include "check/steps/Pacer.h"
+#include "check/writers/Report.h"
 #include "common/CommandLine.h"
 #include "common/ConsoleOutput.h"
 #include "common/Utf8Path.h"

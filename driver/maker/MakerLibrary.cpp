@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "driver/UserTexts.h"
-#include "driver/trace/Trace.h"
 
 namespace kx::maker {
 namespace {
@@ -38,7 +37,7 @@ std::string cause(const LoadFailure& f, Language lang)
     return userText(UserText::CannotTellWhy, lang, {file, f.found});
 }
 
-std::string traceCause(const LoadFailure& f)
+std::string recordCause(const LoadFailure& f)
 {
     switch (f.cause) {
     case LoadFailure::Cause::NotFound:
@@ -69,7 +68,7 @@ AnyFunction MakerLibrary::function(const char* name)
             const Language lang = settings_.language;
             report(userText(UserText::LibraryNotLoaded, lang, {path_, name}) + cause(failure, lang) +
                        userText(UserText::LoadError, lang, {failure.system}) + userText(UserText::HowToSimulate, lang),
-                   "cannot load " + path_ + " (" + failure.system + traceCause(failure) + "), " + name + " not called");
+                   "cannot load " + path_ + " (" + failure.system + recordCause(failure) + "), " + name + " not called");
             return nullptr;
         }
     }
@@ -81,10 +80,9 @@ AnyFunction MakerLibrary::function(const char* name)
     return fn;
 }
 
-void MakerLibrary::report(const std::string& userText, const std::string& traceText)
+void MakerLibrary::report(const std::string& userText, const std::string& recordText)
 {
-    if (settings_.trace) settings_.trace->event(name_, traceText);
-    if (settings_.libraryFailed) settings_.libraryFailed(std::string(name_) + ": " + traceText);
+    if (settings_.libraryFailed) settings_.libraryFailed(name_, recordText);
     if (userTold_) return;
     userTold_ = true;
     if (settings_.notify) settings_.notify(userText);

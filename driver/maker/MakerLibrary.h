@@ -5,27 +5,27 @@
 // the calls that need it fail safely instead of ending the program.
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "common/Language.h"
 #include "driver/maker/DynamicLibrary.h"
 
-namespace kx {
-
-class TraceLog;
-
-namespace maker {
+namespace kx::maker {
 
 // Tells the user something in a sentence of the program's own language;
 // the windows show it in a message box, a console program prints it.
 using UserNotify = std::function<void(const std::string& text)>;
 
+// Every failure of a library, each time, in plain words for a record
+// ("cannot load ..., inportb not called"), with the maker's name of the
+// library; whoever keeps a record (the trace, a program that stops at the
+// first) writes it.
+using LibraryFailed = std::function<void(std::string_view library, const std::string& text)>;
+
 struct MakerSettings {
     std::string libDir;            // not Windows: the folder of the shared libraries (absolute)
     UserNotify notify;             // may be empty
-    TraceLog* trace = nullptr;     // failures are recorded here too, when tracing
-    // Every failure, in the trace's plain words prefixed with the library's
-    // name; may be empty.
-    std::function<void(const std::string& text)> libraryFailed;
+    LibraryFailed libraryFailed;   // may be empty
     Language language = Language::Chinese; // of what `notify` is told
 };
 
@@ -39,7 +39,7 @@ public:
     AnyFunction function(const char* name);
 
 private:
-    void report(const std::string& userText, const std::string& traceText);
+    void report(const std::string& userText, const std::string& recordText);
 
     enum class State { NotTried, Loaded, Failed };
     const char* name_;
@@ -71,5 +71,4 @@ private:
     bool tried_ = false;
 };
 
-} // namespace maker
-} // namespace kx
+} // namespace kx::maker

@@ -62,6 +62,7 @@ public:
     const std::array<int32_t, 4>& initialArgs() const { return initialArgs_; }
     bool running() const { return running_; }
     double scanRate() const { return rate_; }
+    int blockSamples() const { return chans_ * scans_; } // of the last start
     int64_t completedBlocks() const { return blocksDone_; } // by the card, lost ones included
     int64_t deliveredBlocks() const { return deliveredBefore(blocksDone_); }
     // The hand-overs the delivered blocks make: more than the blocks where

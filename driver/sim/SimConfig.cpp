@@ -3,6 +3,8 @@
 
 #include "common/OptionValue.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace kx::sim {
@@ -75,7 +77,19 @@ FaultError parseFault(std::string_view text, SimFaults* faults)
     const std::string_view value = text.substr(eq + 1);
     SimFaults f = *faults;
     const FaultError range = FaultError::OutOfRange;
-    if (name == "stuck0" || name == "stuck1") {
+    if (name == "result-style") {
+        constexpr std::pair<std::string_view, ResultStyle> kStyles[] = {
+            {"zero", ResultStyle::Zero}, {"one", ResultStyle::One}, {"count", ResultStyle::Count},
+            {"random", ResultStyle::Random}};
+        const auto style = std::find_if(std::begin(kStyles), std::end(kStyles),
+                                        [value](const auto& st) { return st.first == value; });
+        if (style == std::end(kStyles)) return range;
+        f.resultStyle = style->second;
+    } else if (name == "locator-base") {
+        const auto base = optionInteger<unsigned>(value, 16);
+        if (!base || *base > 0xFFFF) return range;
+        f.locatorBase = static_cast<uint16_t>(*base);
+    } else if (name == "stuck0" || name == "stuck1") {
         const auto mask = optionInteger<unsigned>(value, 16);
         if (!mask || *mask > 0xFF) return range;
         (name == "stuck0" ? f.digitalStuckLow : f.digitalStuckHigh) = static_cast<uint8_t>(*mask);

@@ -21,9 +21,22 @@ struct CardEntry {
 // What each A/D input is wired to.
 enum class AdSource { Da0, Da1, Sine, Counter1, Counter2, Ground };
 
+// What the acquisition driver's calls (Initial, StartIntr, ADResult,
+// StopIntr) return when they succeed: the result is the driver's own to
+// mean, so a program must judge by what the calls do, not by the number.
+// Zero: 0; One: 1; Count: the samples the call copied (ADResult's block,
+// 0 for the others); Random: any 32-bit value, drawn per call from the seed.
+// A call that fails returns its error code in every style.
+enum class ResultStyle { Zero, One, Count, Random };
+
 // Faults a real card can have, each off by default, so that a test of the
 // card can be shown to catch them.
 struct SimFaults {
+    // The driver's results on success (above).
+    ResultStyle resultStyle = ResultStyle::Zero;
+    // The locator reports this base for every card it finds, wherever the
+    // card decodes (nullopt: the card's own base).
+    std::optional<uint16_t> locatorBase;
     // Digital output pins stuck at 0 / at 1, whatever the latch holds; the
     // loopback input reads the pins. A bit in both masks is stuck at 0.
     uint8_t digitalStuckLow = 0x00;
@@ -129,6 +142,8 @@ enum class FaultError { None, Unknown, OutOfRange };
 //   querybuf-error=N              the Nth QueryBuf of a run returns -1 (N >= 1)
 //   overrun=N                     at the Nth QueryBuf of a run the driver overruns its ring (N >= 1)
 //   max-scan-rate=R               StartIntr refuses more than R scans per second (R > 0)
+//   result-style=zero|one|count|random  what the acquisition driver returns on success (ResultStyle)
+//   locator-base=HEX              the locator reports base HEX (0000..FFFF) for every card it finds
 FaultError parseFault(std::string_view text, SimFaults* faults);
 
 } // namespace kx::sim

@@ -2,6 +2,7 @@
 #include "driver/sim/SimDriver.h"
 
 #include "common/Registers.h"
+#include "driver/sim/Noise.h"
 
 namespace kx::sim {
 
@@ -43,7 +44,8 @@ int32_t SimSlotScan::GetIOBaseByCardNo(int16_t cardNo, int16_t* base, int16_t* /
     const std::vector<CardEntry>& cards = pc_.config().cards;
     for (size_t i = 0; i < cards.size(); ++i) {
         if (cards[i].cardNo == cardNo) {
-            *base = cards[i].base;
+            const std::optional<uint16_t> reported = pc_.config().faults.locatorBase;
+            *base = reported ? static_cast<int16_t>(*reported) : cards[i].base;
             pc_.selectForAcquisition(i);
             return 1;
         }
@@ -56,10 +58,24 @@ SimAcquisition* SimAcqDriver::acquisition()
     return pc_.cardCount() > 0 ? &pc_.card(pc_.acquiringCard()).acquisition() : nullptr;
 }
 
+int32_t SimAcqDriver::styled(int32_t result, int32_t samples)
+{
+    if (result != acq::kOk) return result;
+    switch (pc_.config().faults.resultStyle) {
+    case ResultStyle::Zero: return 0;
+    case ResultStyle::One: return 1;
+    case ResultStyle::Count: return samples;
+    case ResultStyle::Random: break;
+    }
+    // Coordinates no sample uses, so that the draws leave the noise alone.
+    const uint64_t h = sampleHash(pc_.config().seed, -1, static_cast<int64_t>(draws_++), -1);
+    return static_cast<int32_t>(static_cast<uint32_t>(h));
+}
+
 int32_t SimAcqDriver::Initial(int32_t arg1, int32_t arg2, int32_t arg3, int32_t arg4)
 {
     SimAcquisition* a = acquisition();
-    return a ? a->initial(arg1, arg2, arg3, arg4) : acq::kNoCard;
+    return styled(a ? a->initial(arg1, arg2, arg3, arg4) : acq::kNoCard, 0);
 }
 
 // chans x scans samples a block into bufs buffers, at arg5 scans per second
@@ -69,7 +85,7 @@ int32_t SimAcqDriver::StartIntr(int16_t bufs, int32_t scans, int16_t /*arg3*/, i
                                 int32_t /*arg6*/, int16_t /*arg7*/)
 {
     SimAcquisition* a = acquisition();
-    return a ? a->start(bufs, scans, chans, arg5) : acq::kNoCard;
+    return styled(a ? a->start(bufs, scans, chans, arg5) : acq::kNoCard, 0);
 }
 
 int16_t SimAcqDriver::QueryBuf()
@@ -81,13 +97,13 @@ int16_t SimAcqDriver::QueryBuf()
 int32_t SimAcqDriver::ADResult(int16_t* buf)
 {
     SimAcquisition* a = acquisition();
-    return a ? a->takeBlock(buf) : acq::kNoCard;
+    return a ? styled(a->takeBlock(buf), a->blockSamples()) : acq::kNoCard;
 }
 
 int32_t SimAcqDriver::StopIntr()
 {
     SimAcquisition* a = acquisition();
-    return a ? a->stop() : acq::kOk;
+    return styled(a ? a->stop() : acq::kOk, 0);
 }
 
 } // namespace kx::sim

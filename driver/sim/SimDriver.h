@@ -51,7 +51,11 @@ public:
 
 private:
     SimAcquisition* acquisition(); // nullptr without a card
+    // A call's result as the configured style gives it: an error code as it
+    // is, success as the style's value (`samples` copied by the call).
+    int32_t styled(int32_t result, int32_t samples);
     SimBackend& pc_;
+    uint64_t draws_ = 0; // results drawn in the random style
 };
 
 class SimBackend {

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "acquisition/PlotFrame.h"
@@ -617,6 +618,50 @@ TEST_F(AcqSignals, WriteErrorStopsTheRecordingWithAMessageAndTheAcquisitionGoesO
     EXPECT_EQ(fileText(again).substr(0, kHeader.size()), kHeader);
 }
 
+TEST_F(AcqSignals, ARecordingWhoseFileOrFolderGoesAwayStopsWithAMessageAndTheAcquisitionGoesOn)
+{
+    // Writes into a removed file go on succeeding: without a look at the
+    // path, the recording would seem to go on into nothing.
+    const struct {
+        const char* what;
+        std::function<bool(const QString& folder, const QString& file)> takeAway;
+    } cases[] = {
+        {"its folder removed", [](const QString& folder, const QString&) { return QDir(folder).removeRecursively(); }},
+        {"its folder renamed",
+         [](const QString& folder, const QString&) { return QDir().rename(folder, folder + QStringLiteral("-moved")); }},
+        {"the file removed", [](const QString&, const QString& file) { return QFile::remove(file); }},
+        {"the file renamed",
+         [](const QString&, const QString& file) { return QFile::rename(file, file + QStringLiteral(".old")); }},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString folder = dir.filePath(QStringLiteral("run%1").arg(++n));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString path = record(QStringLiteral("run%1/rec.csv").arg(n));
+        ASSERT_TRUE(w.isRecording());
+        acq.blocks.push_back(kBlockA);
+        tick(1);
+        ASSERT_TRUE(c.takeAway(folder, path));
+        acq.blocks.push_back(kBlockA);
+        tick(1);
+        expectRecordingStoppedWithMessage(path, QStringLiteral("已不在原处"));
+        EXPECT_TRUE(child<QTimer>(w, "TimerAD")->isActive());
+        dismissMessageBoxes();
+    }
+}
+
+TEST_F(AcqSignals, ARecordingThatCouldNotStartLeavesNoFile)
+{
+    const QString path = dir.filePath(QStringLiteral("no-room.csv"));
+    {
+        FileSizeLimit full(10); // not even the header fits
+        record(QStringLiteral("no-room.csv"));
+    }
+    expectRecordingStoppedWithMessage(path, QStringLiteral("记录没有开始"));
+    EXPECT_FALSE(QFileInfo::exists(path));
+}
+
 TEST_F(AcqSignals, RecordIsOfferedOnlyWhileAcquiring)
 {
     EXPECT_TRUE(recordButton()->isEnabled());
@@ -648,11 +693,12 @@ TEST_F(AcqSignals, SignalAreaLiesRightOfTheWindowsOwnControls)
     const QStringList own = {"cmdStart", "cmdExit", "Label1_0", "Label1_1", "Label1_2", "Label1_3", "lblAD_0",
                              "lblAD_1",  "lblAD_2", "lblAD_3",  "Label4",   "lblBlock", "Label5",   "lblptr"};
     int added = 0;
-    for (QWidget* c : w.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    const QWidget* area = child<QWidget>(w, "controlArea");
+    for (QWidget* c : area->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (own.contains(c->objectName()) || c->isWindow()) continue;
         ++added;
         EXPECT_GE(c->geometry().left(), right) << c->objectName().toStdString();
-        EXPECT_TRUE(w.rect().contains(c->geometry())) << c->objectName().toStdString();
+        EXPECT_TRUE(area->rect().contains(c->geometry())) << c->objectName().toStdString();
     }
     EXPECT_GT(added, 0);
 }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/AppOptions.h"
-#include "check/CheckOptions.h"
+#include "check/cli/CheckOptions.h"
 
 using namespace kx;
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <utility>
 
-#include "check/CardCheck.h"
-#include "check/Pacer.h"
+#include "check/run/CardChecker.h"
+#include "check/steps/Pacer.h"
 #include "driver/sim/SimDriver.h"
 
 namespace kx::test {

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "check/CardCheck.h"
-#include "check/CheckOptions.h"
-#include "check/MachineReport.h"
-#include "check/Pacer.h"
-#include "check/Report.h"
-#include "check/ResultsLog.h"
+#include "check/cli/CheckOptions.h"
+#include "check/run/CardChecker.h"
+#include "check/steps/Pacer.h"
+#include "check/writers/MachineReport.h"
+#include "check/writers/Report.h"
+#include "check/writers/ResultsLog.h"
 #include "driver/sim/SimDriver.h"
 #include "driver/trace/Trace.h"
 #include "driver/trace/TracingDriver.h"

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "check/CardCheck.h"
-#include "check/CheckOptions.h"
-#include "check/HtmlReport.h"
-#include "check/MachineReport.h"
-#include "check/Pacer.h"
+#include "check/cli/CheckOptions.h"
+#include "check/run/CardChecker.h"
+#include "check/steps/Pacer.h"
+#include "check/writers/HtmlReport.h"
+#include "check/writers/MachineReport.h"
 #include "driver/sim/SimDriver.h"
 
 int main(int argc, char* argv[])

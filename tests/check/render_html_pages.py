@@ -34,7 +34,7 @@ CASES = [
 EXCERPTS = [
     ("acquisition-marks-en", ["--sim-fault", "drop-every=4", "--sim-fault", "repeat-block=7", "--sim-fault",
                               "empty-take=5", "--sim-fault", "querybuf-error=300", "--language", "en"],
-     "figure-acquisition", 1080, (0xD2, 0x6A, 0x00)),
+     "figure-acquisition", 1120, (0xD2, 0x6A, 0x00)),
     ("isolation-en", ["--sim-fault", "crosstalk=1:2:0.05", "--language", "en"], "figure-isolation", 620,
      (0xB3, 0x14, 0x1B)),
 ]

@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "check/BlockStream.h"
-#include "check/CardCheck.h"
-#include "check/MachineReport.h"
-#include "check/Report.h"
+#include "check/base/Format.h"
+#include "check/run/CardChecker.h"
+#include "check/steps/BlockStream.h"
+#include "check/writers/MachineReport.h"
+#include "check/writers/Report.h"
 #include "driver/sim/SimDriver.h"
 
 using namespace kx;
@@ -20,15 +21,15 @@ using namespace kx::check;
 
 namespace {
 
-// The acquisition driver as a misbehaving one calls it: a failing Initial,
-// an ADResult that takes its time.
+// The acquisition driver as a misbehaving one calls it: an Initial that does
+// not initialise (and says so), an ADResult that takes its time.
 class UnreliableAcq final : public DllDef {
 public:
     UnreliableAcq(DllDef& inner, ManualClock& clock) : inner_(inner), clock_(clock) {}
     int32_t Initial(int32_t a1, int32_t a2, int32_t a3, int32_t a4) override
     {
-        const int32_t r = inner_.Initial(a1, a2, a3, a4);
-        return initialFails ? -7 : r;
+        if (initialFails) return -7;
+        return inner_.Initial(a1, a2, a3, a4);
     }
     int32_t StartIntr(int16_t bufs, int32_t scans, int16_t arg3, int16_t chans, int32_t arg5, int32_t arg6,
                       int16_t arg7) override
@@ -98,6 +99,11 @@ sim::SimConfig bench(const char* fault = nullptr)
     return c;
 }
 
+// What the driver's calls return on success is its own to mean: 0, 1, the
+// samples copied, anything.
+const char* const kResultStyles[] = {"result-style=zero", "result-style=one", "result-style=count",
+                                     "result-style=random"};
+
 const std::set<std::string> kWalkSteps{"da0", "da1", "isolation"};
 const std::set<std::string> kAcquisitionSteps{"counter1", "counter2", "noise"};
 
@@ -129,8 +135,9 @@ TEST(BlockStream, EachDriverFaultFailsTheAcquisitionStepAloneAndNamesIt)
         {"QueryBuf returns -1 once", bench("querybuf-error=40"), {}, both, "QueryBuf returned -1 at "},
         {"the ring overruns during the walk", bench("overrun=30"), {}, both,
          "the ring lapped during the D/A walk: 2 blocks overwritten (QueryBuf -> 12 with 10 buffers"},
+        // What StartIntr and Initial returned is named where it may say why no block came.
         {"the driver refuses 5000 scans/s", bench("max-scan-rate=2000"), {}, kWalkSteps,
-         "StartIntr(10, 100, 0, 4, 5000, 0, 1) returned -2: the D/A walk did not start"},
+         "s of StartIntr, which returned -2 (Initial returned "},
         {"every 5th block lost without a word", bench("drop-every=5"), {}, kAcquisitionSteps,
          "fewer blocks than the scan clock allows"},
         {"every 7th block lost without a word", bench("drop-every=7"), {}, kAcquisitionSteps,
@@ -139,13 +146,18 @@ TEST(BlockStream, EachDriverFaultFailsTheAcquisitionStepAloneAndNamesIt)
              sim::SimConfig c = bench();
              c.scanRate = 1; // a block every 100 s at the walk's size
              return c;
-         }(), {}, both, "no block arrived within 0.58 s at D/A level 1 of 32"},
-        {"Initial fails", bench(), [](UnreliableAcq& a) { a.initialFails = true; }, both,
-         "Initial(0x140, 5, 0, 0) returned -7: the driver did not initialise"},
+         }(), {}, both, "no block arrived within 0.58 s of StartIntr, which returned "},
+        {"Initial does not initialise", bench(), [](UnreliableAcq& a) { a.initialFails = true; }, both,
+         "s of StartIntr, which returned -1 (Initial returned -7), at D/A level 1 of 32"},
     };
+    // Whatever the driver's calls return on success, the same step fails with the same words.
+    for (const char* style : kResultStyles)
     for (const auto& c : cases) {
-        const CheckOn run(c.config, c.driver);
+        sim::SimConfig config = c.config;
+        ASSERT_EQ(sim::parseFault(style, &config.faults), sim::FaultError::None) << style;
+        const CheckOn run(config, c.driver);
         const std::string text = textReport(run.report);
+        SCOPED_TRACE(style);
         EXPECT_EQ(run.with(Outcome::Fail), std::set<std::string>{"acquisition"}) << c.what << "\n" << text;
         EXPECT_EQ(run.with(Outcome::NotJudged), c.notJudged) << c.what << "\n" << text;
         EXPECT_NE(run.words("acquisition").find(c.words), std::string::npos) << c.what << "\n" << text;
@@ -161,6 +173,36 @@ TEST(BlockStream, EachDriverFaultFailsTheAcquisitionStepAloneAndNamesIt)
                   std::string::npos)
             << c.what << "\n" << junit;
         EXPECT_EQ(run.report.verdict(), Verdict::Fail) << c.what;
+    }
+}
+
+TEST(BlockStream, ASoundCardPassesWhateverTheDriversCallsReturnOnSuccess)
+{
+    for (uint64_t seed = 1; seed <= 3; ++seed)
+    for (const char* style : kResultStyles) {
+        sim::SimConfig config = bench(style);
+        config.seed = seed; // the random style's draws too
+        const CheckOn run(config);
+        EXPECT_EQ(run.report.exitCode(), 0) << style << " seed " << seed << "\n" << textReport(run.report);
+        EXPECT_EQ(run.with(Outcome::Pass).size(), run.report.steps.size()) << style;
+    }
+}
+
+TEST(BlockStream, TheResultsOfTheCallsThatBeganARunAreNamedWhereNoBlockCame)
+{
+    // A driver that refuses the walk's rate with -2 and then takes the
+    // acquisition's: the walk's stall names StartIntr's result and Initial's.
+    for (const auto& [style, initial] : {std::pair{"result-style=zero", 0}, std::pair{"result-style=one", 1},
+                                         std::pair{"result-style=count", 0}}) {
+        sim::SimConfig config = bench(style);
+        ASSERT_EQ(sim::parseFault("max-scan-rate=2000", &config.faults), sim::FaultError::None);
+        const CheckOn refused(config);
+        EXPECT_NE(refused.words("acquisition")
+                      .find(format("no block arrived within 0.58 s of StartIntr, which returned -2 (Initial returned %d), "
+                                   "at D/A level 1 of 32",
+                                   initial)),
+                  std::string::npos)
+            << style << "\n" << textReport(refused.report);
     }
 }
 
@@ -242,7 +284,7 @@ TEST(BlockStream, ADriverCountingLapsOfThousandsKeepsAThousandFaultyBlocksAndCou
     ManualPacer pacer(clock);
     LappingAcq acq;
     BlockStream stream(acq, pacer, "the acquisition");
-    ASSERT_TRUE(stream.start(kProgramStart));
+    stream.start(kProgramStart);
     for (int poll = 0; poll < 3; ++poll) {
         stream.drain();
         clock.advance(0.005);

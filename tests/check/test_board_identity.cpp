@@ -5,7 +5,7 @@
 #include <ctime>
 #include <string>
 
-#include "check/BoardIdentity.h"
+#include "check/model/BoardIdentity.h"
 
 using namespace kx::check;
 

@@ -4,15 +4,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdio>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "check/CardCheck.h"
-#include "check/CheckLimitsFile.h"
-#include "check/MachineReport.h"
-#include "check/Report.h"
+#include "check/model/CheckLimitsFile.h"
+#include "check/run/CardChecker.h"
+#include "check/writers/MachineReport.h"
+#include "check/writers/Report.h"
 #include "driver/sim/SimDriver.h"
 #include "tests/check/CheckRun.h"
 
@@ -106,17 +107,23 @@ TEST(BenchReports, AFailingFigureCarriesItsLimitsIntoTheReports)
     const StepResult* da0 = b.step("da0");
     ASSERT_TRUE(da0);
     EXPECT_EQ(da0->outcome, Outcome::Fail);
-    bool found = false;
-    for (const Measurement& m : da0->figures) {
-        if (m.name != "worst_level_error_codes") continue;
-        found = true;
-        EXPECT_EQ(m.min, -3.0);
-        EXPECT_EQ(m.max, 3.0);
-        EXPECT_FALSE(m.within()) << m.value;
-    }
-    EXPECT_TRUE(found);
-    EXPECT_NE(junitReport(b.report).find("message=\"worst_level_error_codes = "), std::string::npos)
-        << junitReport(b.report);
+    const Measurement* worst = nullptr;
+    for (const Measurement& m : da0->figures)
+        if (m.name == "worst_level_error_codes") worst = &m;
+    ASSERT_TRUE(worst);
+    EXPECT_EQ(worst->min, -3.0);
+    EXPECT_EQ(worst->max, 3.0);
+    EXPECT_FALSE(worst->within()) << worst->value;
+
+    // The station reads the limits from the failure's message: the value
+    // with the range it left, as the text report rounds them.
+    const std::string junit = junitReport(b.report);
+    const auto failures = limitFailures(junit);
+    ASSERT_EQ(failures.size(), 1u) << junit;
+    EXPECT_EQ(failures[0].first, "da0");
+    char expected[96];
+    std::snprintf(expected, sizeof expected, "worst_level_error_codes = %.3f, limit -3.000..3.000", worst->value);
+    EXPECT_NE(failures[0].second.find(expected), std::string::npos) << failures[0].second;
     EXPECT_EQ(b.report.failedSteps(), (std::vector<std::string>{"da0"}));
 }
 

@@ -8,10 +8,11 @@
 #include <set>
 #include <string>
 
-#include "check/CardCheck.h"
-#include "check/CheckLimitsFile.h"
-#include "check/CheckOptions.h"
-#include "check/Report.h"
+#include "check/cli/CheckOptions.h"
+#include "check/model/CheckLimitsFile.h"
+#include "check/model/CheckReport.h"
+#include "check/model/CheckSettings.h"
+#include "check/writers/Report.h"
 #include "driver/sim/SimDriver.h"
 #include "tests/check/CheckRun.h"
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "check/CheckOptionTable.h"
-#include "check/CheckOptions.h"
-#include "check/CheckUsage.h"
-#include "check/TextWrap.h"
-#include "check/Limits.h"
+#include "check/base/TextWrap.h"
+#include "check/cli/CheckOptionTable.h"
+#include "check/cli/CheckOptions.h"
+#include "check/cli/CheckUsage.h"
+#include "check/model/Limits.h"
 #include "driver/sim/SimOptions.h"
 
 using namespace kx;

@@ -17,9 +17,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "check/CardCheck.h"
-#include "check/MachineReport.h"
-#include "check/Report.h"
+#include "check/run/CardChecker.h"
+#include "check/writers/MachineReport.h"
+#include "check/writers/Report.h"
 #include "driver/Backend.h"
 #include "driver/sim/SimDriver.h"
 #include "tests/check/CheckRun.h"
@@ -330,7 +330,7 @@ TEST(CheckRun, JsonCarriesEveryStepTheTimesAndTheVerdict)
     // The acquisition's duration, and the poll that saw it end.
     EXPECT_NEAR(j["seconds"]["acquisition"].get<double>(), CheckSettings{}.durationSeconds, 0.01);
     for (const char* part : {"lookup", "digital", "walk", "total"}) EXPECT_TRUE(j["seconds"][part].is_number()) << part;
-    EXPECT_EQ(j["not_tested"], nlohmann::json::array());
+    EXPECT_EQ(j["not_tested"], nlohmann::ordered_json::array());
     EXPECT_EQ(j["verdict"], "PASS");
     const std::string verbose = textReport(run.report, true);
     EXPECT_NE(verbose.find("time: lookup "), std::string::npos) << verbose;
@@ -467,5 +467,99 @@ TEST(CheckRun, TheIsolationSeriesMarksTheChannelTheVerdictFailedAndNoOther)
         EXPECT_EQ(channels, (std::set<int>{1, 2, 3, 4})) << c.fault;
         EXPECT_EQ(iso->outcome, c.failingChannel ? Outcome::Fail : Outcome::Pass) << c.fault << "\n"
                                                                                   << textReport(run.report);
+    }
+}
+
+namespace {
+
+// The card as a run left it: the acquisition, the D/A outputs, the digital
+// output and each counter's rising edges over the next second.
+struct CardEnd {
+    bool acquiring = false;
+    double da0Volts = 0;
+    double da1Volts = 0;
+    int digitalOut = 0;
+    int counter1Edges = 0;
+    int counter2Edges = 0;
+};
+
+CardEnd endOf(sim::SimBackend& pc, const ManualClock& clock)
+{
+    sim::SimCard& card = pc.card(0);
+    CardEnd end{card.acquisition().running(), card.daVolts(0), card.daVolts(1), card.digitalOutputLatch()};
+    for (int counter : {1, 2}) {
+        int edges = 0;
+        for (int ms = 1; ms <= 1000; ++ms)
+            edges += !card.counterOutput(counter, clock.now() + (ms - 1) / 1000.0) &&
+                     card.counterOutput(counter, clock.now() + ms / 1000.0);
+        (counter == 1 ? end.counter1Edges : end.counter2Edges) = edges;
+    }
+    return end;
+}
+
+} // namespace
+
+TEST(CheckRun, AStopRequestedDuringTheRunLeavesTheCardAsANormalEndAndJudgesNothingMore)
+{
+    // What a whole run leaves: the card idle, both D/As at 800, the counters' square waves.
+    ManualClock wholeClock;
+    sim::SimBackend whole(benchConfig(), wholeClock);
+    ManualPacer wholePacer(wholeClock);
+    ASSERT_EQ(runCheck(whole.driver(), wholePacer, CheckSettings{}).exitCode(), 0);
+    const CardEnd normal = endOf(whole, wholeClock);
+    ASSERT_FALSE(normal.acquiring);
+    ASSERT_GT(normal.counter2Edges, 0);
+
+    const struct {
+        const char* when;
+        const char* step; // the progress that asks for the stop; "" at once
+        double at;
+        size_t judged; // steps run to their verdict before it
+    } cases[] = {
+        {"before the first driver call returns", "", 0, 0},
+        {"at the walk's sixth level", "walk", 5, 2},
+        {"a second into the acquisition", "acquisition", 1.0, 4}, // isolation waits for the acquisition
+    };
+    for (const auto& c : cases) {
+        ManualClock clock;
+        sim::SimBackend pc(benchConfig(), clock);
+        ManualPacer pacer(clock);
+        bool asked = !*c.step;
+        const Progress progress = [&](const std::string& step, double done, double) {
+            asked = asked || (step == c.step && done >= c.at);
+        };
+        DriverAlarm alarm;
+        int callsAfterAsking = 0;
+        alarm.watchForStop([&] {
+            callsAfterAsking += asked;
+            return asked ? std::string("SIGINT") : std::string();
+        });
+        const CheckReport r = runCheck(pc.driver(), pacer, CheckSettings{}, progress, &alarm);
+        EXPECT_EQ(callsAfterAsking, 1) << c.when << ": the run went on after the request";
+        EXPECT_EQ(r.error, "interrupted (SIGINT)") << c.when;
+        EXPECT_EQ(r.exitCode(), 2) << c.when;
+        EXPECT_EQ(stepNames(r), kAllSteps) << c.when;
+        size_t judged = 0;
+        for (const StepResult& s : r.steps) {
+            judged += s.outcome != Outcome::NotJudged;
+            if (s.outcome == Outcome::NotJudged) {
+                EXPECT_EQ(s.summary, "not judged: the check was interrupted") << s.name();
+            }
+        }
+        EXPECT_EQ(judged, c.judged) << c.when << "\n" << textReport(r);
+        const std::string text = textReport(r);
+        EXPECT_NE(text.find("verdict: ERROR: interrupted (SIGINT)"), std::string::npos) << text;
+
+        const CardEnd end = endOf(pc, clock);
+        EXPECT_FALSE(end.acquiring) << c.when << ": StopIntr was not called";
+        if (c.judged == 0) {
+            EXPECT_EQ(end.counter2Edges, 0) << c.when << ": the card was touched after the lookup";
+            continue;
+        }
+        EXPECT_EQ(end.da0Volts, normal.da0Volts) << c.when;
+        EXPECT_EQ(end.da1Volts, normal.da1Volts) << c.when;
+        EXPECT_EQ(end.digitalOut, normal.digitalOut) << c.when;
+        EXPECT_EQ(end.counter1Edges, normal.counter1Edges) << c.when;
+        EXPECT_EQ(end.counter2Edges, normal.counter2Edges) << c.when;
     }
 }

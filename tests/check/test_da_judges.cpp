@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "check/DaJudges.h"
-#include "check/DaWalk.h"
+#include "check/model/CheckSettings.h"
+#include "check/steps/DaJudges.h"
+#include "check/steps/DaWalk.h"
 
 using namespace kx::check;
 

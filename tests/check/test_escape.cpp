@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "check/Escape.h"
-#include "check/Json.h"
-#include "check/MachineReport.h"
+#include "check/base/Escape.h"
+#include "check/writers/Json.h"
+#include "check/writers/MachineReport.h"
 
 using namespace kx::check;
 

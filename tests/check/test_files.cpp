@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "check/Files.h"
-#include "check/ResultsLog.h"
+#include "check/base/Files.h"
+#include "check/writers/ResultsLog.h"
 #include "common/FileIdentity.h"
 
 using namespace kx::check;

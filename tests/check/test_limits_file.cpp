@@ -6,8 +6,8 @@
 #include <fstream>
 #include <string>
 
-#include "check/LimitsFile.h"
-#include "check/Sha256.h"
+#include "check/base/Sha256.h"
+#include "check/model/LimitsFile.h"
 
 using namespace kx::check;
 

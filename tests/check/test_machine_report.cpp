@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "check/CheckLimitsFile.h"
-#include "check/Escape.h"
-#include "check/LimitsFile.h"
-#include "check/MachineReport.h"
-#include "check/Report.h"
-#include "check/ResultsLog.h"
+#include "check/base/Escape.h"
+#include "check/model/CheckLimitsFile.h"
+#include "check/model/LimitsFile.h"
+#include "check/writers/MachineReport.h"
+#include "check/writers/Report.h"
+#include "check/writers/ResultsLog.h"
 
 using namespace kx::check;
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "check/Measure.h"
+#include "check/steps/Measure.h"
 
 using namespace kx::check;
 

@@ -7,9 +7,9 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "check/HtmlArrivals.h"
-#include "check/HtmlReport.h"
-#include "check/SvgPlot.h"
+#include "check/writers/HtmlArrivals.h"
+#include "check/writers/HtmlReport.h"
+#include "check/writers/SvgPlot.h"
 
 using namespace kx::check;
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "check/CardCheck.h"
-#include "check/MachineReport.h"
-#include "check/Report.h"
+#include "check/model/CheckReport.h"
+#include "check/writers/MachineReport.h"
+#include "check/writers/Report.h"
 
 using namespace kx::check;
 

@@ -2,13 +2,17 @@
 // window, its acquisition stopped by the main window's Exit, and the card of
 // the last lookup named in a recording.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <csignal>
 
 #include <string>
 #include <vector>
 
 #include "acquisition/FrmMultiBuf.h"
+#include "app/StopSignalWatch.h"
 #include "console/TestKX4160.h"
 #include "tests/widgets/Bench.h"
 #include "tests/widgets/FileText.h"
@@ -110,6 +114,50 @@ TEST(AcqRecordingFromMainWindow, ClosingEveryWindowEndsARunningRecordingWithItsR
 
     QApplication::closeAllWindows();
     EXPECT_FALSE(acqWindow->isRecording());
+    const std::string text = fileText(path);
+    EXPECT_NE(text.rfind("\n# run record,"), std::string::npos) << text;
+    EXPECT_EQ(text.back(), '\n');
+}
+
+// SIGTERM ends the program as closing its windows does: the acquisition
+// stopped, the recording finished with its run record; nothing is done in
+// the handler, all of it in the event loop.
+TEST(AcqRecordingFromMainWindow, SigtermClosesEveryWindowFromTheEventLoopAsAUsersCloseDoes)
+{
+    Bench bench;
+    TestKX4160 main(bench.driver(), bench.acquisition);
+    main.show();
+    click(main, "cmdAD");
+    FrmMultiBuf* acqWindow = main.acquisitionWindow();
+    ASSERT_NE(acqWindow, nullptr);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("running.csv"));
+    acqWindow->setRecordFileChooser([&](const QString&) { return path; });
+    click(*acqWindow, "cmdStart");
+    click(*acqWindow, "cmdRecord");
+    ASSERT_TRUE(acqWindow->isRecording());
+    int stops = 0;
+    QObject owner;
+    watchStopSignals(&owner, [&stops] {
+        ++stops;
+        QApplication::closeAllWindows();
+    });
+    bench.clearTrace();
+
+    ASSERT_EQ(std::raise(SIGTERM), 0);
+    EXPECT_TRUE(acqWindow->isRecording()) << "the handler itself closed a window";
+    QElapsedTimer waited;
+    waited.start();
+    while (acqWindow->isVisible() && waited.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 50);
+
+    EXPECT_EQ(stops, 1);
+    EXPECT_FALSE(acqWindow->isVisible());
+    EXPECT_FALSE(main.isVisible());
+    EXPECT_FALSE(acqWindow->isRecording());
+    // A tick of the acquisition may come before the signal's turn in the loop.
+    const Calls calls = acqCalls(bench);
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back(), "StopIntr");
     const std::string text = fileText(path);
     EXPECT_NE(text.rfind("\n# run record,"), std::string::npos) << text;
     EXPECT_EQ(text.back(), '\n');

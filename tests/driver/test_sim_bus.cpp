@@ -46,6 +46,8 @@ SimConfig everyFaultSet()
     f.failNthQuery = 8;
     f.overrunAtNthQuery = 11;
     f.maxScanRate = 1234.5;
+    f.resultStyle = ResultStyle::Count;
+    f.locatorBase = 0x0300;
     return c;
 }
 
@@ -137,6 +139,10 @@ TEST(SimConfig, ParsesFaultOptions)
         {"querybuf-error=40", [](const SimFaults& f) { EXPECT_EQ(f.failNthQuery, 40); }},
         {"overrun=3", [](const SimFaults& f) { EXPECT_EQ(f.overrunAtNthQuery, 3); }},
         {"max-scan-rate=2000", [](const SimFaults& f) { EXPECT_EQ(f.maxScanRate, 2000.0); }},
+        {"result-style=one", [](const SimFaults& f) { EXPECT_EQ(f.resultStyle, ResultStyle::One); }},
+        {"result-style=random", [](const SimFaults& f) { EXPECT_EQ(f.resultStyle, ResultStyle::Random); }},
+        {"locator-base=FFF8", [](const SimFaults& f) { EXPECT_EQ(f.locatorBase, 0xFFF8); }},
+        {"locator-base=0", [](const SimFaults& f) { EXPECT_EQ(f.locatorBase, 0x0000); }},
         {"crosstalk=1:3:0.25", [](const SimFaults& f) {
              EXPECT_EQ(f.crosstalkFrom, 1);
              EXPECT_EQ(f.crosstalkTo, 3);
@@ -170,6 +176,9 @@ TEST(SimConfig, ParsesFaultOptions)
         {"twice-block=0", FaultError::OutOfRange}, {"empty-take=0", FaultError::OutOfRange},
         {"querybuf-error=x", FaultError::OutOfRange}, {"overrun=-1", FaultError::OutOfRange},
         {"max-scan-rate=0", FaultError::OutOfRange}, {"max-scan-rate=-5", FaultError::OutOfRange},
+        {"result-style=two", FaultError::OutOfRange}, {"result-style=", FaultError::OutOfRange},
+        {"result-style=Zero", FaultError::OutOfRange}, {"locator-base=10000", FaultError::OutOfRange},
+        {"locator-base=", FaultError::OutOfRange}, {"locator-base=-1", FaultError::OutOfRange},
     };
     // A refused fault leaves every setting as it was: on a card with every
     // fault already set, to values that no refused text would write.

@@ -22,8 +22,9 @@ using namespace kx;
 namespace {
 
 struct TracedSim {
+    explicit TracedSim(sim::SimConfig config = {}) : pc(std::move(config), clock) {}
     ManualClock clock;
-    sim::SimBackend pc{sim::SimConfig{}, clock};
+    sim::SimBackend pc;
     std::ostringstream out;
     TraceLog log{out, clock};
     TracingDriver traced{pc.driver(), log};
@@ -72,6 +73,46 @@ TEST(Trace, WritesOneLinePerCallWithTimeLibraryArgumentsAndResult)
               "2.450 acqdrv.dll ADResult -> " + std::to_string(nothingWaiting) + "\n"
               "2.450 acqdrv.dll StopIntr -> 0\n"
               "2.450 SlotScan.DLL GetIOBaseByCardNo card=7 base=1234 -> 0\n");
+}
+
+TEST(Trace, RecordsWhatEachAcquisitionCallReturnedInEveryResultStyle)
+{
+    // Success as the style gives it; a failure (ADResult with nothing
+    // waiting) keeps its error code in every style.
+    const struct {
+        const char* style;
+        std::vector<int32_t> results; // Initial, StartIntr, ADResult, failing ADResult, StopIntr; empty: drawn
+    } cases[] = {
+        {"result-style=zero", {0, 0, 0, -3, 0}},
+        {"result-style=one", {1, 1, 1, -3, 1}},
+        {"result-style=count", {0, 0, 800, -3, 0}},
+        {"result-style=random", {}},
+    };
+    for (const auto& c : cases) {
+        sim::SimConfig config;
+        ASSERT_EQ(sim::parseFault(c.style, &config.faults), sim::FaultError::None) << c.style;
+        TracedSim t(config);
+        std::vector<int32_t> got;
+        got.push_back(card::initial(t.d.acq));
+        got.push_back(card::startIntr(t.d.acq));
+        t.clock.advance(0.25);
+        int16_t block[kBlockBufElements] = {};
+        t.d.acq.QueryBuf();
+        got.push_back(t.d.acq.ADResult(block));
+        got.push_back(t.d.acq.ADResult(block));
+        got.push_back(t.d.acq.StopIntr());
+        if (!c.results.empty()) {
+            EXPECT_EQ(got, c.results) << c.style;
+        }
+        EXPECT_EQ(got[3], -3) << c.style << ": an error keeps its code";
+        // The trace gives each result as the call returned it, in decimal.
+        std::istringstream lines(t.out.str());
+        std::vector<int32_t> traced;
+        for (std::string l; std::getline(lines, l);) {
+            if (l.find(" QueryBuf ") == std::string::npos) traced.push_back(std::stoi(l.substr(l.rfind("-> ") + 3)));
+        }
+        EXPECT_EQ(traced, got) << c.style << "\n" << t.out.str();
+    }
 }
 
 TEST(Trace, AppendsToAFileAndReportsOneItCannotOpen)

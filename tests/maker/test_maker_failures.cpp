@@ -9,6 +9,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/Registers.h"
@@ -25,10 +26,12 @@ namespace {
 
 constexpr int16_t kBase = static_cast<int16_t>(0xE000);
 
-// The maker backend on a folder, with what it tells the user and its trace.
+// The maker backend on a folder, with what it tells the user and a trace of
+// the failures it reports.
 struct MakerOn {
     explicit MakerOn(const std::string& dir)
-        : backend(MakerSettings{dir, [this](const std::string& t) { messages.push_back(t); }, &trace, {}})
+        : backend(MakerSettings{dir, [this](const std::string& t) { messages.push_back(t); },
+                                [this](std::string_view library, const std::string& t) { trace.event(library, t); }})
     {
     }
     CardDriver driver() { return backend.driver(); }
@@ -113,7 +116,7 @@ TEST(MissingLibrary, EachLibraryIsReportedOnceWhateverItsFunctionsAreCalled)
 
 TEST(MissingLibrary, GoesWithoutTellingWhenNoOneListens)
 {
-    MakerBackend maker(MakerSettings{kNowhere, {}, nullptr, {}});
+    MakerBackend maker(MakerSettings{kNowhere, {}, {}});
     for (const FallbackCase& c : kFallbacks) c.callAndCheck(maker.driver());
 }
 
@@ -170,6 +173,29 @@ TEST_F(MissingFunction, OnlyThatFunctionFailsAndIsReportedOnce)
 
     const std::string trace = maker.traceText.str();
     EXPECT_TRUE(contains(trace, "acqdrv.dll has no function QueryBuf")) << trace;
+}
+
+// A library that lacks several functions: the user hears of the first one
+// only, the record gets every one, and the functions it has still work.
+TEST(MissingFunctions, OfOneLibraryAreToldOnceAndRecordedEachTime)
+{
+    std::vector<std::string> messages;
+    std::vector<std::string> records;
+    MakerLibrary library(DllDef::kLibrary, kAcqDrvFile,
+                         MakerSettings{test::kStandinDir, [&messages](const std::string& t) { messages.push_back(t); },
+                                       [&records](std::string_view lib, const std::string& t) {
+                                           records.push_back(std::string(lib) + " " + t);
+                                       }});
+    EXPECT_TRUE(library.function("Initial"));
+    EXPECT_FALSE(library.function("NoSuchFunctionOne"));
+    EXPECT_FALSE(library.function("NoSuchFunctionTwo"));
+    EXPECT_TRUE(library.function("StopIntr")) << "a missing function leaves the others bound";
+
+    ASSERT_EQ(messages.size(), 1u) << "told once per library, not once per function";
+    EXPECT_TRUE(contains(messages.front(), "NoSuchFunctionOne")) << messages.front();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_TRUE(contains(records[0], "acqdrv.dll has no function NoSuchFunctionOne")) << records[0];
+    EXPECT_TRUE(contains(records[1], "acqdrv.dll has no function NoSuchFunctionTwo")) << records[1];
 }
 
 // Through the program's start-up path: the trace file shows the failure and

@@ -44,7 +44,7 @@ TEST(MakerBinding, EachLibraryIsLoadedAtTheFirstCallOfOneOfItsFunctions)
     test::StandinCard::get().resetWithManualClock();
     ASSERT_FALSE(isLoaded(kPortKitFile) || isLoaded(kSlotScanFile) || isLoaded(kAcqDrvFile))
         << "a stand-in was already loaded before this test";
-    MakerBackend maker(MakerSettings{test::kStandinDir, {}, nullptr, {}});
+    MakerBackend maker(MakerSettings{test::kStandinDir, {}, {}});
     EXPECT_FALSE(isLoaded(kPortKitFile) || isLoaded(kSlotScanFile) || isLoaded(kAcqDrvFile))
         << "nothing is loaded at start-up";
 
@@ -126,7 +126,7 @@ TEST(StandinLibraries, TakeTheBenchWiringFromTheEnvironment)
         else
             unsetenv("KX_STANDIN_WIRING");
         test::StandinCard::get().resetWithManualClock();
-        MakerBackend maker(MakerSettings{test::kStandinDir, {}, nullptr, {}});
+        MakerBackend maker(MakerSettings{test::kStandinDir, {}, {}});
         CardDriver d = maker.driver();
         card::holdLow(d.io, static_cast<int16_t>(0xE000), card::Counter::Counter1);
         d.acq.Initial(0x140, 5, 0, 0);
@@ -157,7 +157,7 @@ TEST(StandinLibraries, TakeTheDriversFaultsFromTheEnvironment)
     const auto firstCalls = [](const char* faults) {
         setenv("KX_STANDIN_FAULTS", faults, 1);
         test::StandinCard::get().resetWithManualClock();
-        MakerBackend maker(MakerSettings{test::kStandinDir, {}, nullptr, {}});
+        MakerBackend maker(MakerSettings{test::kStandinDir, {}, {}});
         CardDriver d = maker.driver();
         d.acq.Initial(0x140, 5, 0, 0);
         d.acq.StartIntr(10, 200, 0, 4, 1000, 0, 1);

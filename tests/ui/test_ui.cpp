@@ -16,6 +16,7 @@
 #include "ui/SaveFolder.h"
 #include "ui/Text.h"
 #include "ui/UserMessage.h"
+#include "ui/WindowPlacement.h"
 
 using namespace kx;
 using namespace kx::test;
@@ -123,4 +124,33 @@ TEST(UiSaveFolder, LastFolderThenDocumentsThenHomeNeverTheCurrentFolder)
     qputenv("HOME", oldHome);
     if (oldConfig.isNull()) qunsetenv("XDG_CONFIG_HOME");
     else qputenv("XDG_CONFIG_HOME", oldConfig);
+}
+
+// A second window beside a first on a 1000 x 700 screen: the first at
+// 100,100, 400 x 300 (right edge 499, bottom 399); the second designed at
+// 300,200 overlapping it, with the first's panel at 300..399 x 150..249.
+TEST(UiWindowPlacement, BesideTheFirstWindowWholeThenAtHalfItsSizeAtLeastElseClearOfItsPanel)
+{
+    const QRect area(0, 0, 1000, 700);
+    const QRect first(100, 100, 400, 300);
+    const QRect panel(300, 150, 100, 100);
+    const struct {
+        const char* what;
+        QSize size;    // the second window's
+        QSize minimum; // the least it opens at beside the first
+        QRect placed;
+    } cases[] = {
+        {"whole, right of it, at the design's height", {450, 300}, {225, 150}, {500, 200, 450, 300}},
+        {"whole, below it, as far right as its design", {900, 300}, {450, 150}, {100, 400, 900, 300}},
+        {"whole, below it, moved left to fit", {800, 300}, {400, 150}, {200, 400, 800, 300}},
+        {"shorter, below it, where that shows more than right of it", {800, 350}, {400, 175}, {200, 400, 800, 300}},
+        {"narrower, right of it, where below is too low", {900, 650}, {450, 325}, {500, 50, 500, 650}},
+        {"no room at its least: beside the panel, narrowed", {900, 650}, {600, 325}, {400, 50, 600, 650}},
+    };
+    for (const auto& c : cases) {
+        const QRect design(QPoint(300, 200), c.size);
+        EXPECT_EQ(chooseFrameBeside(design, c.minimum, area, first, panel), c.placed) << c.what;
+    }
+    // Where it clears the first at its design place, it stays there.
+    EXPECT_EQ(chooseFrameBeside(QRect(520, 120, 300, 200), {150, 100}, area, first, panel), QRect(520, 120, 300, 200));
 }

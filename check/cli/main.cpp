@@ -1,0 +1,141 @@
+// kx4160-check: runs the card checks the same way every time and gives a verdict.
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "check/base/Files.h"
+#include "check/cli/CheckOptions.h"
+#include "check/cli/OutputPaths.h"
+#include "check/run/CardChecker.h"
+#include "check/writers/HtmlReport.h"
+#include "check/writers/MachineReport.h"
+#include "check/writers/Report.h"
+#include "check/writers/ResultsLog.h"
+#include "common/ConsoleOutput.h"
+#include "common/StopSignals.h"
+#include "common/SystemError.h"
+#include "common/Utf8Path.h"
+
+namespace {
+
+using namespace kx::check;
+
+// Writes the reports a station asked for; false, with the reason on
+// standard error, when one could not be written. The log's line comes last
+// and carries the run's final verdict: ERROR when a report is missing.
+bool writeReports(const CheckOptions& o, const CheckReport& run)
+{
+    bool ok = true;
+    std::string error;
+    const auto failed = [&ok, &error] {
+        kx::writeText(stderr, "kx4160-check: " + error + "\n");
+        ok = false;
+    };
+    if (!o.jsonFile.empty() && !writeFileAtomically(o.jsonFile, jsonFileReport(run), &error)) failed();
+    if (!o.junitFile.empty() && !writeFileAtomically(o.junitFile, junitReport(run), &error)) failed();
+    if (!o.htmlFile.empty() && !writeFileAtomically(o.htmlFile, htmlReport(run, o.backend.language), &error)) failed();
+    if (!o.logFile.empty()) {
+        CheckReport logged = run;
+        if (!ok && logged.error.empty()) logged.error = "a report could not be written";
+        if (!appendResultsLog(o.logFile, logged, &error)) failed();
+    }
+    return ok;
+}
+
+// The run's text on standard output, after its files: a station that reads
+// it from a pipe or a file learns of a full disk or a reader gone away by
+// exit 2, never by a silent pass.
+bool printReport(const CheckOptions& o, const CheckReport& run)
+{
+    const std::string text = o.json ? jsonReport(run) : reportHeadText(run) + textReport(run, o.verbose);
+    errno = 0;
+    if (kx::writeText(stdout, text)) return true;
+    const int code = errno;
+    kx::writeText(stderr, "kx4160-check: standard output cannot be written" +
+                              (code ? ": " + kx::systemErrorText(static_cast<unsigned long>(code)) : std::string()) +
+                              "; the files written are kept\n");
+    return false;
+}
+
+int runProgram(const std::vector<std::string>& args)
+{
+    int exitCode = 0;
+    const auto options = parseCheckOptions(args, &exitCode);
+    if (!options) return exitCode;
+    if (const std::string refused = outputPathsError(*options); !refused.empty()) {
+        kx::writeText(stderr, "kx4160-check: " + refused + "\n");
+        return 2;
+    }
+
+    // A maker's library or function that is missing, or a trace that can no
+    // longer be written, stops the check at the driver call that found it.
+    DriverAlarm alarm;
+    // Ctrl+C, SIGTERM or SIGHUP stop the run at its next driver call; the
+    // card is left as a normal end leaves it and the run is an ERROR.
+    alarm.watchForStop([] {
+        const char* request = kx::stopSignalName();
+        return request ? std::string(request) : std::string();
+    });
+    kx::BackendOptions backendOptions = options->backend;
+    backendOptions.libraryFailed = [&alarm](const std::string& text) { alarm.raise(text); };
+    backendOptions.traceFailed = [&alarm](const std::string& text) { alarm.raise(text); };
+    // The user's sentence for it, in the language of --language and with
+    // where the file belongs, as the windows tell it.
+    backendOptions.notify = [](const std::string& text) { kx::writeText(stderr, "kx4160-check: " + text + "\n"); };
+    ReportHead head;
+    head.program = options->backend.program + " " + options->backend.version;
+    head.backend = kx::backendName(options->backend.kind);
+    head.host = hostName();
+    head.dateTime = isoDateTime(std::time(nullptr));
+
+    std::string error;
+    const auto backend = kx::Backend::create(backendOptions, &error);
+    if (!backend) {
+        kx::writeText(stderr, "kx4160-check: " + error + "\n");
+        // The station still gets its reports, saying why there is no verdict.
+        CheckReport none;
+        none.head.cardNo = options->settings.cardNo;
+        none.describe(head, options->identity, options->limits);
+        none.error = error;
+        writeReports(*options, none);
+        return 2;
+    }
+
+    kx::SteadyClock clock;
+    SteadyPacer pacer(clock);
+    std::string lastProgress;
+    Progress progress;
+    if (options->verbose)
+        progress = [&lastProgress](const std::string& step, double done, double total) {
+            char line[96];
+            std::snprintf(line, sizeof line, "  %s %.0f/%.0f", step.c_str(), done, total);
+            if (line == lastProgress) return;
+            lastProgress = line;
+            kx::writeText(stderr, std::string(line) + "\n");
+        };
+    CheckReport report = runCheck(backend->driver(), pacer, options->settings, progress, &alarm);
+    report.describe(head, options->identity, options->limits);
+    // A verdict that did not reach the station's files is not a pass.
+    const bool filed = writeReports(*options, report);
+    const bool printed = printReport(*options, report);
+    return filed && printed ? report.exitCode() : 2;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    // In UTF-8 on every system, so that an operator's name or a file name in
+    // Chinese arrives whole.
+    kx::catchStopSignals();
+#ifndef _WIN32
+    // A reader that went away is a write error to tell, not an end.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
+    const int code = runProgram(kx::utf8Arguments(argc, argv));
+    kx::stopSignalHandled();
+    return code;
+}

@@ -1,0 +1,51 @@
+#include "check/model/Verdict.h"
+
+#include <algorithm>
+
+namespace kx::check {
+
+Verdict runVerdict(std::span<const Outcome> steps, bool requireAll, bool driverError)
+{
+    const auto any = [&steps](Outcome o) { return std::find(steps.begin(), steps.end(), o) != steps.end(); };
+    if (driverError) return Verdict::Error;
+    if (any(Outcome::Fail)) return Verdict::Fail;
+    if (any(Outcome::NotJudged)) return Verdict::Error;
+    if (std::any_of(steps.begin(), steps.end(), [requireAll](Outcome o) { return failsForSkip(o, requireAll); }))
+        return Verdict::Fail;
+    return Verdict::Pass;
+}
+
+const char* outcomeWord(Outcome o)
+{
+    switch (o) {
+    case Outcome::Pass: return "PASS";
+    case Outcome::Skip: return "SKIP";
+    case Outcome::NotJudged: return "NOT JUDGED";
+    case Outcome::Fail: break;
+    }
+    return "FAIL";
+}
+
+const char* suspectWord(Suspect s) { return s == Suspect::Bench ? "bench" : "card"; }
+
+const char* verdictWord(Verdict v)
+{
+    switch (v) {
+    case Verdict::Pass: return "PASS";
+    case Verdict::Fail: return "FAIL";
+    case Verdict::Error: break;
+    }
+    return "ERROR";
+}
+
+int exitCodeOf(Verdict v)
+{
+    switch (v) {
+    case Verdict::Pass: return 0;
+    case Verdict::Fail: return 1;
+    case Verdict::Error: break;
+    }
+    return 2;
+}
+
+} // namespace kx::check

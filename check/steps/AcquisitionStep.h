@@ -1,0 +1,64 @@
+#pragma once
+// Step acquisition: the program's own acquisition (10 buffers of 200 scans
+// of 4 channels at 1000 scans/s) for the set duration, judged from what its
+// collection kept: first the block stream, of this run and of the D/A walk
+// before it, then the block rate against the scan clock and the channel
+// order. The steps measured on a broken stream are not judged.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "check/model/CheckReport.h"
+#include "check/model/Limits.h"
+#include "check/steps/BlockStream.h"
+#include "check/steps/Measure.h"
+#include "common/RunRecord.h"
+
+namespace kx::check {
+
+// What a step measured on a broken block stream says instead of a verdict.
+inline constexpr const char* kStreamBroken = "not judged: the block stream is broken (see acquisition)";
+
+// What the acquisition's collection kept.
+struct AcquisitionRun {
+    double seconds = 0;           // from StartIntr to the last poll
+    StreamRecord stream;
+    ArrivalLog arrivals;          // blocks counted against the PC's clock, at the poll that saw them
+    double pollSeconds = 0.005;   // how often the driver was asked
+    RunRecord record;             // and against the scan clock
+    long badLayout = 0;           // blocks without the D/A levels on channels 1 and 2
+    int da0 = 0x400;              // the levels the D/As held
+    int da1 = 0xC00;
+    // The longest unbroken run of blocks, per channel.
+    std::vector<std::vector<int>> channels;
+
+    // The arrivals a busy PC's late polls cannot bend (their lower envelope).
+    ArrivalLog arrivalsByPc() const;
+};
+
+// What broke the block stream of this run: the driver's calls as judged
+// when made, and the blocks counted against the scan clock.
+std::vector<std::string> streamFaults(const AcquisitionRun& run, const CheckLimits& limits);
+
+// The blocks the scan clock says were due and never came, as many as
+// streamFaults counts, each where the count last fell that far behind the
+// clock: its number by the clock, and the time it was due (since StartIntr).
+std::vector<BlockFault> blocksLostByClock(const AcquisitionRun& run, const CheckLimits& limits);
+
+// What the steps say when the channel order is rotated.
+inline constexpr const char* kChannelsRotated = "not judged: the channel order is rotated (see acquisition)";
+
+// The channel order rotated by one, two or three, named ("the channel order
+// is rotated by 1: ..."), where each channel carries what another should: a
+// D/A's level, or a square wave.
+std::optional<std::string> channelRotation(const AcquisitionRun& run, const CheckLimits& limits);
+
+// The step itself. `earlierFaults`: the driver's faults before this run
+// (the D/A walk's block stream), named first.
+StepResult acquisitionStep(const AcquisitionRun& run, const std::vector<std::string>& earlierFaults,
+                           const CheckLimits& limits, bool analog);
+
+// `step` as measured on a broken stream: no verdict of its own.
+StepResult notJudged(Step step);
+
+} // namespace kx::check

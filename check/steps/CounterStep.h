@@ -1,0 +1,38 @@
+#pragma once
+// Steps counter1 and counter2: the square wave a counter puts out, as the
+// A/D samples it on its channel during the acquisition step.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "check/model/CheckReport.h"
+#include "check/model/Limits.h"
+
+namespace kx::check {
+
+struct CounterRun {
+    int counter = 1;         // 1 or 2; its channel is counter + 2
+    int divisor = 2;         // the count it was loaded with
+    int otherDivisor = 2;    // the other counter's, to tell swapped channels
+    double clockHz = 1e6;    // the counters' input clock
+    double scanRateAsked = 0; // the scan clock asked for, scans per second
+    // The scan rate the block arrivals give by the PC's clock (their lower
+    // envelope), with its standard error as a share of it; nullopt when too
+    // few blocks came, and the frequency is then by the scan clock asked for.
+    std::optional<double> scanRateByPc;
+    double scanRateRelativeError = 0;
+};
+
+// What a counter's channel carries. Only a square wave of about the
+// programmed frequency (or the other counter's: swapped channels) with TTL
+// levels is judged as the counter's; anything else is the bench's wiring.
+enum class CounterSignal { SquareWave, Flat, NotTheCounter };
+
+CounterSignal counterSignal(const CounterRun& run, const std::vector<int>& samples, const CheckLimits& limits);
+
+// The wire from the counter's output to its channel, as the bench names it.
+std::string counterWiring(int counter); // "J1 pin 20 → channel 3"
+
+StepResult counterStep(const CounterRun& run, const std::vector<int>& samples, const CheckLimits& limits);
+
+} // namespace kx::check

@@ -1,0 +1,238 @@
+// The D/A walk's plan, and what the block means of its levels say about
+// each D/A, each of its bits and the channels' isolation.
+#include "check/steps/DaWalk.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "check/base/Format.h"
+#include "check/model/CheckSettings.h"
+#include "check/steps/DaJudges.h"
+#include "check/steps/WalkMeans.h"
+#include "common/Volts.h"
+
+namespace kx::check {
+namespace {
+
+// The D/A walk: from mid-scale each bit set alone (and from 7FF each bit
+// cleared alone), and the two ends. DA1 walks the complement of DA0 in the
+// same blocks, so that the two channels never read alike on a good card.
+std::vector<int> walkCodes()
+{
+    std::vector<int> c{0x800};
+    for (int b = 0; b < 11; ++b) c.push_back(0x800 | (1 << b));
+    c.push_back(0x7FF);
+    for (int b = 0; b < 11; ++b) c.push_back(0x7FF & ~(1 << b));
+    // Bit 11 set and cleared away from the rails, where the A/D shows any error.
+    c.push_back(0x400);
+    c.push_back(0xBFF);
+    c.push_back(0x000);
+    c.push_back(0xFFF);
+    return c;
+}
+
+// After the walk, each D/A to its two ends alone while the other holds
+// mid-scale: the channel of the one that holds must stay put.
+constexpr std::array<std::pair<int, int>, 4> kAloneLevels{
+    std::pair{0x000, 0x800}, std::pair{0xFFF, 0x800}, std::pair{0x800, 0x000}, std::pair{0x800, 0xFFF}};
+
+// A channel that no D/A drives, level by level: its spread is judged, so
+// the levels farthest apart are the ones off when it is too wide.
+IsolationSeries stillChannelSeries(const std::vector<WalkLevel>& levels, int ch, double allowed)
+{
+    const auto [lo, hi] = meansRange(levels, ch);
+    const bool tooWide = hi - lo > allowed;
+    const double middle = (lo + hi) / 2;
+    IsolationSeries series{ch + 1, -1, {}, allowed};
+    for (size_t i = 0; i < levels.size(); ++i) {
+        const double mean = levels[i].ch[static_cast<size_t>(ch)].mean();
+        const double movement = mean - middle;
+        const bool off = tooWide && (mean == lo || mean == hi || std::fabs(movement) > allowed / 2);
+        series.points.push_back({static_cast<int>(i), mean, movement, off});
+    }
+    return series;
+}
+
+} // namespace
+
+std::vector<WalkLevel> walkPlan()
+{
+    std::vector<WalkLevel> plan;
+    for (int c : walkCodes()) plan.push_back(WalkLevel{c, 0xFFF ^ c, false, {}});
+    for (const auto& [c0, c1] : kAloneLevels) plan.push_back(WalkLevel{c0, c1, true, {}});
+    return plan;
+}
+
+bool resolvesLowBits(const WalkLevel& l)
+{
+    if (l.alone) return false;
+    for (int code : {0x800, 0x801, 0x802, 0x7FF, 0x7FE, 0x7FD})
+        if (l.code0 == code) return true;
+    return false;
+}
+
+int lowBitBlockCount(double sigma, const CheckLimits& limits)
+{
+    // Enough samples a level that a one-code step's tolerance stays within half a code.
+    const double rootSamples = 2 * limits.daStepSigmas * sigma * std::sqrt(2.0);
+    return std::clamp(static_cast<int>(std::ceil(rootSamples * rootSamples / kWalkScans)), 1, kMaxBlocksPerLevel);
+}
+
+int levelBlockCount(double sigma, const CheckLimits& limits)
+{
+    const double rootSamples = sigma / (limits.daLevelErrorCodes / 10);
+    return std::clamp(static_cast<int>(std::ceil(rootSamples * rootSamples / kWalkScans)), 1, kMaxBlocksPerLevel);
+}
+
+std::optional<double> walkReading(const std::vector<WalkLevel>& levels, int da, int code)
+{
+    const SampleStats* level = levelAt(levels, da, code, da);
+    if (!level) return std::nullopt;
+    return level->mean();
+}
+
+StepResult daStep(int da, const std::vector<WalkLevel>& levels, const CheckLimits& limits)
+{
+    StepResult s{da == 0 ? Step::Da0 : Step::Da1, Outcome::Pass};
+    const auto fail = [&s](const std::string& summary, Suspect suspect = Suspect::Card) {
+        s.outcome = Outcome::Fail;
+        s.summary = summary;
+        if (suspect == Suspect::Bench) s.pointAtBench(s.summary);
+        return s;
+    };
+    const ChannelMoves moves = judgeChannelMoves(da, levels, limits);
+    if (moves.failure) {
+        s.figures.push_back({"spread_codes", moves.spreadCodes});
+        // No signal at all: as likely a loose wire as a dead channel.
+        return fail(*moves.failure, Suspect::Bench);
+    }
+    // The A/D first: a converter's stuck bit would be taken for the D/A's.
+    const AdBitsMove adBits = judgeAdBits(da, levels);
+    s.figures.push_back({"ad_bits_never_changed", 0});
+    if (adBits.judged) s.figures.back() = {"ad_bits_never_changed", static_cast<double>(adBits.neverChanged), {}, 0.0};
+    if (!adBits.failures.empty()) {
+        s.details = adBits.failures;
+        return fail(s.details.front());
+    }
+    const FollowsOwnDa follows = judgeFollowsOwnDa(da, levels, limits);
+    s.figures.push_back({"rms_error_codes", follows.rmsErrorCodes});
+    // The other D/A's levels on this channel: the fixture's wires crossed.
+    if (follows.failure) return fail(*follows.failure, Suspect::Bench);
+
+    const double lim = limits.daLevelErrorCodes;
+    const LevelsWithin lv = judgeLevels(da, levels, limits);
+    s.series.daLevelLimitCodes = lim;
+    s.series.daLevels = lv.points;
+    s.details = lv.failures;
+    s.figures.push_back({"worst_level_error_codes", lv.worstErrorCodes, -lim, lim});
+
+    const GainWithin g = judgeGain(da, levels, limits);
+    s.figures.push_back({"offset_codes", g.offsetCodes});
+    s.figures.push_back({"gain_error_codes", g.gainErrorCodes});
+    s.figures.push_back({"error_at_000_codes", g.errorAt000, -lim, lim});
+    s.figures.push_back({"error_at_FFF_codes", g.errorAtFff, -lim, lim});
+    if (g.failure) s.details.push_back(*g.failure);
+
+    // Bits at the D/A's own gain, which is judged above.
+    const BitsStep bits = judgeBits(da, levels, limits, g.linear ? 1 + g.gainErrorCodes / kZeroCode : 1.0);
+    s.figures.insert(s.figures.end(), bits.figures.begin(), bits.figures.end());
+    s.details.insert(s.details.end(), bits.failures.begin(), bits.failures.end());
+
+    if (lv.offLevels > 0 || bits.badBits > 0 || g.failure) s.outcome = Outcome::Fail;
+    s.summary = format("%zu levels on channel %d: worst error %+.3f codes (limit %.3f), gain error %+.3f and offset "
+                       "%+.3f codes; %d of 12 bits step wrong, worst step off by %.3f codes",
+                       levels.size(), da + 1, lv.worstErrorCodes, lim, g.gainErrorCodes, g.offsetCodes, bits.badBits,
+                       bits.worstStepErrorCodes);
+    return s;
+}
+
+StepResult isolationStep(const std::vector<WalkLevel>& levels, const CheckLimits& limits, bool countersHeldLow,
+                         std::array<bool, 2> miswired)
+{
+    StepResult s{Step::Isolation, Outcome::Pass};
+    const double tolerance = limits.daLevelErrorCodes;
+    // Two channels that read alike at every level are one signal.
+    double maxDiff = 0;
+    for (const WalkLevel& l : levels) maxDiff = std::max(maxDiff, std::fabs(l.ch[0].mean() - l.ch[1].mean()));
+    if (rmsAgainst(levels, 0, 1) <= tolerance && rmsAgainst(levels, 1, 0) <= tolerance) {
+        s.details.push_back("channel 1 follows DA1 and channel 2 follows DA0: channels 1 and 2 swapped?");
+        s.pointAtBench(s.details.back());
+    } else if (maxDiff <= tolerance) {
+        s.details.push_back(format("channels 1 and 2 read alike at every level (within %.3f codes): channels 1 and 2 "
+                                   "shorted?",
+                                   maxDiff));
+        s.pointAtBench(s.details.back());
+    }
+    if (s.details.empty()) {
+        // The channel of the D/A that holds stays put while the other D/A swings end to end.
+        for (int da = 0; da < 2; ++da) {
+            const int holder = 1 - da;
+            const SampleStats* lo = nullptr;
+            const SampleStats* hi = nullptr;
+            for (const WalkLevel& l : levels) {
+                if (!l.alone) continue;
+                const int moving = da == 0 ? l.code0 : l.code1;
+                const int held = da == 0 ? l.code1 : l.code0;
+                if (held != 0x800) continue;
+                if (moving == 0x000) lo = &l.ch[static_cast<size_t>(holder)];
+                if (moving == 0xFFF) hi = &l.ch[static_cast<size_t>(holder)];
+            }
+            if (!lo || !hi) continue;
+            const double moved = hi->mean() - lo->mean();
+            const double allowed =
+                limits.isolationCodes + limits.daStepSigmas * std::sqrt(hi->varianceOfMean() + lo->varianceOfMean());
+            s.figures.push_back({format("channel%d_from_da%d_codes", holder + 1, da), moved, -allowed, allowed});
+            const bool off = std::fabs(moved) > allowed;
+            const double middle = (lo->mean() + hi->mean()) / 2;
+            s.series.isolation.push_back({holder + 1, da,
+                                          {{0x000, lo->mean(), lo->mean() - middle, off},
+                                           {0xFFF, hi->mean(), hi->mean() - middle, off}},
+                                          allowed});
+            if (off)
+                s.details.push_back(format("channel %d moves by %+.3f codes while DA%d swings alone from 000 to FFF "
+                                           "(limit %.3f + %.3f measurement uncertainty): crosstalk from channel %d?",
+                                           holder + 1, moved, da, limits.isolationCodes,
+                                           allowed - limits.isolationCodes, da + 1));
+        }
+    }
+    std::string checked = "channels 1 and 2 apart, neither picks up the other's D/A";
+    if (countersHeldLow) {
+        checked += "; channels 3 and 4 still";
+        for (int ch = 2; ch < 4; ++ch) {
+            if (miswired[static_cast<size_t>(ch - 2)]) {
+                checked += format(" (channel %d not judged: it carries no counter's square wave, see counter%d)", ch + 1,
+                                  ch - 1);
+                continue;
+            }
+            const double spread = spreadOf(levels, ch);
+            // A still channel's level means scatter with its noise too.
+            double scatter = 0;
+            for (const WalkLevel& l : levels) scatter = std::max(scatter, l.ch[static_cast<size_t>(ch)].varianceOfMean());
+            const double allowed = limits.isolationCodes + limits.daStepSigmas * std::sqrt(scatter);
+            s.figures.push_back({format("channel%d_spread_codes", ch + 1), spread, {}, allowed});
+            s.series.isolation.push_back(stillChannelSeries(levels, ch, allowed));
+            if (spread <= allowed) continue;
+            bool named = false;
+            for (int da = 0; da < 2 && !named; ++da) {
+                if (rmsAgainst(levels, ch, da) <= tolerance) {
+                    s.details.push_back(format("channel %d follows DA%d: channels %d and %d shorted?", ch + 1, da, da + 1,
+                                               ch + 1));
+                    s.pointAtBench(s.details.back());
+                    named = true;
+                }
+            }
+            if (!named)
+                s.details.push_back(format("channel %d moves by %.3f codes while the D/As walk (limit %.3f + %.3f "
+                                           "measurement uncertainty)",
+                                           ch + 1, spread, limits.isolationCodes, allowed - limits.isolationCodes));
+        }
+    } else {
+        checked += "; channels 3 and 4 not (--skip-counter)";
+    }
+    if (!s.details.empty()) s.outcome = Outcome::Fail;
+    s.summary = s.details.empty() ? checked : s.details.front();
+    return s;
+}
+
+} // namespace kx::check

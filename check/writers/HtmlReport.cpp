@@ -1,0 +1,177 @@
+#include "check/writers/HtmlReport.h"
+
+#include "check/base/Escape.h"
+#include "check/writers/HtmlFigures.h"
+#include "check/writers/HtmlStyle.h"
+#include "check/writers/HtmlText.h"
+#include "check/writers/SvgPlot.h"
+#include "common/HexDisplay.h"
+
+namespace kx::check {
+namespace {
+
+constexpr Text kTitle = {"KX4160 card test report", "KX4160 板卡测试报告"};
+constexpr Text kSerial = {"Serial", "序列号"};
+constexpr Text kOperator = {"Operator", "操作员"};
+constexpr Text kFixture = {"Fixture", "测试夹具"};
+constexpr Text kProgram = {"Program", "程序"};
+constexpr Text kBackend = {"Backend", "后端"};
+constexpr Text kCard = {"Card", "板卡"};
+constexpr Text kBase = {"base", "基地址"};
+constexpr Text kHost = {"Host", "主机"};
+constexpr Text kDateTime = {"Date and time", "日期和时间"};
+constexpr Text kLimits = {"Limits", "限值"};
+constexpr Text kBuiltIn = {"built in", "内置"};
+constexpr Text kNotGiven = {"not given", "未给出"};
+constexpr Text kStepsHeading = {"Steps", "步骤"};
+constexpr Text kStep = {"Step", "步骤"};
+constexpr Text kResult = {"Result", "结果"};
+constexpr Text kFigureJudged = {"Figure judged", "判定的数值"};
+constexpr Text kLimit = {"Limit", "限值"};
+constexpr Text kTime = {"Time", "时间"};
+constexpr Text kFigures = {"Figures", "图"};
+constexpr Text kNoSteps = {"No step was run.", "没有运行任何步骤。"};
+constexpr Text kFailedSteps = {"failed: ", "不合格的步骤："};
+constexpr Text kNotTested = {"not tested: ", "未测试："};
+constexpr Text kNotJudged = {"the card was not judged: ", "板卡未被判定："};
+constexpr Text kError = {"the check could not run: ", "检查无法运行："};
+constexpr Text kVerdictPass = {"PASS", "合格"};
+constexpr Text kVerdictFail = {"FAIL", "不合格"};
+constexpr Text kVerdictNotJudged = {"not judged", "未判定"};
+constexpr Text kVerdictError = {"ERROR", "错误"};
+
+std::string esc(const std::string& s) { return xmlEscape(s); }
+
+std::string joined(const std::vector<std::string>& names)
+{
+    std::string out;
+    for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
+    return out;
+}
+
+std::string row(const Text& name, const std::string& value, Language language)
+{
+    return "<tr><th>" + std::string(text(name, language)) + "</th><td>" + esc(value) + "</td></tr>";
+}
+
+// The verdict in the machine's word (what a station greps for), with the
+// page language's word and why under it.
+std::string verdictBlock(const CheckReport& run, Language language)
+{
+    const std::string word = verdictWord(run.verdict());
+    std::vector<std::string> notJudged;
+    for (const StepResult& s : run.steps)
+        if (s.outcome == Outcome::NotJudged) notJudged.push_back(s.name());
+    const bool unjudged = word == "ERROR" && run.error.empty();
+    const char* cls = word == "PASS" ? "pass" : word == "FAIL" ? "fail" : "error";
+    const Text& said = word == "PASS" ? kVerdictPass : word == "FAIL" ? kVerdictFail : unjudged ? kVerdictNotJudged : kVerdictError;
+    std::string why;
+    if (!run.error.empty()) why = std::string(text(kError, language)) + run.error;
+    else if (unjudged) why = std::string(text(kNotJudged, language)) + joined(notJudged);
+    else if (word == "FAIL") why = std::string(text(kFailedSteps, language)) + joined(run.failedSteps());
+    const std::vector<std::string> notTested = run.notTested();
+    if (!notTested.empty()) why += (why.empty() ? "" : "; ") + std::string(text(kNotTested, language)) + joined(notTested);
+    std::string out = "<div class=\"verdict " + std::string(cls) + "\" id=\"verdict\"><span class=\"word\">" +
+                      (unjudged ? std::string("NOT JUDGED") : word) + "</span>";
+    if (language != Language::English || unjudged) out += " <span class=\"said\">" + std::string(text(said, language)) + "</span>";
+    if (!notTested.empty() && word == "PASS") out += "<span class=\"word\">, " + std::string(text(kNotTested, language)) + esc(joined(notTested)) + "</span>";
+    out += "</div>";
+    if (!why.empty()) out += "<p class=\"why\">" + esc(why) + "</p>";
+    return out;
+}
+
+std::string headTable(const CheckReport& run, Language language)
+{
+    const ReportHead& h = run.head;
+    const auto given = [language](const std::string& v) { return v.empty() ? std::string(text(kNotGiven, language)) : v; };
+    std::string card = std::to_string(h.cardNo);
+    if (h.base) card += ", " + std::string(text(kBase, language)) + " " + hexDisplay(*h.base);
+    std::string limits = "\"" + run.limits.name + "\" version " + run.limits.version;
+    limits += run.limits.sha256.empty() ? " (" + std::string(text(kBuiltIn, language)) + ")"
+                                        : ", " + run.limits.file + ", SHA-256 " + run.limits.sha256;
+    std::string out = "<table class=\"head\"><tbody>";
+    out += row(kSerial, given(run.identity.serial), language);
+    out += row(kOperator, given(run.identity.operatorName), language);
+    out += row(kFixture, given(run.identity.fixture), language);
+    out += row(kProgram, h.program, language);
+    out += row(kBackend, h.backend, language);
+    out += row(kCard, card, language);
+    out += row(kHost, h.host, language);
+    out += row(kDateTime, h.dateTime, language);
+    out += row(kLimits, limits, language);
+    return out + "</tbody></table>";
+}
+
+// The value that decided the step: the first outside its limits, else the
+// first held between two limits (the D/A's worst level error, the counter's
+// frequency error), else the first with a limit.
+const Measurement* judgedFigure(const StepResult& s)
+{
+    for (const Measurement& m : s.figures)
+        if (!m.within()) return &m;
+    for (const Measurement& m : s.figures)
+        if (m.min && m.max) return &m;
+    for (const Measurement& m : s.figures)
+        if (m.min || m.max) return &m;
+    return nullptr;
+}
+
+std::string stepsTable(const CheckReport& run, Language language)
+{
+    if (run.steps.empty()) return "<p>" + std::string(text(kNoSteps, language)) + "</p>";
+    std::string out = "<table class=\"steps\"><thead><tr><th>" + std::string(text(kStep, language)) + "</th><th>" +
+                      text(kResult, language) + "</th><th>" + text(kFigureJudged, language) + "</th><th>" +
+                      text(kLimit, language) + "</th><th>" + text(kTime, language) + "</th></tr></thead><tbody>";
+    for (const StepResult& s : run.steps) {
+        const Measurement* m = judgedFigure(s);
+        const std::string word = outcomeWord(s.outcome);
+        std::string cls = word == "NOT JUDGED" ? "notjudged" : word == "PASS" ? "pass" : word == "SKIP" ? "skip" : "fail";
+        std::string anchor = hasFigure(s) ? "<a href=\"#figure-" + esc(s.name()) + "\">" + esc(s.name()) + "</a>" : esc(s.name());
+        out += "<tr class=\"" + cls + "\"><td>" + anchor + "</td><td class=\"result\">" + word + "</td><td>";
+        // A step can fail on what no single value shows (a fault of the
+        // driver's calls): its first failure line says it.
+        const bool failedElsewhere = s.outcome != Outcome::Pass && (!m || m->within()) && !s.details.empty();
+        if (failedElsewhere) m = nullptr;
+        out += m ? esc(m->name) + " = " + svgNumber(m->value, 4) : esc(failedElsewhere ? s.details.front() : s.summary);
+        out += "</td><td>" + (m ? esc(limitRange(*m)) : std::string()) + "</td><td>" + svgNumber(run.stepSeconds(s), 3) +
+               " s</td></tr>";
+    }
+    return out + "</tbody></table>";
+}
+
+} // namespace
+
+std::string jsonForScriptElement(const std::string& json)
+{
+    std::string out;
+    out.reserve(json.size());
+    for (const char c : json) {
+        if (c == '<') out += "\\u003c";
+        else if (c == '>') out += "\\u003e";
+        else if (c == '&') out += "\\u0026";
+        else out += c;
+    }
+    return out;
+}
+
+std::string htmlReport(const CheckReport& run, Language language)
+{
+    const std::string board = run.identity.serial.empty() ? "card " + std::to_string(run.head.cardNo) : run.identity.serial;
+    std::string out = "<!DOCTYPE html>\n<html lang=\"";
+    out += language == Language::English ? "en" : "zh-CN";
+    out += "\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + esc(board) + " — " + verdictWord(run.verdict()) + " — kx4160-check</title>\n";
+    out += "<style>\n" + std::string(htmlStyle()) + "</style>\n</head>\n<body>\n<header>\n<h1>";
+    out += text(kTitle, language);
+    out += "</h1>\n" + verdictBlock(run, language) + "\n" + headTable(run, language) + "\n</header>\n";
+    out += "<section class=\"steps\"><h2>" + std::string(text(kStepsHeading, language)) + "</h2>\n" + stepsTable(run, language) + "\n</section>\n";
+    std::string figures;
+    for (const StepResult& s : run.steps)
+        if (hasFigure(s)) figures += stepFigure(s, language) + "\n";
+    if (!figures.empty())
+        out += "<section class=\"figures\"><h2>" + std::string(text(kFigures, language)) + "</h2>\n" + figures + "</section>\n";
+    out += "<script type=\"application/json\" id=\"kx4160-check-data\">" + jsonForScriptElement(jsonFileReport(run)) +
+           "</script>\n</body>\n</html>\n";
+    return out;
+}
+
+} // namespace kx::check

@@ -1,0 +1,225 @@
+#include "check/writers/HtmlSeries.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "check/base/Escape.h"
+#include "check/base/Format.h"
+#include "check/writers/HtmlArrivals.h"
+#include "check/writers/HtmlText.h"
+#include "check/writers/SvgPlot.h"
+
+namespace kx::check {
+namespace {
+
+constexpr Text kWalk = {"The error of every level of the walk on the D/A's channel, against the error band "
+                         "(the rails, drawn hollow, only show that the output reaches them)",
+                         "D/A 通道上步进每个电平的误差，与误差带对照（两端空心点只表示输出到达满量程）"};
+constexpr Text kPatterns = {"The patterns written (shaded) and read back (dots), a ringed cross on each "
+                             "mismatching bit",
+                             "写入的图案（阴影）与读回的图案（圆点），不符的位以带圈叉号标出"};
+constexpr Text kPatternAxis = {"pattern, in the order written", "图案，按写入顺序"};
+
+// Every level the D/A walk judged: its error against the code written.
+std::string walkPlot(const StepSeries& series, Language language)
+{
+    const double lim = series.daLevelLimitCodes;
+    std::vector<double> ys;
+    for (const DaLevelPoint& l : series.daLevels) ys.push_back(l.error);
+    const PlotRange y = rangeAround(ys, {-lim, lim});
+    SvgPlot plot(640, 200, {-100, 4195}, y);
+    plot.yBand({-lim, lim});
+    for (const DaLevelPoint& l : series.daLevels) {
+        const std::string tip = hex3(l.code) + ": " + svgNumber(l.mean, 3) + ", " + svgNumber(l.error, 3);
+        if (!l.judged && !l.failing)
+            plot.box({l.code - 12.0, l.code + 12.0}, {l.error - 0.02 * (y.hi - y.lo), l.error + 0.02 * (y.hi - y.lo)},
+                     "rail");
+        else
+            plot.point({l.code, l.error}, l.failing, tip);
+    }
+    plot.xAxis(text(kCodeAxis, language), 8);
+    plot.yAxis(text(kErrorAxis, language));
+    return titled("da-levels", text(kWalk, language), plot.svg(text(kWalk, language)));
+}
+
+// The patterns as columns of bits: a shaded cell where the output was set,
+// a dot where the input read 1, a ringed cross where the two differ.
+std::string patternPlot(const std::vector<DigitalPattern>& patterns, Language language)
+{
+    const double n = static_cast<double>(patterns.size());
+    SvgPlot plot(640, 200, {-0.6, n - 0.4}, {-0.6, 7.6});
+    for (size_t i = 0; i < patterns.size(); ++i) {
+        const double x = static_cast<double>(i);
+        const DigitalPattern& p = patterns[i];
+        for (int b = 0; b < 8; ++b) {
+            const bool wrote = (p.written >> b) & 1;
+            const bool read = (p.read >> b) & 1;
+            if (wrote) plot.box({x - 0.4, x + 0.4}, {b - 0.4, b + 0.4}, "written");
+            const std::string tip = "wrote " + hex2(p.written) + ", read " + hex2(p.read) + ": bit " +
+                                    std::to_string(b) + " reads " + (read ? "1" : "0");
+            if (wrote != read) plot.point({x, b}, true, tip);
+            else if (read) plot.point({x, b}, false, tip);
+        }
+    }
+    plot.xAxis(text(kPatternAxis, language), static_cast<int>(patterns.size()) / 2);
+    plot.yAxis(text(kBitAxis, language), 8);
+    return titled("digital-patterns", text(kPatterns, language), plot.svg(text(kPatterns, language)));
+}
+
+constexpr Text kHistogram = {"Channel %d's codes at its steady level; the band is the peak-to-peak limit about "
+                              "the mean, a ringed cross marks codes outside it",
+                              "通道 %d 稳定电平下的码值分布；色带为以均值为中心的峰峰值限值，带圈叉号标出超出的码值"};
+constexpr Text kSamples = {"samples", "采样数"};
+
+// One channel's codes as bars, the p-p limit as a band about their mean.
+std::string histogramPlot(const CodeHistogram& h, double rmsMax, double ppMax, Language language)
+{
+    const double lo = h.firstCode - 0.5;
+    const double hi = h.firstCode + h.binCodes * static_cast<double>(h.counts.size()) - 0.5;
+    const PlotRange band{h.mean - ppMax / 2, h.mean + ppMax / 2};
+    const PlotRange x = rangeAround({lo, hi}, {band.lo, band.hi});
+    const int most = *std::max_element(h.counts.begin(), h.counts.end());
+    SvgPlot plot(640, 170, x, {0, most * 1.15});
+    plot.xBand(band);
+    for (size_t i = 0; i < h.counts.size(); ++i) {
+        if (h.counts[i] == 0) continue;
+        const double from = lo + h.binCodes * static_cast<double>(i);
+        plot.box({from + 0.1, from + h.binCodes - 0.1}, {0, static_cast<double>(h.counts[i])}, "bar");
+        const double centre = from + h.binCodes / 2.0;
+        if (centre < band.lo || centre > band.hi)
+            plot.point({centre, static_cast<double>(h.counts[i])}, true,
+                       std::to_string(h.counts[i]) + " × " + std::to_string(h.firstCode + h.binCodes * static_cast<int>(i)));
+    }
+    const bool rmsOff = h.rms > rmsMax;
+    const std::string caption = "rms " + svgNumber(h.rms, 3) + " (≤ " + svgNumber(rmsMax, 3) + "), p-p " +
+                                svgNumber(h.pp, 0) + " (≤ " + svgNumber(ppMax, 0) + ")";
+    if (rmsOff) plot.point({h.mean, most * 1.05}, true, caption);
+    plot.label({x.lo + 0.02 * (x.hi - x.lo), most * 1.07}, caption);
+    plot.xAxis(text(kCodes, language), 6);
+    plot.yAxis(text(kSamples, language));
+    const std::string title = format(text(kHistogram, language), h.channel);
+    return titled(format("histogram-channel%d", h.channel), title, plot.svg(title));
+}
+
+constexpr Text kTrace = {"The square wave as sampled, one point a scan, against the TTL bands",
+                          "逐次扫描采样的方波，与 TTL 电平带对照"};
+constexpr Text kScanAxis = {"scan", "扫描"};
+
+// A stretch of a counter's channel, the low and the high TTL band drawn; a
+// sample in neither band is marked (a square wave sampled between its edges
+// lies in one of them).
+std::string tracePlot(const CounterTrace& t, Language language)
+{
+    const double n = static_cast<double>(t.volts.size());
+    const PlotRange y = rangeAround(t.volts, {t.lowMinVolts, t.highMinVolts, 5.0});
+    SvgPlot plot(640, 180, {-1, std::max(n, 2.0)}, y);
+    plot.yBand({t.lowMinVolts, t.lowMaxVolts});
+    plot.yBand({t.highMinVolts, y.hi});
+    std::vector<PlotPoint> line;
+    for (size_t i = 0; i < t.volts.size(); ++i) line.push_back({static_cast<double>(i), t.volts[i]});
+    plot.steps(line);
+    int marked = 0;
+    for (size_t i = 0; i < t.volts.size() && marked < 40; ++i) {
+        const double v = t.volts[i];
+        if ((v >= t.lowMinVolts && v <= t.lowMaxVolts) || v >= t.highMinVolts) continue;
+        plot.point({static_cast<double>(i), v}, true, "scan " + std::to_string(i) + ": " + svgNumber(v, 3) + " V");
+        ++marked;
+    }
+    const std::string caption = svgNumber(t.hz, 4) + " Hz, high " + svgNumber(t.highScans, 2) + " / low " +
+                                svgNumber(t.lowScans, 2) + " scans, " + svgNumber(t.lowVolts, 3) + " V / " +
+                                svgNumber(t.highVolts, 3) + " V";
+    plot.label({0, y.hi - 0.06 * (y.hi - y.lo)}, caption);
+    plot.xAxis(text(kScanAxis, language), 8);
+    plot.yAxis(text(kVolts, language));
+    return titled("counter-trace", text(kTrace, language), plot.svg(text(kTrace, language)));
+}
+
+constexpr Text kIsolationSeries = {"Each channel's level about the middle of its levels while a D/A it must not "
+                                     "follow moves, against the spread allowed",
+                                     "各通道在不应跟随的 D/A 变化时，其电平相对各电平中值的变化，与允许的分散范围对照"};
+constexpr Text kHeldAgainstSwing = {"Channel %d while DA%d swings alone (DA%d holds 800)",
+                                     "DA%d 单独摆动时的通道 %d（DA%d 保持 800）"};
+constexpr Text kStillThroughWalk = {"Channel %d through the D/A walk (its counter held low)",
+                                     "D/A 步进中的通道 %d（计数器输出保持低电平）"};
+constexpr Text kSwingAxis = {"code written to DA%d", "写入 DA%d 的码值"};
+constexpr Text kWalkLevelAxis = {"level of the walk, in the order set", "步进电平，按设置顺序"};
+constexpr Text kMovementAxis = {"movement, codes", "变化，码值"};
+constexpr Text kSpreadBand = {"± %s: a spread of %s allowed", "± %s：允许的分散范围为 %s"};
+
+// One channel's level means while a D/A it must not follow moves, the half
+// of its allowed spread either side of zero as the band; half the page's
+// width, two to a row.
+std::string isolationPlot(const IsolationSeries& series, Language language)
+{
+    const double half = series.allowedCodes / 2;
+    std::vector<double> ys;
+    double lastX = 0;
+    for (const IsolationPoint& p : series.points) {
+        ys.push_back(p.movement);
+        lastX = std::max(lastX, static_cast<double>(p.x));
+    }
+    const bool swing = series.swingingDa >= 0;
+    const PlotRange x = swing ? PlotRange{-200, 4295} : PlotRange{-1, lastX + 1};
+    PlotRange y = rangeAround(ys, {-half, half});
+    y.hi += 0.25 * (y.hi - y.lo); // room for the band's words above the points
+    SvgPlot plot(315, 140, x, y);
+    plot.yBand({-half, half});
+    std::vector<PlotPoint> line;
+    for (const IsolationPoint& p : series.points) line.push_back({p.x, p.movement});
+    plot.polyline(line);
+    for (const IsolationPoint& p : series.points) {
+        const std::string at = swing ? hex3(p.x) : "level " + std::to_string(p.x);
+        plot.point({p.x, p.movement}, p.failing, at + ": " + svgNumber(p.mean, 3) + " (" + svgNumber(p.movement, 3) + ")");
+    }
+    plot.label({x.lo + 0.02 * (x.hi - x.lo), y.hi - 0.12 * (y.hi - y.lo)},
+               format(text(kSpreadBand, language), svgNumber(half, 3).c_str(), svgNumber(series.allowedCodes, 3).c_str()));
+    plot.xAxis(swing ? format(text(kSwingAxis, language), series.swingingDa) : text(kWalkLevelAxis, language), 4);
+    plot.yAxis(text(kMovementAxis, language), 4);
+    const int other = 1 - series.swingingDa;
+    const std::string title =
+        !swing ? format(text(kStillThroughWalk, language), series.channel)
+        : language == Language::English
+            ? format(text(kHeldAgainstSwing, language), series.channel, series.swingingDa, other)
+            : format(text(kHeldAgainstSwing, language), series.swingingDa, series.channel, other);
+    return titled(format("isolation-channel%d", series.channel), title, plot.svg(title));
+}
+
+// The isolation series by channel, two plots to a row.
+std::string isolationPlots(std::vector<IsolationSeries> isolation, Language language)
+{
+    std::stable_sort(isolation.begin(), isolation.end(),
+                     [](const IsolationSeries& a, const IsolationSeries& b) { return a.channel < b.channel; });
+    std::string out = "<p class=\"plot-title\">" + std::string(text(kIsolationSeries, language)) + "</p>";
+    for (size_t i = 0; i < isolation.size(); i += 2) {
+        out += "<div class=\"series-row\">" + isolationPlot(isolation[i], language);
+        if (i + 1 < isolation.size()) out += isolationPlot(isolation[i + 1], language);
+        out += "</div>";
+    }
+    return out;
+}
+
+} // namespace
+
+std::string titled(const std::string& series, const std::string& title, const std::string& svg)
+{
+    return "<div class=\"series\" data-series=\"" + series + "\"><p class=\"plot-title\">" + xmlEscape(title) +
+           "</p>" + svg + "</div>";
+}
+
+std::string seriesPlots(const StepSeries& series, Language language)
+{
+    std::string out;
+    if (!series.isolation.empty()) out += isolationPlots(series.isolation, language);
+    if (!series.patterns.empty()) out += patternPlot(series.patterns, language);
+    if (!series.daLevels.empty()) out += walkPlot(series, language);
+    if (series.counterTrace && !series.counterTrace->volts.empty()) out += tracePlot(*series.counterTrace, language);
+    if (series.arrivals && (!series.arrivals->arrivals.empty() || !series.arrivals->faults.empty()))
+        out += arrivalPlot(*series.arrivals, language);
+    if (series.arrivals) out += walkFaultPlot(*series.arrivals, language);
+    for (const CodeHistogram& h : series.histograms)
+        out += histogramPlot(h, series.noiseRmsMaxCodes, series.noisePpMaxCodes, language);
+    return out;
+}
+
+} // namespace kx::check

@@ -1,0 +1,2 @@
+#pragma once
+// A file of check/ outside its rooms.

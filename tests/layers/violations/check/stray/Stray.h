@@ -1,0 +1,2 @@
+#pragma once
+// A sub-folder of check/ that is none of its rooms.

@@ -1,0 +1,203 @@
+// The store's behaviour, the same cases on SQLite and on PostgreSQL: a run
+// read back as it was written, a run written once however often it comes,
+// all of a transaction or none of it, the card's attempts, the schema's
+// version.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "SampleRuns.h"
+#include "StoreTargets.h"
+#include "store/Schema.h"
+#include "store/Store.h"
+
+using namespace kx::store;
+using namespace kx::store::test;
+
+namespace {
+
+class StoreSuite : public ::testing::TestWithParam<Engine> {
+protected:
+    void SetUp() override
+    {
+        KX_STORE_TARGET_OR_SKIP(GetParam(), target_);
+        store_ = open();
+        ASSERT_TRUE(store_) << error_;
+    }
+
+    std::unique_ptr<Store> open()
+    {
+        error_.clear();
+        return Store::open(target_->where(), &error_);
+    }
+
+    std::vector<Row> rows(const std::string& sql, const std::vector<Value>& parameters = {})
+    {
+        std::string error;
+        auto result = store_->query(sql, parameters, &error);
+        EXPECT_TRUE(result) << error;
+        return result ? *result : std::vector<Row>{};
+    }
+
+    int64_t count(const std::string& table) { return std::get<int64_t>(rows("SELECT count(*) FROM " + table)[0][0]); }
+
+    // Each serial's runs by uuid: their attempt and whether it is the last (-1: no attempt).
+    std::map<std::string, std::pair<int64_t, int64_t>> attempts()
+    {
+        std::map<std::string, std::pair<int64_t, int64_t>> out;
+        for (const Row& r : rows("SELECT uuid, attempt, last_attempt FROM run")) {
+            const auto number = [](const Value& v) { return std::holds_alternative<int64_t>(v) ? std::get<int64_t>(v) : -1; };
+            out[std::get<std::string>(r[0])] = {number(r[1]), number(r[2])};
+        }
+        return out;
+    }
+
+    std::unique_ptr<StoreTarget> target_;
+    std::unique_ptr<Store> store_;
+    std::string error_;
+};
+
+TEST_P(StoreSuite, ARunReadsBackAsItWasWritten)
+{
+    StoredRun plain = sampleRun(testUuid(1), "SN-1", "2027-01-04T09:15:02+08:00");
+    StoredRun failed = sampleRun(testUuid(2), "SN-1", "2027-01-04T09:20:00+08:00", "FAIL");
+    // A run that never reached the card: no base, no steps, the built-in limits, no identity.
+    StoredRun none = sampleRun(testUuid(3), "", "2027-01-03T23:59:59-05:30", "ERROR");
+    none.cardBase.reset();
+    none.steps.clear();
+    none.acquisition.reset();
+    none.libraries.clear();
+    none.limitsSha256.clear();
+    none.operatorName.clear();
+    none.fixture.clear();
+    none.backend = "sim";
+    none.endedAt = "2027-01-04T00:00:01-05:30";
+    none.notTested = {"digital I/O", "DA0", "counter 1"};
+    none.configSha256 = std::string(64, 'c');
+    none.requireAll = true;
+    for (const StoredRun& run : {plain, failed, none}) {
+        SCOPED_TRACE(run.uuid);
+        ASSERT_TRUE(store_->write(run, &error_)) << error_;
+        const auto back = store_->readRun(run.uuid, &error_);
+        ASSERT_TRUE(back) << error_;
+        EXPECT_EQ(*back, run);
+    }
+    EXPECT_FALSE(store_->readRun(testUuid(99), &error_));
+    EXPECT_EQ(count("step"), 18);
+    EXPECT_EQ(count("measurement"), 72);
+}
+
+TEST_P(StoreSuite, TheTimesAreKeptInUtcWithTheirOffsetAndTheBenchsDay)
+{
+    ASSERT_TRUE(store_->write(sampleRun(testUuid(1), "SN-1", "2027-01-04T01:15:02+08:00"), &error_)) << error_;
+    const auto r = rows("SELECT started_at, start_utc, start_offset_minutes, start_day FROM run");
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0], (Row{std::string("2027-01-04T01:15:02+08:00"), std::string("2027-01-03T17:15:02Z"), int64_t{480},
+                         std::string("2027-01-04")}));
+}
+
+TEST_P(StoreSuite, ARunComesInOnceHoweverOftenItIsWritten)
+{
+    const std::vector<StoredRun> runs = {sampleRun(testUuid(1), "SN-1", "2027-01-04T09:00:00+08:00"),
+                                         sampleRun(testUuid(2), "SN-2", "2027-01-04T09:05:00+08:00", "FAIL")};
+    WriteCount first, second;
+    ASSERT_TRUE(store_->write(runs, &first, &error_)) << error_;
+    // The second time with one run changed: the stored one stays as it was.
+    std::vector<StoredRun> again = runs;
+    again[0].verdict = "FAIL";
+    again.push_back(sampleRun(testUuid(3), "SN-3", "2027-01-04T09:10:00+08:00"));
+    ASSERT_TRUE(store_->write(again, &second, &error_)) << error_;
+    EXPECT_EQ(first.added, 2);
+    EXPECT_EQ(first.alreadyStored, 0);
+    EXPECT_EQ(second.added, 1);
+    EXPECT_EQ(second.alreadyStored, 2);
+    EXPECT_EQ(count("run"), 3);
+    EXPECT_EQ(count("step"), 27);
+    EXPECT_EQ(store_->readRun(testUuid(1), &error_)->verdict, "PASS");
+}
+
+TEST_P(StoreSuite, AWriteIsAllOrNothing)
+{
+    StoredRun broken = sampleRun(testUuid(2), "SN-2", "2027-01-04T09:05:00+08:00");
+    broken.endedAt = "yesterday";
+    const std::vector<StoredRun> runs = {sampleRun(testUuid(1), "SN-1", "2027-01-04T09:00:00+08:00"), broken};
+    EXPECT_FALSE(store_->write(runs, nullptr, &error_));
+    EXPECT_NE(error_.find("yesterday"), std::string::npos) << error_;
+    // A step the engine refuses, after the run's row went in.
+    StoredRun refused = sampleRun(testUuid(3), "SN-3", "2027-01-04T09:10:00+08:00");
+    refused.steps[4].outcome = "MAYBE";
+    EXPECT_FALSE(store_->write(refused, &error_));
+    for (const char* table : {"run", "step", "measurement", "acquisition", "library"}) EXPECT_EQ(count(table), 0) << table;
+    // The store takes the next write as usual.
+    EXPECT_TRUE(store_->write(runs[0], &error_)) << error_;
+}
+
+// A card's attempts: its runs that judged it, by start, the latest the last.
+TEST_P(StoreSuite, AttemptsCountTheRunsThatJudgedTheCard)
+{
+    StoredRun benchFault = sampleRun(testUuid(3), "SN-1", "2027-01-04T09:10:00+08:00", "FAIL");
+    benchFault.steps[5].suspect = "bench";
+    StoredRun onSim = sampleRun(testUuid(6), "SN-1", "2027-01-04T09:00:00+08:00");
+    onSim.backend = "sim";
+    const std::vector<StoredRun> runs = {
+        sampleRun(testUuid(1), "SN-1", "2027-01-04T09:00:00+08:00", "FAIL"),
+        sampleRun(testUuid(2), "SN-1", "2027-01-04T09:05:00+08:00", "ERROR"),
+        benchFault,
+        sampleRun(testUuid(4), "SN-1", "2027-01-04T02:15:00+00:00"), // 10:15 at +08:00
+        sampleRun(testUuid(5), "SN-2", "2027-01-04T09:00:00+08:00"),
+        onSim,
+        sampleRun(testUuid(7), "", "2027-01-04T09:00:00+08:00"),
+    };
+    ASSERT_TRUE(store_->write(runs, nullptr, &error_)) << error_;
+    std::map<std::string, std::pair<int64_t, int64_t>> expected = {
+        {testUuid(1), {1, 0}}, {testUuid(2), {-1, -1}}, {testUuid(3), {-1, -1}}, {testUuid(4), {2, 1}},
+        {testUuid(5), {1, 1}}, {testUuid(6), {1, 1}},   {testUuid(7), {-1, -1}},
+    };
+    EXPECT_EQ(attempts(), expected);
+
+    // A run from before the others, brought later by ingest, is the first attempt.
+    ASSERT_TRUE(store_->write(sampleRun(testUuid(8), "SN-1", "2027-01-03T17:00:00+08:00"), &error_)) << error_;
+    expected[testUuid(8)] = {1, 0};
+    expected[testUuid(1)] = {2, 0};
+    expected[testUuid(4)] = {3, 1};
+    EXPECT_EQ(attempts(), expected);
+}
+
+TEST_P(StoreSuite, OpeningAgainKeepsTheRunsAndTheSchema)
+{
+    ASSERT_TRUE(store_->write(sampleRun(testUuid(1), "SN-1", "2027-01-04T09:00:00+08:00"), &error_)) << error_;
+    store_.reset();
+    store_ = open();
+    ASSERT_TRUE(store_) << error_;
+    EXPECT_EQ(store_->schemaVersion(), kSchemaVersion);
+    EXPECT_EQ(count("run"), 1);
+    EXPECT_EQ(count("schema_version"), 1);
+}
+
+TEST_P(StoreSuite, ANewerSchemaIsRefusedAndLeftAsItIs)
+{
+    rows("UPDATE schema_version SET version = ?", {int64_t{kSchemaVersion + 1}});
+    store_.reset();
+    EXPECT_FALSE(open());
+    EXPECT_NE(error_.find("newer than this program knows"), std::string::npos) << error_;
+    EXPECT_NE(error_.find("version " + std::to_string(kSchemaVersion + 1)), std::string::npos) << error_;
+}
+
+TEST_P(StoreSuite, QueriesTakeParametersAndGiveTypedValues)
+{
+    ASSERT_TRUE(store_->write(sampleRun(testUuid(1), "SN-1", "2027-01-04T09:00:00+08:00"), &error_)) << error_;
+    const auto r = rows("SELECT serial, card_base, seconds, error, count(*) FROM run WHERE serial = ? AND card_no = ? "
+                        "GROUP BY serial, card_base, seconds, error",
+                        {std::string("SN-1"), int64_t{1}});
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0], (Row{std::string("SN-1"), int64_t{0xe000}, 6.25, std::monostate{}, int64_t{1}}));
+    EXPECT_FALSE(store_->query("SELECT serial FROM nowhere", {}, &error_));
+    EXPECT_NE(error_.find("nowhere"), std::string::npos) << error_;
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, StoreSuite, ::testing::Values(Engine::Sqlite, Engine::Postgres),
+                         [](const auto& engine) { return std::string(engineName(engine.param)); });
+
+} // namespace
