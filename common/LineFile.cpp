@@ -1,6 +1,7 @@
 #include "common/LineFile.h"
 
 #include "common/FileIdentity.h"
+#include "common/PlantedLinks.h"
 #include "common/SystemError.h"
 #include "common/Utf8Path.h"
 
@@ -65,6 +66,10 @@ bool LineFile::open(const std::string& path, Mode mode, std::string* error)
     // Looked at first: opening a FIFO or a tape device may wait or act.
     const FileKind kind = fileKind(path);
     if (kind != FileKind::Missing && kind != FileKind::Regular) return refuse(error, path, kind);
+    if (const std::string planted = plantedLinkError(path); !planted.empty()) {
+        if (error) *error = path + ": " + planted + ": refused, not written through";
+        return false;
+    }
 #ifdef _WIN32
     const HANDLE h = CreateFileW(utf8Path(path).c_str(), GENERIC_READ | GENERIC_WRITE,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,

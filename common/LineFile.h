@@ -4,7 +4,7 @@
 // disk takes only part of it, the part is cut off again, so neither a reader
 // nor the next run finds a torn line or a line glued onto another. Only
 // regular files are opened: a device, a FIFO or a folder is refused without
-// waiting on it. Paths are UTF-8; errors are "PATH: what went wrong".
+// waiting on it, and so is a link another user planted (plantedLinkError). Paths are UTF-8; errors are "PATH: what went wrong".
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -25,4 +25,9 @@ inline constexpr int kCtlCounter2HoldLow = 0xB0;
 // The card decodes base + 0 .. base + kDecodedPorts - 1.
 inline constexpr int kDecodedPorts = 12;
 
+// The highest offset the program addresses: its ports at a base run from
+// base + 0 to base + kHighestOffsetUsed.
+inline constexpr int kHighestOffsetUsed = kDigitalOut;
+static_assert(kHighestOffsetUsed < kDecodedPorts);
+
 } // namespace kx::reg

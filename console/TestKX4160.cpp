@@ -14,6 +14,7 @@
 #include "common/FieldValue.h"
 #include "common/HexDisplay.h"
 #include "common/Numeric.h"
+#include "common/PortAddress.h"
 #include "console/DigitalBitsPanel.h"
 #include "ui/Controls.h"
 #include "ui/ProgramFont.h"
@@ -188,9 +189,12 @@ void TestKX4160::rereadIOBase()
 
 bool TestKX4160::requireIOBase()
 {
-    if (IOBase != 0) return true;
-    // Port 0 + offset belongs to the PC's own DMA controller, not to a card.
-    refuse(tr("没有有效的基地址：请先用“得到板卡的基地址”找到板卡，或在基地址框中输入 1 到 FFFF 之间的十六进制数。"));
+    if (isCardBase(IOBase)) return true;
+    // Ports below 0100 (0 + offset is the DMA controller), and those a base
+    // near FFFF wraps to, belong to the PC's own devices, not to a card.
+    refuse(tr("没有有效的基地址：板卡的端口须在 %1 之内（%2 以下是 PC 自身的设备）。请先用“得到板卡的基地址”找到板卡，"
+              "或在基地址框中输入 %3 之间的十六进制数。")
+               .arg(QStringLiteral("0100..FFFF"), QStringLiteral("0100"), qs(cardBaseRange())));
     return false;
 }
 
@@ -214,7 +218,7 @@ void TestKX4160::onCmdOutBitClicked(int bit)
     // (bits 8..15 kept) and is output exactly as a click on 输出 does.
     rereadIOBase();
     const std::optional<int16_t> v = hexFieldValue(textOf(txtOutput0));
-    if (IOBase == 0 || !v) {
+    if (!isCardBase(IOBase) || !v) {
         fraBits->restoreToggles();
         onCmdOutputClicked(); // tells why, and writes nothing
         return;
@@ -226,7 +230,7 @@ void TestKX4160::onCmdOutBitClicked(int bit)
 void TestKX4160::onTimer1Timeout()
 {
     rereadIOBase();
-    if (IOBase == 0) return; // no card: no port access, and no message every 200 ms
+    if (!isCardBase(IOBase)) return; // no card: no port access, and no message every 200 ms
     const uint8_t r = card::readDigitalIn(driver_.io, IOBase);
     txtInput0->setText(qs(hexDisplay(r)));
     fraBits->showRead(r); // what this poll read: no read of its own

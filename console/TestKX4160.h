@@ -63,7 +63,7 @@ private:
 
     // IOBase <- the hex field value of txtIOBase; a box above FFFF leaves no base (0).
     void rereadIOBase();
-    // False, after telling the user, when IOBase is no card's base.
+    // False, after telling the user, when IOBase is no card's base (isCardBase).
     bool requireIOBase();
     // Reads a D/A channel's box and writes the channel, or refuses the value.
     void writeDa(QLineEdit* box, const char* name, card::DaChannel channel);

@@ -35,9 +35,12 @@ std::string numberedPlaces(const std::string& sql)
     return out;
 }
 
+// libpq's message on one line: its lines joined, its end trimmed.
 std::string trimmed(std::string s)
 {
     while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+    for (size_t at; (at = s.find("\n\t")) != std::string::npos;) s.replace(at, 2, " ");
+    for (size_t at; (at = s.find('\n')) != std::string::npos;) s.replace(at, 1, "; ");
     return s;
 }
 
@@ -163,14 +166,14 @@ std::string passwordRefusal(const std::string& where)
     if (!options) {
         // libpq's reason names the faulty part, which may be the password: not repeated.
         PQfreemem(parseError);
-        return "--db: the PostgreSQL connection text cannot be read (see libpq's connection strings)";
+        return "the PostgreSQL connection text cannot be read (see libpq's connection strings)";
     }
     bool password = false;
     for (const PQconninfoOption* o = options; o->keyword; ++o)
         if (std::string_view(o->keyword) == "password" && o->val && *o->val) password = true;
     PQconninfoFree(options);
     if (!password) return {};
-    return "--db: the PostgreSQL connection text holds a password, which would show in the list of processes: "
+    return "the PostgreSQL connection text holds a password, which would show in the list of processes: "
            "give it by PGPASSFILE, ~/.pgpass or a service file (service=NAME) instead";
 }
 

@@ -6,7 +6,7 @@
 
 #include "store/IsoTime.h"
 #include "store/RunOfReport.h"
-#include "store/Uuid.h"
+#include "check/base/Uuid.h"
 
 namespace kx::store {
 
@@ -107,8 +107,8 @@ std::optional<StoredRun> storedRunOfJsonReport(const std::string& bytes, std::st
     StoredRun run;
     run.uuid = textOf(j, "uuid");
     if (run.uuid.empty()) {
-        run.uuid = contentUuid(bytes);
-    } else if (!isUuid(run.uuid)) {
+        run.uuid = check::contentUuid(bytes);
+    } else if (!check::isUuid(run.uuid)) {
         *why = "its uuid \"" + run.uuid + "\" is not one";
         return std::nullopt;
     }

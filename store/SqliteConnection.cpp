@@ -2,7 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <filesystem>
 #include <map>
+#include <system_error>
+
+#include "common/Utf8Path.h"
 
 #include "store/LocalDisk.h"
 
@@ -153,6 +157,16 @@ std::unique_ptr<Connection> openSqlite(const std::string& path, std::string* err
         *error = path + ": the store is on a network file system (" + remote +
                  "), where SQLite's locks cannot be trusted: keep it on the bench's local disk, "
                  "and bring its runs to the line's store with ingest";
+        return nullptr;
+    }
+    std::error_code ec;
+    const std::filesystem::path file = utf8Path(path);
+    if (std::filesystem::is_directory(file, ec)) {
+        *error = path + ": is a folder, not a store's file";
+        return nullptr;
+    }
+    if (const auto folder = std::filesystem::absolute(file, ec).parent_path(); !std::filesystem::is_directory(folder, ec)) {
+        *error = path + ": its folder does not exist";
         return nullptr;
     }
     sqlite3* db = nullptr;

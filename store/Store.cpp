@@ -19,7 +19,7 @@ Engine engineOf(const std::string& where)
 std::unique_ptr<Store> Store::open(const std::string& where, std::string* error)
 {
     if (where.empty()) {
-        *error = "--db: no store given";
+        *error = "no store given";
         return nullptr;
     }
     std::unique_ptr<Connection> connection;

@@ -308,10 +308,6 @@
         <translation>Card number &quot;%1&quot; is not valid: it must be a number from -32768 to 32767.</translation>
     </message>
     <message>
-        <source>没有有效的基地址：请先用“得到板卡的基地址”找到板卡，或在基地址框中输入 1 到 FFFF 之间的十六进制数。</source>
-        <translation>No valid base address: find the card with &quot;Get Base Address&quot; first, or type a hexadecimal number from 1 to FFFF into the base address box.</translation>
-    </message>
-    <message>
         <source>输出值“%1”无效：应为不大于 FFFF 的十六进制数。</source>
         <translation>Output value &quot;%1&quot; is not valid: it must be a hexadecimal number no greater than FFFF.</translation>
     </message>
@@ -322,6 +318,10 @@
     <message>
         <source>%1数值“%2”无效：应为 0 到 7FFF 之间的十六进制数（D/A 量程 0-FFF）。</source>
         <translation>%1 value &quot;%2&quot; is not valid: it must be a hexadecimal number from 0 to 7FFF (the D/A range is 0-FFF).</translation>
+    </message>
+    <message>
+        <source>没有有效的基地址：板卡的端口须在 %1 之内（%2 以下是 PC 自身的设备）。请先用“得到板卡的基地址”找到板卡，或在基地址框中输入 %3 之间的十六进制数。</source>
+        <translation>No valid base address: a card's ports must lie within %1 (below %2 are the PC's own devices). Find the card with &quot;Get Base Address&quot; first, or type a hexadecimal number within %3 into the base address box.</translation>
     </message>
 </context>
 <context>

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "common/FileIdentity.h"
+#include "common/PlantedLinks.h"
 #include "common/SystemError.h"
 #include "common/Utf8Path.h"
 
@@ -164,9 +165,22 @@ bool writeNewFile(const std::string& path, std::string_view contents, std::strin
         }
     }
     if (fd < 0) return fail(error, path, "cannot hold a temporary file beside it");
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    const bool ok = ::fchmod(fd, 0666 & ~mask) == 0 && writeAll(fd, contents) && ::fsync(fd) == 0;
+    // A report replaced keeps the old one's permissions, and its owner and
+    // group where the caller may give them (root; a group of the caller's);
+    // a new one gets what a new file gets.
+    mode_t mode = 0666;
+    struct stat old {};
+    if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+        mode = old.st_mode & 0777;
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0 && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+            // The caller's own file then: nobody else's is made by us.
+        }
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode &= ~mask;
+    }
+    const bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, contents) && ::fsync(fd) == 0;
     if (!ok) {
         const int code = errno;
         ::unlink(tmpl.c_str());
@@ -255,6 +269,10 @@ bool writeFileAtomically(const std::string& path, std::string_view contents, std
 {
     if (const FileKind kind = fileKind(path); kind != FileKind::Regular && kind != FileKind::Missing)
         return refused(error, path, kind, "write a report to");
+    if (const std::string planted = plantedLinkError(path); !planted.empty()) {
+        *error = path + ": " + planted + ": refused, not written through";
+        return false;
+    }
     const std::string target = linkTarget(path);
     removeLeftovers(target);
 #ifdef _WIN32

@@ -18,7 +18,9 @@ bool readWholeFile(const std::string& path, std::string* bytes, std::string* err
 // replaced, the link stays. Anything but a file or nothing at `path` (a
 // device, a FIFO, a folder, a link to nothing) is refused and left as it is.
 // The temporary file is named `path`.kx4160-tmp-*; one a killed run left is
-// removed by the next write beside it.
+// removed by the next write beside it. A report replaced keeps the old
+// file's permissions (and owner and group, where the caller may set them);
+// a link planted by another user (see plantedLinkError) is refused.
 bool writeFileAtomically(const std::string& path, std::string_view contents, std::string* error);
 
 // Whether writeFileAtomically can replace `path` (through a link, the file

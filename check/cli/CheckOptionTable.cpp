@@ -73,6 +73,13 @@ constexpr CheckOption kOptions[] = {
      {"append one CSV line per run to FILE (made with a header if new)",
       "每次运行向 FILE 追加一行 CSV（新文件先写表头）"},
      {}, "a file name"},
+    {"db", "STORE",
+     {"write every run whole to the results store STORE: a SQLite file on this computer's own disk, or the line's "
+      "PostgreSQL (postgresql://HOST/DB or service=NAME; the password only from PGPASSFILE, ~/.pgpass or the service "
+      "file); opened before the card is touched",
+      "把每次运行完整写入结果库 STORE：本机磁盘上的 SQLite 文件，或产线的 PostgreSQL（postgresql://主机/库 或 "
+      "service=名称；密码只取自 PGPASSFILE、~/.pgpass 或服务文件）；在接触板卡之前打开"},
+     {}, "a SQLite file or a PostgreSQL connection (postgresql://... or service=NAME)"},
     {"help", nullptr, {"this help, in the language of --language", "本帮助，语言随 --language"}},
     {"version", nullptr, {"the program's version", "程序的版本"}},
     {nullptr, nullptr,

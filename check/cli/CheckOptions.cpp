@@ -113,6 +113,8 @@ std::optional<CheckOptions> parseCheckOptions(const std::vector<std::string>& ar
                                 : name == "html"    ? o.htmlFile
                                                     : o.logFile;
             if (!value(&file) || file.empty()) return refusal();
+        } else if (name == "db") {
+            if (!value(&o.db) || o.db.empty()) return refusal();
         } else if (name.rfind("sim-", 0) == 0) {
             if (sim::simOption(name)->valueName && !value(&v)) return usageError(exitCode, "--" + name + " takes a value");
             std::string error;

@@ -21,6 +21,7 @@ struct CheckOptions {
     std::string junitFile; // the JUnit XML report, written whole
     std::string logFile;   // the results log, a CSV line appended per run
     std::string htmlFile;  // the HTML report a person reads, written whole
+    std::string db;        // the results store: a SQLite file or a PostgreSQL connection
     bool json = false;
     bool verbose = false;
 };

@@ -4,6 +4,7 @@
 
 #include "check/base/Files.h"
 #include "common/FileIdentity.h"
+#include "common/PlantedLinks.h"
 
 namespace kx::check {
 namespace {
@@ -41,6 +42,8 @@ std::string outputPathsError(const CheckOptions& o)
         const bool usable = kind == FileKind::Missing || kind == FileKind::Regular ||
                             (kind == FileKind::BrokenLink && f.use == Use::Appended);
         if (!usable) return std::string(f.option) + " " + f.path + ": is " + fileKindText(kind) + ", not a file to write";
+        if (const std::string planted = plantedLinkError(f.path); !planted.empty())
+            return std::string(f.option) + " " + f.path + ": " + planted + ": refused, not written through";
     }
     for (size_t i = 0; i < files.size(); ++i)
         for (size_t k = i + 1; k < files.size(); ++k)

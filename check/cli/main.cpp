@@ -9,6 +9,8 @@
 #include "check/base/Files.h"
 #include "check/cli/CheckOptions.h"
 #include "check/cli/OutputPaths.h"
+#include "check/base/Uuid.h"
+#include "check/cli/RunStore.h"
 #include "check/run/CardChecker.h"
 #include "check/writers/HtmlReport.h"
 #include "check/writers/MachineReport.h"
@@ -23,10 +25,11 @@ namespace {
 
 using namespace kx::check;
 
-// Writes the reports a station asked for; false, with the reason on
-// standard error, when one could not be written. The log's line comes last
-// and carries the run's final verdict: ERROR when a report is missing.
-bool writeReports(const CheckOptions& o, const CheckReport& run)
+// Writes the reports a station asked for, then the run to its store;
+// false, with the reason on standard error, when one could not be written.
+// The log's line comes last and carries the run's final verdict: ERROR when
+// a report is missing or the store did not take the run.
+bool writeReports(const CheckOptions& o, const CheckReport& run, RunStore* store)
 {
     bool ok = true;
     std::string error;
@@ -37,11 +40,16 @@ bool writeReports(const CheckOptions& o, const CheckReport& run)
     if (!o.jsonFile.empty() && !writeFileAtomically(o.jsonFile, jsonFileReport(run), &error)) failed();
     if (!o.junitFile.empty() && !writeFileAtomically(o.junitFile, junitReport(run), &error)) failed();
     if (!o.htmlFile.empty() && !writeFileAtomically(o.htmlFile, htmlReport(run, o.backend.language), &error)) failed();
-    if (!o.logFile.empty()) {
-        CheckReport logged = run;
-        if (!ok && logged.error.empty()) logged.error = "a report could not be written";
-        if (!appendResultsLog(o.logFile, logged, &error)) failed();
+    CheckReport logged = run;
+    if (!ok && logged.error.empty()) logged.error = "a report could not be written";
+    // The store keeps the run as the log tells it: a run whose report is
+    // missing is no PASS there either.
+    if (store && !store->write(logged, &error)) {
+        error = "--db: the run could not be stored: " + error;
+        failed();
+        if (logged.error.empty()) logged.error = error;
     }
+    if (!o.logFile.empty() && !appendResultsLog(o.logFile, logged, &error)) failed();
     return ok;
 }
 
@@ -69,6 +77,15 @@ int runProgram(const std::vector<std::string>& args)
         kx::writeText(stderr, "kx4160-check: " + refused + "\n");
         return 2;
     }
+    std::unique_ptr<RunStore> store;
+    if (!options->db.empty()) {
+        std::string refused;
+        store = openRunStore(*options, &refused);
+        if (!store) {
+            kx::writeText(stderr, "kx4160-check: " + refused + "\n");
+            return 2;
+        }
+    }
 
     // A maker's library or function that is missing, or a trace that can no
     // longer be written, stops the check at the driver call that found it.
@@ -90,6 +107,8 @@ int runProgram(const std::vector<std::string>& args)
     head.backend = kx::backendName(options->backend.kind);
     head.host = hostName();
     head.dateTime = isoDateTime(std::time(nullptr));
+    RunStamp stamp;
+    stamp.uuid = newUuid();
 
     std::string error;
     const auto backend = kx::Backend::create(backendOptions, &error);
@@ -99,8 +118,10 @@ int runProgram(const std::vector<std::string>& args)
         CheckReport none;
         none.head.cardNo = options->settings.cardNo;
         none.describe(head, options->identity, options->limits);
+        none.stamp = stamp;
+        none.stamp.endDateTime = isoDateTime(std::time(nullptr));
         none.error = error;
-        writeReports(*options, none);
+        writeReports(*options, none, store.get());
         return 2;
     }
 
@@ -118,8 +139,10 @@ int runProgram(const std::vector<std::string>& args)
         };
     CheckReport report = runCheck(backend->driver(), pacer, options->settings, progress, &alarm);
     report.describe(head, options->identity, options->limits);
-    // A verdict that did not reach the station's files is not a pass.
-    const bool filed = writeReports(*options, report);
+    report.stamp = stamp;
+    report.stamp.endDateTime = isoDateTime(std::time(nullptr));
+    // A verdict that did not reach the station's files or its store is not a pass.
+    const bool filed = writeReports(*options, report, store.get());
     const bool printed = printReport(*options, report);
     return filed && printed ? report.exitCode() : 2;
 }

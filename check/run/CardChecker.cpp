@@ -192,8 +192,13 @@ StepResult CardChecker::lookup()
         s.summary = format("card %d not found (card numbers are assigned with the maker's setup tool)", s_.cardNo);
         return s;
     }
-    if (base == 0) {
-        s.summary = format("card %d reports base 0, which is no card's base", s_.cardNo);
+    // A base whose ports reach the PC's own devices is refused before any port is touched.
+    if (!isCardBase(base)) {
+        s.summary = format("card %d reports base %04X, which is no card's base: its ports %04X..%04X do not all lie "
+                           "within %04X..%04X (below %04X are the PC's own devices); a card's base lies within %s",
+                           s_.cardNo, static_cast<uint16_t>(base), static_cast<uint16_t>(base),
+                           static_cast<uint16_t>(portAddress(base, reg::kHighestOffsetUsed)), kFirstCardPort,
+                           kLastPort, kFirstCardPort, cardBaseRange().c_str());
         return s;
     }
     base_ = base;

@@ -34,10 +34,12 @@ std::string joined(const std::vector<std::string>& words, const char* separator)
 LogColumns columnsOf(std::string_view start)
 {
     if (start.substr(0, kUtf8Bom.size()) == kUtf8Bom) start.remove_prefix(kUtf8Bom.size());
-    return start.substr(0, start.find('\n')) == "time,serial,operator,fixture,verdict,failed_steps,total_seconds,"
-                                                "limits_sha256"
-               ? LogColumns::WithoutNotTested
-               : LogColumns::Current;
+    const std::string_view head = start.substr(0, start.find('\n'));
+    for (const LogColumns older : {LogColumns::WithoutNotTested, LogColumns::WithoutBackend}) {
+        const std::string header = resultsLogHeader(older);
+        if (head == std::string_view(header).substr(0, header.size() - 1)) return older;
+    }
+    return LogColumns::Current;
 }
 
 } // namespace
@@ -61,7 +63,8 @@ std::string spreadsheetText(const std::string& text)
 std::string resultsLogHeader(LogColumns columns)
 {
     std::string header = "time,serial,operator,fixture,verdict,failed_steps,total_seconds,limits_sha256";
-    if (columns == LogColumns::Current) header += ",not_tested";
+    if (columns != LogColumns::WithoutNotTested) header += ",not_tested";
+    if (columns == LogColumns::Current) header += ",backend";
     return header + "\n";
 }
 
@@ -74,7 +77,8 @@ std::string resultsLogLine(const CheckReport& run, LogColumns columns)
                        identity(run.identity.operatorName) + "," + identity(run.identity.fixture) + "," +
                        verdictWord(run.verdict()) + "," + csvField(joined(run.failedSteps(), " ")) + "," + total + "," +
                        (run.limits.sha256.empty() ? std::string("built-in") : run.limits.sha256);
-    if (columns == LogColumns::Current) line.append(",").append(csvField(joined(run.notTested(), ";")));
+    if (columns != LogColumns::WithoutNotTested) line.append(",").append(csvField(joined(run.notTested(), ";")));
+    if (columns == LogColumns::Current) line.append(",").append(csvField(run.head.backend));
     return line + "\n";
 }
 

@@ -7,9 +7,9 @@
 
 namespace kx::check {
 
-// The log's columns. A log begun before not_tested was a column keeps its
-// own: its lines are written without it.
-enum class LogColumns { Current, WithoutNotTested };
+// The log's columns. A log begun before not_tested or backend was a column
+// keeps its own: its lines are written without them.
+enum class LogColumns { Current, WithoutBackend, WithoutNotTested };
 
 // The column names, the first line of a new log.
 std::string resultsLogHeader(LogColumns columns = LogColumns::Current);
@@ -17,7 +17,8 @@ std::string resultsLogHeader(LogColumns columns = LogColumns::Current);
 // The run's line: time, serial, operator, fixture, verdict, the failed steps
 // (blank-separated), total seconds, the limits' SHA-256 ("built-in" for the
 // program's own limits) and the functions not tested (";"-separated, as
-// "digital I/O;DA0").
+// "digital I/O;DA0") and the backend ("sim" or "maker"), so that a run on the
+// simulated card is never taken for a card's.
 // Fields are quoted where CSV needs it; the identity's are kept from
 // running as a spreadsheet's formula (see spreadsheetText).
 std::string resultsLogLine(const CheckReport& run, LogColumns columns = LogColumns::Current);

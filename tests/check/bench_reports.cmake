@@ -47,9 +47,9 @@ list(LENGTH lines n)
 expect("log: ${lines}" n EQUAL 3)
 list(GET lines 0 head)
 expect("log header: ${head}"
-       head STREQUAL "time,serial,operator,fixture,verdict,failed_steps,total_seconds,limits_sha256,not_tested")
+       head STREQUAL "time,serial,operator,fixture,verdict,failed_steps,total_seconds,limits_sha256,not_tested,backend")
 list(GET lines 2 last)
-expect("log line: ${last}" last MATCHES "^[^,]+,KX-2,张工,bench 3,PASS,,[0-9.]+,${hash},$")
+expect("log line: ${last}" last MATCHES "^[^,]+,KX-2,张工,bench 3,PASS,,[0-9.]+,${hash},,sim$")
 
 # One wrong key: exit 2, the file and line named, no report written.
 file(APPEND ${WORK}/line3.conf "noise_pp_max = 30\n")

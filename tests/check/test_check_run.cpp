@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "check/writers/Report.h"
 #include "driver/Backend.h"
 #include "driver/sim/SimDriver.h"
+#include "driver/trace/TracingDriver.h"
 #include "tests/check/CheckRun.h"
 
 using namespace kx;
@@ -29,6 +31,13 @@ using namespace kx::check;
 using namespace kx::test;
 
 namespace {
+
+const StepResult* stepOf(const CheckReport& r, const std::string& name)
+{
+    for (const StepResult& s : r.steps)
+        if (s.name() == name) return &s;
+    return nullptr;
+}
 
 const std::vector<std::string> kAllSteps = {"lookup",   "digital",  "da0",   "da1",        "isolation",
                                             "counter1", "counter2", "noise", "acquisition"};
@@ -192,6 +201,59 @@ TEST(CheckRun, EachCardFaultFailsItsStepAndNamesTheCulprit)
             }
         EXPECT_NE(json.find(c.words), std::string::npos) << c.what;
         EXPECT_NE(json.find("\"verdict\":\"FAIL\""), std::string::npos) << c.what;
+    }
+}
+
+TEST(CheckRun, ABaseWhosePortsReachThePcsOwnDevicesIsRefusedAtLookupWithNoPortTouched)
+{
+    // The locator's base against the rule: base + 0 .. base + 11 within 0100..FFFF.
+    const struct {
+        const char* fault;
+        bool refused;
+        const char* words;
+    } cases[] = {
+        {"locator-base=FFF8", true, "card 1 reports base FFF8, which is no card's base: its ports FFF8..0003 do not "
+                                    "all lie within 0100..FFFF (below 0100 are the PC's own devices); a card's base "
+                                    "lies within 0100..FFF4"},
+        {"locator-base=FFF5", true, "its ports FFF5..0000 do not all lie within 0100..FFFF"},
+        {"locator-base=0", true, "card 1 reports base 0000, which is no card's base: its ports 0000..000B"},
+        {"locator-base=FF", true, "its ports 00FF..010A do not all lie within 0100..FFFF"},
+        {"locator-base=FFF4", false, "card 1 at base FFF4"},
+        {"locator-base=100", false, "card 1 at base 100"},
+    };
+    for (const auto& c : cases) {
+        ManualClock clock;
+        sim::SimBackend pc(benchConfig(c.fault), clock);
+        std::ostringstream trace;
+        TraceLog log(trace, clock);
+        TracingDriver traced(pc.driver(), log);
+        ManualPacer pacer(clock);
+        CheckSettings settings;
+        settings.durationSeconds = kMinDurationSeconds;
+        const CheckReport report = runCheck(traced.driver(), pacer, settings);
+        const std::string text = textReport(report);
+        int16_t base = 0;
+        int16_t spare = 0;
+        pc.driver().slotScan.GetIOBaseByCardNo(1, &base, &spare);
+        // Every port the trace shows, as addressed.
+        std::vector<int> ports;
+        std::istringstream lines(trace.str());
+        for (std::string l; std::getline(lines, l);) {
+            const size_t at = l.find(" port=");
+            if (at != std::string::npos) ports.push_back(std::stoi(l.substr(at + 6, 4), nullptr, 16));
+        }
+        if (c.refused) {
+            EXPECT_EQ(report.exitCode(), 2) << c.fault << "\n" << text;
+            EXPECT_NE(report.error.find(c.words), std::string::npos) << c.fault << "\n" << text;
+            EXPECT_NE(text.find("verdict: ERROR: "), std::string::npos) << c.fault << "\n" << text;
+            EXPECT_TRUE(ports.empty()) << c.fault << ": " << ports.size() << " ports touched\n" << trace.str();
+        } else {
+            ASSERT_NE(stepOf(report, "lookup"), nullptr) << c.fault;
+            EXPECT_EQ(stepOf(report, "lookup")->summary, c.words) << c.fault;
+            const int first = static_cast<uint16_t>(base);
+            EXPECT_FALSE(ports.empty()) << c.fault;
+            for (int p : ports) EXPECT_TRUE(p >= first && p <= first + 11) << c.fault << ": port " << p;
+        }
     }
 }
 

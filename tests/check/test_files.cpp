@@ -108,6 +108,40 @@ TEST(AtomicFile, WritesANewFileAndReplacesAnOldOneLeavingNoTemporaryFile)
     EXPECT_EQ(dir.names(), std::vector<std::string>{"report.xml"});
 }
 
+TEST(AtomicFile, AReplacedReportKeepsItsPermissionsAndWhereTheCallerMayItsOwner)
+{
+    TempFolder dir;
+    const std::string path = dir.file("r.json");
+    const bool root = ::geteuid() == 0;
+    for (const mode_t mode : {0640, 0600, 0664, 0444}) {
+        std::ofstream(path) << "old";
+        ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+        // Root may give the file back to its user: a station's account keeps its reports.
+        if (root) {
+            ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+        }
+        std::string error;
+        ASSERT_TRUE(writeFileAtomically(path, "new", &error)) << error;
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode) << std::oct << mode;
+        if (root) {
+            EXPECT_EQ(st.st_uid, 65534u);
+            EXPECT_EQ(st.st_gid, 65534u);
+        }
+        EXPECT_EQ(contentsOf(path), "new");
+        fs::remove(path);
+    }
+    // A new one gets what the umask leaves.
+    const mode_t mask = ::umask(027);
+    std::string error;
+    ASSERT_TRUE(writeFileAtomically(path, "new", &error)) << error;
+    ::umask(mask);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
 TEST(AtomicFile, AReaderHoldingTheOldFileKeepsItWhole)
 {
     TempFolder dir;
@@ -251,8 +285,12 @@ TEST(ResultsLog, AnExistingLogKeepsItsLinesItsColumnsAndGetsNoLineGluedOn)
         LogColumns columns;
     };
     const std::string oldHeader = resultsLogHeader(LogColumns::WithoutNotTested);
+    const std::string noBackend = resultsLogHeader(LogColumns::WithoutBackend);
     const Case cases[] = {
         {"current", resultsLogHeader() + "a\n", resultsLogHeader() + "a\n", LogColumns::Current},
+        {"before the backend", noBackend + "a\n", noBackend + "a\n", LogColumns::WithoutBackend},
+        {"before the backend, after a BOM", "\xEF\xBB\xBF" + noBackend, "\xEF\xBB\xBF" + noBackend,
+         LogColumns::WithoutBackend},
         {"old columns", oldHeader + "a\n", oldHeader + "a\n", LogColumns::WithoutNotTested},
         {"old columns after a BOM", "\xEF\xBB\xBF" + oldHeader, "\xEF\xBB\xBF" + oldHeader,
          LogColumns::WithoutNotTested},

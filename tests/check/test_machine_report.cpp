@@ -404,19 +404,32 @@ TEST(ResultsLogLine, HoldsTheRunsFieldsQuotedWhereCsvNeedsIt)
     run.identity = {"KX-7", "Lee, Ann", "say \"B\""};
     EXPECT_EQ(resultsLogLine(run),
               "2026-12-22T18:05:09+01:00,KX-7,\"Lee, Ann\",\"say \"\"B\"\"\",FAIL,da0 counter2,7.500," +
-                  std::string(64, 'a') + ",digital I/O\n");
+                  std::string(64, 'a') + ",digital I/O,sim\n");
     run = passingRun();
     run.identity = {};
     run.limits.sha256.clear();
-    EXPECT_EQ(resultsLogLine(run), "2026-12-22T18:05:09+01:00,,,,PASS,,7.500,built-in,digital I/O\n");
+    EXPECT_EQ(resultsLogLine(run), "2026-12-22T18:05:09+01:00,,,,PASS,,7.500,built-in,digital I/O,sim\n");
     run.steps[1].outcome = Outcome::Skip;
-    EXPECT_EQ(resultsLogLine(run), "2026-12-22T18:05:09+01:00,,,,PASS,,7.500,built-in,DA0;digital I/O\n");
-    // A log begun without the column goes on without it.
-    EXPECT_EQ(resultsLogLine(run, LogColumns::WithoutNotTested), "2026-12-22T18:05:09+01:00,,,,PASS,,7.500,built-in\n");
+    run.head.backend = "maker";
+    EXPECT_EQ(resultsLogLine(run), "2026-12-22T18:05:09+01:00,,,,PASS,,7.500,built-in,DA0;digital I/O,maker\n");
+    // A log begun without a column goes on without it.
+    struct Older {
+        LogColumns columns;
+        const char* header;
+        const char* line;
+    };
+    const Older older[] = {
+        {LogColumns::WithoutBackend, "time,serial,operator,fixture,verdict,failed_steps,total_seconds,limits_sha256,not_tested\n",
+         "2026-12-22T18:05:09+01:00,,,,PASS,,7.500,built-in,DA0;digital I/O\n"},
+        {LogColumns::WithoutNotTested, "time,serial,operator,fixture,verdict,failed_steps,total_seconds,limits_sha256\n",
+         "2026-12-22T18:05:09+01:00,,,,PASS,,7.500,built-in\n"},
+    };
+    for (const Older& o : older) {
+        EXPECT_EQ(resultsLogHeader(o.columns), o.header);
+        EXPECT_EQ(resultsLogLine(run, o.columns), o.line);
+    }
     EXPECT_EQ(resultsLogHeader(),
-              "time,serial,operator,fixture,verdict,failed_steps,total_seconds,limits_sha256,not_tested\n");
-    EXPECT_EQ(resultsLogHeader(LogColumns::WithoutNotTested),
-              "time,serial,operator,fixture,verdict,failed_steps,total_seconds,limits_sha256\n");
+              "time,serial,operator,fixture,verdict,failed_steps,total_seconds,limits_sha256,not_tested,backend\n");
 }
 
 TEST(ResultsLogLine, AnIdentityASpreadsheetWouldRunIsWrittenAsText)

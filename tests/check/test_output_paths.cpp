@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -121,4 +122,63 @@ TEST(OutputPaths, AFolderTheCheckCannotWriteToIsRefusedNamingTheOptionAndLeavesN
     }
     EXPECT_EQ(work.names(), (std::vector<std::string>{"old.csv", "sub"})) << "a file made while looking stays";
     EXPECT_TRUE(fs::is_empty(work.path + "/sub"));
+}
+
+// Links of another user (nobody's, 65534) in folders of each kind: refused
+// where others may write to the folder, and, for root, where the link leads
+// into a folder its owner cannot read. Making another user's link needs root.
+TEST(OutputPaths, ALinkAnotherUserPlantedIsRefusedWhereTheyCouldHaveChosenItsTarget)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "making another user's link needs root";
+    constexpr uid_t kNobody = 65534;
+    WorkFolder work;
+    const std::string here = work.path;
+    fs::create_directory(here + "/private");
+    fs::permissions(here + "/private", fs::perms::owner_all);
+    std::ofstream(here + "/victim.json") << "victim";
+    std::ofstream(here + "/private/victim.json") << "victim";
+    fs::permissions(here, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+    const struct {
+        const char* what;
+        fs::perms folderMode; // of the folder holding the link
+        uid_t linkOwner;
+        const char* target;
+        const char* refusal; // empty: written through
+    } cases[] = {
+        {"sticky, world-writable", fs::perms::all | fs::perms::sticky_bit, kNobody, "../victim.json",
+         "is a symbolic link of user 65534 in a folder others may write to"},
+        {"world-writable", fs::perms::all, kNobody, "../victim.json",
+         "is a symbolic link of user 65534 in a folder others may write to"},
+        {"group-writable", fs::perms::owner_all | fs::perms::group_all | fs::perms::others_exec, kNobody,
+         "../victim.json", "is a symbolic link of user 65534 in a folder others may write to"},
+        {"sticky, world-writable, the caller's own link", fs::perms::all | fs::perms::sticky_bit, 0, "../victim.json",
+         ""},
+        {"private to its owner, into a folder the link's owner can read", fs::perms::owner_all | fs::perms::others_exec,
+         kNobody, "../victim.json", ""},
+        {"private to its owner, into a folder the link's owner cannot read",
+         fs::perms::owner_all | fs::perms::others_exec, kNobody, "../private/victim.json",
+         "is a symbolic link of user 65534, into a folder that user cannot read"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string folder = here + "/shared" + std::to_string(++n);
+        fs::create_directory(folder);
+        fs::permissions(folder, c.folderMode);
+        const std::string link = folder + "/r.json";
+        ASSERT_EQ(::symlink(c.target, link.c_str()), 0);
+        ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, static_cast<gid_t>(-1)), 0);
+        for (const auto option : {Option::Json, Option::Log}) {
+            const std::string error = outputPathsError(withFiles({{option, link}}));
+            if (*c.refusal)
+                EXPECT_NE(error.find(link + ": " + c.refusal + ": refused"), std::string::npos) << c.what << ": " << error;
+            else
+                EXPECT_EQ(error, "") << c.what;
+        }
+        // The writers refuse it too, should it be planted after the look.
+        std::string error;
+        EXPECT_EQ(writeFileAtomically(link, "{}", &error), !*c.refusal) << c.what << ": " << error;
+    }
+    std::ifstream kept(here + "/private/victim.json");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "victim") << "written through a planted link";
 }

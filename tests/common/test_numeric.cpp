@@ -67,6 +67,20 @@ TEST(PortAddress, AddsTheOffsetModulo65536)
             << "base " << c.base << " + " << c.offset;
 }
 
+TEST(PortAddress, ABaseIsACardsOnlyWhenEveryPortItAddressesLiesWithin0100ToFFFF)
+{
+    // The ports run from base + 0 to base + 11 (the digital output).
+    const struct {
+        int32_t base;
+        bool card;
+    } cases[] = {{0x0000, false}, {0x0050, false}, {0x00FF, false}, {0x0100, true}, {0x0300, true},
+                 {0x7FFF, true},  {-8192, true},   {0xE000, true},  {0xFFF4, true}, {-12, true},
+                 {0xFFF5, false}, {-11, false},    {0xFFF8, false}, {-8, false},    {0xFFFF, false},
+                 {-1, false},     {0x10000, false}, {0x10100, false}, {-32769, false}, {-32768, true}};
+    for (const auto& c : cases) EXPECT_EQ(isCardBase(c.base), c.card) << "base " << c.base;
+    EXPECT_EQ(cardBaseRange(), "0100..FFF4");
+}
+
 TEST(Volts, ConvertsCodesWithTheDivisor4095)
 {
     for (int code : {0, 1, 2047, 2048, 2049, 3000, 4095, -5, 5000})

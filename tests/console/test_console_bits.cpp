@@ -105,7 +105,7 @@ TEST(ConsoleBits, ToggleFlipsItsBitInTheBoxAndOutputsAsTheButtonDoes)
 
 TEST(ConsoleBits, ToggleWithoutABaseIsRefusedAsTheButtonIsAndChangesNothing)
 {
-    for (const char* base : {"NO", "0", "10000"}) {
+    for (const char* base : {"NO", "0", "10000", "FFF8"}) {
         Console con;
         type(con.w, "txtOutput0", QStringLiteral("3C"));
         click(con.w, "cmdOutput");

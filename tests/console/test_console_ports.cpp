@@ -125,8 +125,10 @@ TEST(ConsolePoll, ReReadsABaseTypedIntoTheBoxOnEveryTick)
 
 TEST(ConsoleNoCard, NoPortAccessWithoutAValidBase)
 {
-    // "NO" after a failed lookup, a typed 0, and a base above FFFF all leave no base.
-    const char* bases[] = {"NO", "0", "10000"};
+    // "NO" after a failed lookup, a typed 0, and a base above FFFF all leave
+    // no base; a base below 0100, or one whose ports (base + 0 to base + B)
+    // would wrap past FFFF, is the PC's own devices'.
+    const char* bases[] = {"NO", "0", "10000", "FF", "FFF5", "FFF8", "FFFF"};
     for (const char* base : bases) {
         Console con;
         type(con.w, "txtIOBase", QString::fromLatin1(base));
@@ -138,9 +140,32 @@ TEST(ConsoleNoCard, NoPortAccessWithoutAValidBase)
             const std::vector<QString> shown = dismissMessageBoxes();
             ASSERT_EQ(shown.size(), 1u) << base << " " << button;
             EXPECT_TRUE(shown[0].contains(QStringLiteral("基地址"))) << base << " " << button;
+            // The range named: where a card's ports lie, and the bases that keep them there.
+            EXPECT_TRUE(shown[0].contains(QStringLiteral("0100..FFFF"))) << base << " " << shown[0].toStdString();
+            EXPECT_TRUE(shown[0].contains(QStringLiteral("0100..FFF4"))) << base << " " << shown[0].toStdString();
         }
         EXPECT_TRUE(con.portCalls().empty()) << base;
     }
+}
+
+TEST(ConsoleNoCard, ALocatorBaseWhosePortsWrapPastFFFFIsShownAndNeverAddressed)
+{
+    // The locator reports FFF8: the card's ports would wrap to 0000..0003,
+    // the DMA controller. The box shows the base as the lookup gave it.
+    sim::SimConfig config;
+    ASSERT_EQ(sim::parseFault("locator-base=FFF8", &config.faults), sim::FaultError::None);
+    Console con(config);
+    EXPECT_EQ(textOf(con.w, "txtIOBase"), "FFF8");
+    con.tick();
+    EXPECT_EQ(textOf(con.w, "txtInput0"), "Text1") << "no poll there";
+    EXPECT_TRUE(dismissMessageBoxes().empty());
+    for (const char* button : {"cmdOutput", "cmdClk", "CMDDA0", "CMDDA1"}) {
+        click(con.w, button);
+        const std::vector<QString> shown = dismissMessageBoxes();
+        ASSERT_EQ(shown.size(), 1u) << button;
+        EXPECT_TRUE(shown[0].contains(QStringLiteral("0100..FFFF"))) << button;
+    }
+    EXPECT_TRUE(con.portCalls().empty()) << con.portCalls().size() << " port calls";
 }
 
 TEST(ConsoleNoCard, FailedLookupShowsNoAndStopsPortAccess)

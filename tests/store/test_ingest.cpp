@@ -10,7 +10,7 @@
 #include "check/model/CheckLimitsFile.h"
 #include "check/writers/MachineReport.h"
 #include "store/Ingest.h"
-#include "store/Uuid.h"
+#include "check/base/Uuid.h"
 #include "tests/check/CheckRun.h"
 
 using namespace kx;
@@ -26,7 +26,7 @@ std::string reportOf(const std::string& serial, const std::string& time, const c
     kx::test::CheckRun run(kx::test::benchConfig(fault));
     run.report.describe({"kx4160-check 0.1.0", "maker", 1, {}, "bench-3", time}, {serial, "Lee", "F2"},
                         check::builtInLimits());
-    if (withUuid) run.report.stamp.uuid = newUuid();
+    if (withUuid) run.report.stamp.uuid = check::newUuid();
     return check::jsonFileReport(run.report);
 }
 
@@ -137,7 +137,7 @@ TEST_P(IngestSuite, ManyReportsGoInByTransactions)
     const size_t many = kIngestBatch + 7;
     for (size_t i = 0; i < many; ++i) {
         std::string report = one;
-        const std::string uuid = newUuid();
+        const std::string uuid = check::newUuid();
         const size_t at = report.find("\"uuid\":\"") + 8;
         report.replace(at, 36, uuid);
         put("r" + std::to_string(i) + ".json", report);

@@ -4,9 +4,10 @@
 #include <set>
 
 #include "store/IsoTime.h"
-#include "store/Uuid.h"
+#include "check/base/Uuid.h"
 
 using namespace kx::store;
+using namespace kx::check;
 
 namespace {
 

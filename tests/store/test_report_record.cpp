@@ -10,7 +10,7 @@
 #include "check/writers/MachineReport.h"
 #include "store/RunOfJsonReport.h"
 #include "store/RunOfReport.h"
-#include "store/Uuid.h"
+#include "check/base/Uuid.h"
 #include "SampleRuns.h"
 #include "tests/check/CheckRun.h"
 
@@ -24,7 +24,7 @@ check::CheckReport describedRun(const char* fault)
     kx::test::CheckRun run(kx::test::benchConfig(fault));
     check::ReportHead head{"kx4160-check 0.1.0", "sim", 1, {}, "bench-3", "2027-01-04T09:15:02+08:00"};
     run.report.describe(head, {"KX-1", "李雷", "F2"}, check::builtInLimits());
-    run.report.stamp.uuid = newUuid();
+    run.report.stamp.uuid = check::newUuid();
     run.report.stamp.endDateTime = "2027-01-04T09:15:08+08:00";
     run.report.stamp.libraries = {{"/opt/kx/PortKit.DLL", std::string(64, 'e')}};
     run.report.stamp.configSha256 = std::string(64, 'f');
@@ -124,7 +124,7 @@ TEST(ReportRecord, AnOldReportGetsAUuidFromItsBytes)
     std::string why;
     const auto first = storedRunOfJsonReport(bytes, &why);
     ASSERT_TRUE(first) << why;
-    EXPECT_EQ(first->uuid, contentUuid(bytes));
+    EXPECT_EQ(first->uuid, check::contentUuid(bytes));
     EXPECT_EQ(storedRunOfJsonReport(bytes, &why)->uuid, first->uuid);
     const auto seconds = static_cast<int>(std::lround(report.seconds));
     char end[40];

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace kx::store {
+namespace kx::check {
 
 // A random uuid (version 4), lowercase: "0f8fad5b-d9cb-469f-a165-70867728950e".
 std::string newUuid();
@@ -16,4 +16,4 @@ std::string contentUuid(std::string_view content);
 // Whether `text` is a uuid as the store writes them (lowercase hex, 8-4-4-4-12).
 bool isUuid(std::string_view text);
 
-} // namespace kx::store
+} // namespace kx::check

@@ -1,4 +1,4 @@
-#include "store/Uuid.h"
+#include "check/base/Uuid.h"
 
 #include <array>
 #include <cstdint>
@@ -6,7 +6,7 @@
 
 #include "check/base/Sha256.h"
 
-namespace kx::store {
+namespace kx::check {
 
 namespace {
 
@@ -48,7 +48,7 @@ std::string newUuid()
 
 std::string contentUuid(std::string_view content)
 {
-    const std::string hex = check::sha256Hex(content);
+    const std::string hex = sha256Hex(content);
     std::array<uint8_t, 16> bytes{};
     for (size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = static_cast<uint8_t>(hexValue(hex[2 * i]) * 16 + hexValue(hex[2 * i + 1]));
@@ -65,4 +65,4 @@ bool isUuid(std::string_view t)
     return true;
 }
 
-} // namespace kx::store
+} // namespace kx::check

@@ -1,0 +1,65 @@
+#include "check/cli/RunStore.h"
+
+#ifdef KX_WITH_STORE
+#include <vector>
+
+#include "common/FileIdentity.h"
+#include "store/RunOfReport.h"
+#include "store/Store.h"
+#endif
+
+namespace kx::check {
+
+#ifdef KX_WITH_STORE
+
+namespace {
+
+class StoreOfRuns final : public RunStore {
+public:
+    explicit StoreOfRuns(std::unique_ptr<store::Store> s) : store_(std::move(s)) {}
+    bool write(const CheckReport& run, std::string* error) override
+    {
+        return store_->write(store::storedRunOf(run), error);
+    }
+
+private:
+    std::unique_ptr<store::Store> store_;
+};
+
+} // namespace
+
+std::unique_ptr<RunStore> openRunStore(const CheckOptions& o, std::string* error)
+{
+    if (store::engineOf(o.db) == store::Engine::Sqlite) {
+        const std::pair<const char*, const std::string*> others[] = {
+            {"--json-file", &o.jsonFile}, {"--junit", &o.junitFile}, {"--html", &o.htmlFile},
+            {"--log", &o.logFile},        {"--trace", &o.backend.traceFile}, {"--limits", &o.limits.file},
+        };
+        for (const auto& [option, path] : others)
+            if (!path->empty() && sameFile(o.db, *path)) {
+                *error = "--db " + o.db + " and " + option + " " + *path + " name the same file: each needs a file of its own";
+                return nullptr;
+            }
+    }
+    std::string why;
+    auto opened = store::Store::open(o.db, &why);
+    if (!opened) {
+        // "--db runs.sqlite: ..." for a file, "--db: PostgreSQL: ..." for a server.
+        *error = (why.rfind(o.db, 0) == 0 ? "--db " : "--db: ") + why;
+        return nullptr;
+    }
+    return std::make_unique<StoreOfRuns>(std::move(opened));
+}
+
+#else
+
+std::unique_ptr<RunStore> openRunStore(const CheckOptions&, std::string* error)
+{
+    *error = "--db: this kx4160-check was built without the results store; write --json-file reports and bring "
+             "them to a store with `kx4160-results ingest`";
+    return nullptr;
+}
+
+#endif
+
+} // namespace kx::check
