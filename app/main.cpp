@@ -5,9 +5,11 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "acquisition/AcquisitionState.h"
 #include "app/AppOptions.h"
+#include "app/NoDisplay.h"
 #include "app/ParentConsole.h"
 #include "app/StopSignalWatch.h"
 #include "common/ConsoleOutput.h"
@@ -40,7 +42,11 @@ int main(int argc, char* argv[])
         return code;
     }
 
+    // Qt's platform starts here: without a display it cannot, and the user
+    // is told so.
+    std::optional<kx::NoDisplayGuard> noDisplay(std::in_place);
     QApplication app(argc, argv);
+    noDisplay.reset();
     // Ties the windows to the desktop entry (Wayland's app id; X11's class is
     // the application name, the entry's StartupWMClass).
     QGuiApplication::setDesktopFileName(QStringLiteral("org.kx4160_test.KX4160Test"));

@@ -27,9 +27,11 @@ add_custom_command(OUTPUT ${kx_ico}
   COMMENT "Making the Windows icon")
 add_custom_target(kx_windows_icon DEPENDS ${kx_ico})
 
-set(KX_RC_VERSION ${PROJECT_VERSION})
-set(KX_RC_VERSION4 ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.0)
-set(KX_RC_VERSION_COMMAS ${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${PROJECT_VERSION_PATCH},0)
+# The programs' version, MAJOR.MINOR.BUILD (cmake/WindowsVersion.cmake), as
+# text, as the manifest's four fields and as the binary version's numbers.
+set(KX_RC_VERSION ${KX_VERSION})
+set(KX_RC_VERSION4 ${KX_VERSION}.0)
+string(REPLACE "." "," KX_RC_VERSION_COMMAS "${KX_RC_VERSION4}")
 set(KX_RC_ICON ${kx_ico})
 
 # target: a program's target; the descriptions of its version resource.

@@ -57,6 +57,15 @@ kx_project_version() {
     echo "$v"
 }
 
+# The version the programs of the configured build folder $1 show: the
+# project's, and for Windows MAJOR.MINOR.BUILD (cmake/WindowsVersion.cmake).
+kx_program_version() {
+    local v
+    v=$(sed -n 's/^KX_PROGRAM_VERSION:INTERNAL=//p' "$1/CMakeCache.txt" 2>/dev/null)
+    [ -n "$v" ] || { echo "no program version in $1/CMakeCache.txt: configure $1 first" >&2; return 1; }
+    echo "$v"
+}
+
 # Parallel jobs: KX_JOBS when set (a shared machine), else every core.
 kx_jobs() { echo "${KX_JOBS:-$(nproc 2>/dev/null || echo 2)}"; }
 

@@ -151,13 +151,13 @@ int runProgram(const std::vector<std::string>& args)
 
 int main(int argc, char* argv[])
 {
-    // In UTF-8 on every system, so that an operator's name or a file name in
-    // Chinese arrives whole.
     kx::catchStopSignals();
 #ifndef _WIN32
     // A reader that went away is a write error to tell, not an end.
     std::signal(SIGPIPE, SIG_IGN);
 #endif
+    // In UTF-8 on every system, so that an operator's name or a file name in
+    // Chinese arrives whole.
     const int code = runProgram(kx::utf8Arguments(argc, argv));
     kx::stopSignalHandled();
     return code;

@@ -10,6 +10,7 @@
 #include "check/steps/BlockStream.h"
 #include "check/steps/CounterStep.h"
 #include "check/steps/DaWalk.h"
+#include "check/steps/LevelStart.h"
 #include "check/steps/Measure.h"
 #include "check/steps/NoiseStep.h"
 #include "check/steps/StoppingDriver.h"
@@ -25,6 +26,14 @@ namespace {
 
 // How often the check asks the driver what is waiting.
 constexpr double kPollSeconds = 0.005;
+
+// The walk's block rate at its fastest plausible: as asked or as its
+// arrivals show, whichever is higher, and a scan clock's tolerance more.
+double maxWalkBlockRate(const BlockStream& stream)
+{
+    const double asked = static_cast<double>(kWalkScanRate) / kWalkScans;
+    return std::max(asked, stream.arrivals().rate().value_or(0.0)) * 1.02;
+}
 
 constexpr const char* kNotRunInterrupted = "not judged: the check was interrupted";
 
@@ -289,6 +298,7 @@ void CardChecker::walk(std::vector<StepResult>& steps)
     BlockStream stream(acq_, pacer_, "the D/A walk", initialResult_);
     stream.start(args);
     bool stalled = false;
+    std::string lostTrack; // a level not found in its time
     int lowBitBlocks = 1;
     int levelBlocks = 1;
     for (size_t i = 0; i < plan.size() && !stalled; ++i) {
@@ -296,13 +306,29 @@ void CardChecker::walk(std::vector<StepResult>& steps)
         WalkLevel level = plan[i];
         setDa(0, level.code0);
         setDa(1, level.code1);
-        // What was drained after the write holds what was converted before
-        // it; the next block may still have been in progress at the write.
-        // Only the blocks after those are this level's, however late each
-        // call of the driver returns.
+        // What is waiting at the write was converted before it. A late
+        // driver may still hand over such blocks after it, and the block the
+        // write fell into holds both levels: the level begins where its
+        // blocks say so (LevelStart), however late each call of the driver returns.
+        const double writtenAt = stream.secondsSinceStart();
         stream.discardWaiting();
         const std::string where = format("at D/A level %zu of %zu", i + 1, plan.size());
-        if (!stream.next(timeout, kPollSeconds, where)) {
+        LevelStart start(levels.empty() ? nullptr : &levels.back(),
+                         firstBlockAfter(writtenAt, maxWalkBlockRate(stream)), lim_);
+        std::optional<Block> first;
+        for (int64_t number = 0; !first;) {
+            std::optional<Block> b = stream.next(timeout, kPollSeconds, where, &number);
+            if (!b) break;
+            if (start.holdsLevel(*b, number)) {
+                first = b;
+            } else if (stream.secondsSinceStart() - writtenAt > timeout) {
+                lostTrack = format("the D/A walk found no block converted after its write %s within %.2f s: the "
+                                   "driver hands its blocks over too late to tell one level from the next",
+                                   where.c_str(), timeout);
+                break;
+            }
+        }
+        if (!first) {
             stalled = true;
             break;
         }
@@ -310,7 +336,7 @@ void CardChecker::walk(std::vector<StepResult>& steps)
         // a step of one or two codes, and every level when it would hide its error.
         int blocks = resolvesLowBits(level) ? std::max(lowBitBlocks, levelBlocks) : levelBlocks;
         for (int k = 0; k < blocks; ++k) {
-            const std::optional<Block> b = stream.next(timeout, kPollSeconds, where);
+            const std::optional<Block> b = k == 0 ? first : stream.next(timeout, kPollSeconds, where);
             if (!b) {
                 stalled = true;
                 break;
@@ -332,9 +358,10 @@ void CardChecker::walk(std::vector<StepResult>& steps)
     setDa(0, 0x800);
     setDa(1, 0x800);
     for (const std::string& f : stream.record().faults) earlierFaults_.push_back(f);
+    if (!lostTrack.empty()) earlierFaults_.push_back(lostTrack);
     walkBlockFaults_ = stream.record().blockFaults;
     walkBlockFaultsNotKept_ = stream.record().blockFaultsNotKept;
-    if (stream.record().broken()) {
+    if (stream.record().broken() || !lostTrack.empty()) {
         for (Step step : {Step::Da0, Step::Da1, Step::Isolation}) steps.push_back(notJudged(step));
         return;
     }
@@ -436,11 +463,12 @@ void CardChecker::acquisition(std::vector<StepResult>& steps)
     const ArrivalLog byPc = run.arrivalsByPc();
     if (const std::optional<double> rate = byPc.rate()) c.scanRateByPc = *rate * kScans;
     c.scanRateRelativeError = byPc.relativeError();
-    const auto counterRun = [&](int counter) {
+    // The divisors by init-capture: clang 14 cannot capture a structured binding.
+    const auto counterRun = [&c, d1 = divisor1, d2 = divisor2](int counter) {
         CounterRun r = c;
         r.counter = counter;
-        r.divisor = counter == 1 ? divisor1 : divisor2;
-        r.otherDivisor = counter == 1 ? divisor2 : divisor1;
+        r.divisor = counter == 1 ? d1 : d2;
+        r.otherDivisor = counter == 1 ? d2 : d1;
         return r;
     };
     // Channels 3 and 4 that carry no counter's square wave are the wiring's:

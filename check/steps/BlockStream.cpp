@@ -132,6 +132,13 @@ std::optional<Block> BlockStream::take(bool repeatOfLap)
 std::vector<Block> BlockStream::drain(bool* gap)
 {
     std::vector<Block> blocks;
+    for (Numbered& b : drainNumbered(gap)) blocks.push_back(b.block);
+    return blocks;
+}
+
+std::vector<BlockStream::Numbered> BlockStream::drainNumbered(bool* gap)
+{
+    std::vector<Numbered> blocks;
     if (gap) *gap = false;
     if (!running_) return blocks;
     const int16_t n = acq_.QueryBuf();
@@ -147,6 +154,7 @@ std::vector<Block> BlockStream::drain(bool* gap)
     const WaitingBlocks w = countWaiting(n, args_.bufs);
     record_.received += w.received;
     record_.lost += w.lost;
+    if (w.received + w.lost > 0) arrivals_.add(static_cast<double>(record_.received + record_.lost), pacer_.now());
     if (w.lost > 0) {
         fault(format("the ring lapped during %s: %d blocks overwritten (QueryBuf -> %d with %d buffers at %.2f s): "
                      "the reader fell behind (a busy PC) or the driver overran",
@@ -161,18 +169,18 @@ std::vector<Block> BlockStream::drain(bool* gap)
     for (int i = 0; i < calls; ++i) {
         std::optional<Block> b = take(i >= w.received);
         if (b)
-            blocks.push_back(*b);
+            blocks.push_back({counted + w.lost + i + 1, *b});
         else if (i < w.received && gap)
             *gap = true;
     }
     return blocks;
 }
 
-std::optional<Block> BlockStream::next(double timeout, double poll, const std::string& where)
+std::optional<Block> BlockStream::next(double timeout, double poll, const std::string& where, int64_t* number)
 {
     const double deadline = pacer_.now() + timeout;
     while (queue_.empty()) {
-        for (Block& b : drain()) queue_.push_back(b);
+        for (Numbered& b : drainNumbered(nullptr)) queue_.push_back(b);
         if (!queue_.empty()) break;
         if (pacer_.now() >= deadline) {
             // Before the run's first block the calls that began it may say why none came.
@@ -185,9 +193,10 @@ std::optional<Block> BlockStream::next(double timeout, double poll, const std::s
         }
         pacer_.sleep(poll);
     }
-    Block b = queue_.front();
+    const Numbered b = queue_.front();
     queue_.pop_front();
-    return b;
+    if (number) *number = b.number;
+    return b.block;
 }
 
 void BlockStream::discardWaiting()

@@ -85,8 +85,9 @@ public:
 
     // The next fresh, whole block, waiting up to `timeout` seconds for it
     // (polling every `poll`); nullopt, and the stall named with `where`
-    // ("at D/A level 3 of 30"), when none came.
-    std::optional<Block> next(double timeout, double poll, const std::string& where);
+    // ("at D/A level 3 of 30"), when none came. *number, where given, is
+    // set to its number in the run by the QueryBuf counts (from 1).
+    std::optional<Block> next(double timeout, double poll, const std::string& where, int64_t* number = nullptr);
     // Drops what is waiting now: blocks converted before a register write.
     void discardWaiting();
 
@@ -94,6 +95,8 @@ public:
     // QueryBuf's count at the last drain, as the driver gave it.
     int16_t lastWaiting() const { return lastWaiting_; }
     double secondsSinceStart() const { return pacer_.now() - t0_; }
+    // The blocks counted against the PC's time, at each drain that counted more.
+    const ArrivalLog& arrivals() const { return arrivals_; }
 
 private:
     void fault(const std::string& text);
@@ -101,6 +104,12 @@ private:
     void blockFaults(BlockFaultKind kind, int64_t first, int64_t count, double seconds);
     // ADResult into a fresh array: the block if it is fresh and whole.
     std::optional<Block> take(bool repeatOfLap);
+    struct Numbered {
+        int64_t number = 0;
+        Block block{};
+    };
+    // drain(), each block with its number in the run.
+    std::vector<Numbered> drainNumbered(bool* gap);
 
     DllDef& acq_;
     Pacer& pacer_;
@@ -110,10 +119,11 @@ private:
     double t0_ = 0;
     bool running_ = false;
     std::optional<Block> previous_; // the last block ADResult handed over whole
-    std::deque<Block> queue_;       // drained and not yet asked for by next()
+    std::deque<Numbered> queue_;    // drained and not yet asked for by next()
     StreamRecord record_;
     int moreFaults_ = 0;
     int16_t lastWaiting_ = 0;
+    ArrivalLog arrivals_;
 };
 
 } // namespace kx::check

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "driver/sim/Noise.h"
 #include "driver/sim/SimAdc.h"
@@ -55,6 +56,8 @@ int32_t SimAcquisition::start(int16_t bufs, int32_t scans, int16_t chans, int32_
     queries_ = 0;
     burstScans_ = 0;
     lastScanTime_ = start_;
+    unnoticed_.clear();
+    noticed_ = 0;
     handed_.clear();
     const auto n = static_cast<size_t>(scans) * static_cast<size_t>(chans);
     block_.assign(n, 0);
@@ -103,6 +106,14 @@ int16_t SimAcquisition::waitingBlocks()
 }
 
 int32_t SimAcquisition::takeBlock(int16_t* buf)
+{
+    const int32_t r = handOver(buf);
+    // A slow driver returns late, whatever it handed over; the card converts meanwhile.
+    if (config_.faults.adResultDelayMs > 0) clock_.spend(config_.faults.adResultDelayMs / 1000.0);
+    return r;
+}
+
+int32_t SimAcquisition::handOver(int16_t* buf)
 {
     catchUp();
     if (buf == nullptr) return acq::kNullBuffer;
@@ -155,10 +166,15 @@ void SimAcquisition::catchUp()
     // Of a backlog only the newest blocks can still be in the ring; older ones
     // are counted without being converted. Enough are kept to fill the ring
     // even when the driver loses blocks.
-    const int64_t keep = static_cast<int64_t>(bufs_) * (config_.faults.dropEveryNthBlock > 0 ? 2 : 1) + 1;
+    // A late driver has yet to notice the blocks of its delay: those are kept too.
+    const int64_t keep = static_cast<int64_t>(bufs_) * (config_.faults.dropEveryNthBlock > 0 ? 2 : 1) + 1 +
+                         static_cast<int64_t>(std::ceil(config_.faults.noticeDelayMaxMs / 1000 * rate_ / scans_));
     if (blocksDue - blocksDone_ > keep) {
         blocksDone_ = blocksDue - keep;
         scansDone_ = std::max(scansDone_, blocksDone_ * scans_);
+        // Long past: whatever was waiting to be noticed has been.
+        notice(1e300);
+        noticed_ = blocksDone_;
     }
 
     while (true) {
@@ -170,6 +186,7 @@ void SimAcquisition::catchUp()
             break;
         }
     }
+    notice(clock_.now());
 }
 
 void SimAcquisition::sampleScan(int64_t scan)
@@ -201,9 +218,35 @@ void SimAcquisition::sampleScan(int64_t scan)
 
 void SimAcquisition::completeBlock(int64_t block)
 {
-    if (lost(block)) return;
-    const auto slot = static_cast<size_t>(deliveredBefore(block) % bufs_);
-    std::copy(block_.begin(), block_.end(), ring_.begin() + static_cast<std::ptrdiff_t>(slot * block_.size()));
+    // Its last scan's period ends it (an overrun's scans come ahead of the clock).
+    const double completed =
+        std::max(start_ + static_cast<double>((block + 1) * scans_ - burstScans_) / rate_, lastScanTime_);
+    Unnoticed u{block, noticeTime(block, completed), {}};
+    if (!unnoticed_.empty()) u.noticeAt = std::max(u.noticeAt, unnoticed_.back().noticeAt);
+    if (!lost(block)) u.samples = block_;
+    unnoticed_.push_back(std::move(u));
+}
+
+double SimAcquisition::noticeTime(int64_t block, double completed) const
+{
+    const SimFaults& f = config_.faults;
+    if (f.noticeDelayMaxMs <= 0) return std::numeric_limits<double>::lowest(); // noticed as it completes
+    // A reproducible draw per block, apart from the noise's.
+    const double u = static_cast<double>(sampleHash(config_.seed, noiseBlocks_ + block, -1, -1) >> 11) * 0x1p-53;
+    return completed + (f.noticeDelayMinMs + u * (f.noticeDelayMaxMs - f.noticeDelayMinMs)) / 1000.0;
+}
+
+void SimAcquisition::notice(double t)
+{
+    while (!unnoticed_.empty() && unnoticed_.front().noticeAt <= t) {
+        const Unnoticed& u = unnoticed_.front();
+        if (!u.samples.empty()) {
+            const auto slot = static_cast<size_t>(deliveredBefore(u.block) % bufs_);
+            std::copy(u.samples.begin(), u.samples.end(), ring_.begin() + static_cast<std::ptrdiff_t>(slot * u.samples.size()));
+        }
+        noticed_ = u.block + 1;
+        unnoticed_.pop_front();
+    }
 }
 
 } // namespace kx::sim

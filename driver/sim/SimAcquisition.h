@@ -15,6 +15,7 @@
 // catchUp()), so that a register change only affects later samples.
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "driver/Clock.h"
@@ -64,7 +65,8 @@ public:
     double scanRate() const { return rate_; }
     int blockSamples() const { return chans_ * scans_; } // of the last start
     int64_t completedBlocks() const { return blocksDone_; } // by the card, lost ones included
-    int64_t deliveredBlocks() const { return deliveredBefore(blocksDone_); }
+    // Counted and copied into the ring: the blocks the driver has noticed.
+    int64_t deliveredBlocks() const { return deliveredBefore(noticed_); }
     // The hand-overs the delivered blocks make: more than the blocks where
     // the driver hands some over twice.
     int64_t handOvers() const;
@@ -72,6 +74,8 @@ public:
 
 private:
     bool lost(int64_t block) const;
+    // ADResult less its delay.
+    int32_t handOver(int16_t* buf);
     // The delivered block of hand-over h (0 is the first since the start).
     int64_t blockOfHandOver(int64_t h) const;
     // The ring overruns at once: the card completes what it takes for two
@@ -80,6 +84,10 @@ private:
     int64_t deliveredBefore(int64_t block) const;
     void sampleScan(int64_t scan);
     void completeBlock(int64_t block);
+    // Copies into the ring the completed blocks the driver has noticed by `t`.
+    void notice(double t);
+    // When a late driver notices block `block` that the card completed at `completed`.
+    double noticeTime(int64_t block, double completed) const;
 
     const SimConfig& config_;
     const Clock& clock_;
@@ -106,6 +114,15 @@ private:
     int64_t noiseBlocks_ = 0; // blocks of noise used by earlier runs
     std::vector<int16_t> block_; // the block being filled
     std::vector<int16_t> ring_;  // bufs blocks
+    // Blocks the card completed that the driver has not noticed yet, oldest
+    // first (a lost block holds no samples), and the blocks noticed so far.
+    struct Unnoticed {
+        int64_t block = 0;
+        double noticeAt = 0.0;
+        std::vector<int16_t> samples;
+    };
+    std::deque<Unnoticed> unnoticed_;
+    int64_t noticed_ = 0;
 };
 
 } // namespace kx::sim

@@ -28,6 +28,9 @@ std::optional<std::pair<int, std::string_view>> channelAndRest(std::string_view 
     return std::pair{*ch, colon == std::string_view::npos ? std::string_view{} : text.substr(colon + 1)};
 }
 
+// A driver later than this is no driver a bench would keep.
+constexpr double kMaxDriverDelayMs = 1500;
+
 } // namespace
 
 std::optional<CardEntry> parseCardEntry(std::string_view text)
@@ -158,6 +161,17 @@ FaultError parseFault(std::string_view text, SimFaults* faults)
         const auto r = optionNumber(value);
         if (!r || !(*r > 0.0)) return range;
         f.maxScanRate = *r;
+    } else if (name == "notice-delay") {
+        const size_t colon = value.find(':');
+        const auto lo = colon == std::string_view::npos ? std::nullopt : optionNumber(value.substr(0, colon));
+        const auto hi = lo ? optionNumber(value.substr(colon + 1)) : std::nullopt;
+        if (!hi || !(*lo >= 0.0) || !(*lo <= *hi) || !(*hi <= kMaxDriverDelayMs)) return range;
+        f.noticeDelayMinMs = *lo;
+        f.noticeDelayMaxMs = *hi;
+    } else if (name == "adresult-delay") {
+        const auto ms = optionNumber(value);
+        if (!ms || !(*ms >= 0.0) || !(*ms <= kMaxDriverDelayMs)) return range;
+        f.adResultDelayMs = *ms;
     } else {
         return FaultError::Unknown;
     }

@@ -85,6 +85,14 @@ struct SimFaults {
     int overrunAtNthQuery = 0;
     // StartIntr refuses a scan rate above this (scans per second; 0: none).
     double maxScanRate = 0;
+    // A late driver: it notices each block the card completes this long
+    // after (milliseconds, drawn per block between the two, in order: a
+    // block is never noticed before the one ahead of it), and only then
+    // counts it and copies it into its ring; each ADResult call takes
+    // adResultDelayMs before it returns.
+    double noticeDelayMinMs = 0;
+    double noticeDelayMaxMs = 0;
+    double adResultDelayMs = 0;
 
     bool operator==(const SimFaults&) const = default;
 };
@@ -142,6 +150,8 @@ enum class FaultError { None, Unknown, OutOfRange };
 //   querybuf-error=N              the Nth QueryBuf of a run returns -1 (N >= 1)
 //   overrun=N                     at the Nth QueryBuf of a run the driver overruns its ring (N >= 1)
 //   max-scan-rate=R               StartIntr refuses more than R scans per second (R > 0)
+//   notice-delay=MIN:MAX          the driver notices each block MIN..MAX ms late (0 <= MIN <= MAX <= 1500)
+//   adresult-delay=MS             each ADResult takes MS ms (0..1500)
 //   result-style=zero|one|count|random  what the acquisition driver returns on success (ResultStyle)
 //   locator-base=HEX              the locator reports base HEX (0000..FFFF) for every card it finds
 FaultError parseFault(std::string_view text, SimFaults* faults);

@@ -108,6 +108,9 @@ std::vector<FaultCase> faultCases()
         // A block stream with blocks missing: the steps measured on it are not judged.
         {"driver drops every 5th block", fault("drop-every=5"), {}, "acquisition",
          "blocks are missing or the scan clock is off"},
+        // A driver that notices its blocks later than the walk can wait for a level.
+        {"driver notices its blocks 1.5 s late", fault("notice-delay=1500:1500"), {}, "acquisition",
+         "no block arrived within 0.58 s of StartIntr"},
         {"channels 1 and 2 swapped", wiring("da1,da0,counter1,counter2"), {"da0", "da1", "isolation"},
          "isolation", "channels 1 and 2 swapped? — check the fixture, then test the card again", "", kBench},
         {"channels 1 and 2 shorted", wiring("da0,da0,counter1,counter2"), {"da1", "isolation"},

@@ -272,3 +272,41 @@ TEST(SimAcquisition, WithoutACardTheDriverRefusesButStopsSafely)
     EXPECT_NE(rig.d.acq.ADResult(buf.data()), 0);
     EXPECT_EQ(rig.d.acq.StopIntr(), 0);
 }
+
+TEST(SimAcquisition, ALateDriverCountsEachBlockItsDelayAfterTheCardCompletedItAndHandsOverTheRightOne)
+{
+    const struct {
+        const char* fault;
+        double t;
+        int waiting; // blocks completed every 0.2 s
+    } cases[] = {
+        {"notice-delay=50:50", 0.2, 0},    {"notice-delay=50:50", 0.249, 0}, {"notice-delay=50:50", 0.25, 1},
+        {"notice-delay=50:50", 1.05, 5},   {"notice-delay=1500:1500", 1.6, 0}, {"notice-delay=1500:1500", 1.7, 1},
+        {"notice-delay=1500:1500", 2.75, 6}, {"notice-delay=0:30", 0.2, 0},  {"notice-delay=0:30", 2.03, 10},
+    };
+    for (const auto& c : cases) {
+        SimConfig config = patterned();
+        ASSERT_EQ(parseFault(c.fault, &config.faults), FaultError::None);
+        SimRig rig(config);
+        ASSERT_EQ(rig.start(), 0);
+        rig.clock.set(c.t);
+        EXPECT_EQ(rig.d.acq.QueryBuf(), c.waiting) << c.fault << " at " << c.t;
+        // Late, but whole and in order.
+        for (int64_t expected = 0; expected < c.waiting; ++expected)
+            EXPECT_EQ(takeNumber(rig), expected) << c.fault << " at " << c.t;
+    }
+}
+
+TEST(SimAcquisition, ASlowADResultTakesItsTimeOnTheClock)
+{
+    SimConfig config = patterned();
+    ASSERT_EQ(parseFault("adresult-delay=15", &config.faults), FaultError::None);
+    SimRig rig(config);
+    ASSERT_EQ(rig.start(), 0);
+    rig.clock.set(0.4);
+    ASSERT_EQ(rig.d.acq.QueryBuf(), 2);
+    EXPECT_EQ(takeNumber(rig), 0);
+    EXPECT_DOUBLE_EQ(rig.clock.now(), 0.415);
+    EXPECT_EQ(takeNumber(rig), 1);
+    EXPECT_DOUBLE_EQ(rig.clock.now(), 0.43);
+}

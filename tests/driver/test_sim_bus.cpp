@@ -139,6 +139,12 @@ TEST(SimConfig, ParsesFaultOptions)
         {"querybuf-error=40", [](const SimFaults& f) { EXPECT_EQ(f.failNthQuery, 40); }},
         {"overrun=3", [](const SimFaults& f) { EXPECT_EQ(f.overrunAtNthQuery, 3); }},
         {"max-scan-rate=2000", [](const SimFaults& f) { EXPECT_EQ(f.maxScanRate, 2000.0); }},
+        {"notice-delay=10:19.5", [](const SimFaults& f) {
+             EXPECT_EQ(f.noticeDelayMinMs, 10.0);
+             EXPECT_EQ(f.noticeDelayMaxMs, 19.5);
+         }},
+        {"notice-delay=1500:1500", [](const SimFaults& f) { EXPECT_EQ(f.noticeDelayMinMs, 1500.0); }},
+        {"adresult-delay=12", [](const SimFaults& f) { EXPECT_EQ(f.adResultDelayMs, 12.0); }},
         {"result-style=one", [](const SimFaults& f) { EXPECT_EQ(f.resultStyle, ResultStyle::One); }},
         {"result-style=random", [](const SimFaults& f) { EXPECT_EQ(f.resultStyle, ResultStyle::Random); }},
         {"locator-base=FFF8", [](const SimFaults& f) { EXPECT_EQ(f.locatorBase, 0xFFF8); }},
@@ -174,6 +180,9 @@ TEST(SimConfig, ParsesFaultOptions)
         {"ad-stuck0=0:001", FaultError::OutOfRange}, {"ad-stuck1=5:001", FaultError::OutOfRange},
         {"ad-stuck0=1:1000", FaultError::OutOfRange}, {"repeat-block=1", FaultError::OutOfRange},
         {"twice-block=0", FaultError::OutOfRange}, {"empty-take=0", FaultError::OutOfRange},
+        {"notice-delay=20:10", FaultError::OutOfRange}, {"notice-delay=-1:10", FaultError::OutOfRange},
+        {"notice-delay=0:1501", FaultError::OutOfRange}, {"notice-delay=10", FaultError::OutOfRange},
+        {"adresult-delay=-1", FaultError::OutOfRange}, {"adresult-delay=1501", FaultError::OutOfRange},
         {"querybuf-error=x", FaultError::OutOfRange}, {"overrun=-1", FaultError::OutOfRange},
         {"max-scan-rate=0", FaultError::OutOfRange}, {"max-scan-rate=-5", FaultError::OutOfRange},
         {"result-style=two", FaultError::OutOfRange}, {"result-style=", FaultError::OutOfRange},

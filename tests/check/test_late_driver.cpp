@@ -1,0 +1,125 @@
+// A driver that notices its blocks late, or whose ADResult takes its time,
+// moves no level of the D/A walk: a sound card passes whatever the delay
+// the walk can keep up with; which blocks count for a level is decided by
+// their content and number alone.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "check/steps/LevelStart.h"
+#include "check/writers/Report.h"
+#include "tests/check/CheckRun.h"
+
+using namespace kx;
+using namespace kx::check;
+using namespace kx::test;
+
+TEST(LateDriver, ASoundCardPassesAtEveryNoticeAndADResultDelayTheWalkCanKeepUpWith)
+{
+    const struct {
+        const char* notice;
+        // The counters are timed by the blocks' arrivals on the PC's clock,
+        // which a notice delay that varies by 30 ms blurs by up to 1 %: there
+        // the walk and the stream are judged, not the whole run.
+        bool wholeRun;
+    } notices[] = {{"notice-delay=0:0", true},
+                   {"notice-delay=0:10", true},
+                   {"notice-delay=10:19", true},
+                   {"notice-delay=20:30", true},
+                   {"notice-delay=0:30", false}};
+    const char* adResultDelays[] = {"adresult-delay=0", "adresult-delay=12", "adresult-delay=15"};
+    for (const auto& n : notices)
+        for (const char* adResult : adResultDelays)
+            for (uint64_t seed = 1; seed <= 10; ++seed) {
+                sim::SimConfig config = benchConfig(n.notice);
+                ASSERT_EQ(sim::parseFault(adResult, &config.faults), sim::FaultError::None);
+                config.seed = seed;
+                CheckRun run(config);
+                for (const char* step : {"da0", "da1", "isolation", "acquisition"}) {
+                    EXPECT_TRUE(run.step(step)->pass())
+                        << step << ": " << n.notice << ", " << adResult << ", seed " << seed << "\n"
+                        << textReport(run.report);
+                }
+                if (n.wholeRun) {
+                    EXPECT_EQ(run.report.exitCode(), 0)
+                        << n.notice << ", " << adResult << ", seed " << seed << "\n" << textReport(run.report);
+                }
+            }
+}
+
+namespace {
+
+// A walk block of channels 1 and 2 at `before` for its first `oldScans` scans
+// and at `after` for the rest, with noise of -1, 0, +1, 0 codes.
+Block walkBlock(std::array<double, 2> before, std::array<double, 2> after, int oldScans = 0)
+{
+    constexpr int kPattern[] = {-1, 0, 1, 0};
+    Block b{};
+    for (int s = 0; s < kWalkScans; ++s)
+        for (int ch = 0; ch < kChans; ++ch) {
+            const double level = ch < 2 ? (s < oldScans ? before : after)[static_cast<size_t>(ch)] : 2048.0;
+            b[static_cast<size_t>(1 + kChans * s + ch)] = static_cast<int16_t>(std::lround(level) + kPattern[s % 4]);
+        }
+    return b;
+}
+
+WalkLevel levelOf(std::array<double, 2> codes)
+{
+    WalkLevel l;
+    const Block b = walkBlock(codes, codes);
+    for (int ch = 0; ch < kChans; ++ch) l.ch[static_cast<size_t>(ch)].addChannel(b, ch, kChans, kWalkScans);
+    return l;
+}
+
+} // namespace
+
+TEST(LevelStart, TheLevelBeginsAfterTheBlocksOfTheLevelBeforeAndTheOneTheWriteFellInto)
+{
+    // The walk from DA0=800, DA1=7FF to DA0=801, DA1=7FE: one code each.
+    const std::array<double, 2> old{0x800, 0x7FF};
+    const std::array<double, 2> now{0x801, 0x7FE};
+    const Block stale = walkBlock(old, old);
+    const Block fresh = walkBlock(now, now);
+    const struct {
+        const char* what;
+        std::vector<Block> blocks; // numbered from 11, after the write
+        int64_t firstAfter;        // by the numbers
+        int firstOfLevel;          // index into blocks; -1: none
+    } cases[] = {
+        {"a prompt driver: the block in progress, then the level", {walkBlock(old, now, 30), fresh, fresh}, 99, 1},
+        {"the write late in its block", {walkBlock(old, now, 97), fresh, fresh}, 99, 2},
+        {"the write early in its block", {walkBlock(old, now, 2), fresh, fresh}, 99, 1},
+        {"a late driver: two blocks of the level before first",
+         {stale, stale, walkBlock(old, now, 20), fresh}, 99, 3},
+        // A block the write split too evenly to tell from the level before
+        // costs one block more: the next is taken for the one the write fell into.
+        {"the write amid its block", {stale, walkBlock(old, now, 50), fresh, fresh}, 99, 3},
+        {"blocks whose number says they came after the write", {stale, fresh, fresh}, 12, 1},
+        {"a level that reads as the one before: found by number alone", {stale, stale, stale, stale}, 14, 3},
+        {"never found by content or number", {stale, stale, stale}, 99, -1},
+    };
+    const WalkLevel before = levelOf(old);
+    for (const auto& c : cases) {
+        LevelStart start(&before, c.firstAfter, CheckLimits{});
+        int first = -1;
+        for (size_t i = 0; i < c.blocks.size() && first < 0; ++i)
+            if (start.holdsLevel(c.blocks[i], 11 + static_cast<int64_t>(i))) first = static_cast<int>(i);
+        EXPECT_EQ(first, c.firstOfLevel) << c.what;
+    }
+    // The first level has no level before: its number alone.
+    LevelStart firstLevel(nullptr, 2, CheckLimits{});
+    EXPECT_FALSE(firstLevel.holdsLevel(fresh, 1));
+    EXPECT_TRUE(firstLevel.holdsLevel(fresh, 2));
+}
+
+TEST(LevelStart, TheFirstBlockAfterAWriteByTheFastestPlausibleClock)
+{
+    const struct {
+        double seconds;
+        double blocksPerSecond;
+        int64_t first;
+    } cases[] = {{0.0, 51, 1}, {0.001, 51, 2}, {0.5, 51, 27}, {1.0, 51, 52}, {-0.1, 51, 1}};
+    for (const auto& c : cases) EXPECT_EQ(firstBlockAfter(c.seconds, c.blocksPerSecond), c.first) << c.seconds;
+}
