@@ -365,7 +365,15 @@ void CardChecker::walk(std::vector<StepResult>& steps)
         for (Step step : {Step::Da0, Step::Da1, Step::Isolation}) steps.push_back(notJudged(step));
         return;
     }
+    // One fault, one culprit: a channel's pick-up of the other is the isolation step's to name.
+    const std::array<bool, 2> picksUp = picksUpTheOtherChannel(levels, lim_);
     for (int da = 0; da < 2; ++da) {
+        if (picksUp[static_cast<size_t>(da)]) {
+            steps.push_back(StepResult{da == 0 ? Step::Da0 : Step::Da1, Outcome::NotJudged,
+                                       format("not judged: channel %d picks up channel %d (see isolation)", da + 1,
+                                              2 - da)});
+            continue;
+        }
         steps.push_back(daStep(da, levels, lim_));
         for (const Measurement& f : steps.back().figures)
             if (f.name == "ad_bits_never_changed" && f.value > 0) adFaulty_[static_cast<size_t>(da)] = true;

@@ -235,4 +235,16 @@ StepResult isolationStep(const std::vector<WalkLevel>& levels, const CheckLimits
     return s;
 }
 
+std::array<bool, 2> picksUpTheOtherChannel(const std::vector<WalkLevel>& levels, const CheckLimits& limits)
+{
+    // The isolation step's own verdict on the D/As swinging alone (channels 3 and 4 aside).
+    std::array<bool, 2> picks{false, false};
+    const StepResult isolation = isolationStep(levels, limits, false);
+    for (int holder = 0; holder < 2; ++holder)
+        for (const Measurement& m : isolation.figures)
+            if (m.name == format("channel%d_from_da%d_codes", holder + 1, 1 - holder) && !m.within())
+                picks[static_cast<size_t>(holder)] = true;
+    return picks;
+}
+
 } // namespace kx::check
