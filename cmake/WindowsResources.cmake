@@ -27,9 +27,11 @@ add_custom_command(OUTPUT ${kx_ico}
   COMMENT "Making the Windows icon")
 add_custom_target(kx_windows_icon DEPENDS ${kx_ico})
 
-set(KX_RC_VERSION ${PROJECT_VERSION})
-set(KX_RC_VERSION4 ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.0)
-set(KX_RC_VERSION_COMMAS ${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${PROJECT_VERSION_PATCH},0)
+# The programs' version, MAJOR.MINOR.BUILD (cmake/WindowsVersion.cmake), as
+# text, as the manifest's four fields and as the binary version's numbers.
+set(KX_RC_VERSION ${KX_VERSION})
+set(KX_RC_VERSION4 ${KX_VERSION}.0)
+string(REPLACE "." "," KX_RC_VERSION_COMMAS "${KX_RC_VERSION4}")
 set(KX_RC_ICON ${kx_ico})
 
 # target: a program's target; the descriptions of its version resource.
@@ -54,4 +56,6 @@ endfunction()
 
 kx_windows_resources(kx4160-test "KX4160 PCI data-acquisition card test program" "KX4160 PCI 数据采集卡测试程序")
 kx_windows_resources(kx4160-check "KX4160 card pass/fail check" "KX4160 板卡自动测试（通过/不通过）")
+kx_windows_resources(kx4160-results "Yield, history, Pareto and trends of the KX4160 results store"
+                     "KX4160 测试结果存储的合格率、历史、不合格原因排列和趋势")
 kx_windows_resources(kx4160-wincheck "Check of the KX4160 maker's libraries" "KX4160 厂家驱动程序库检查")

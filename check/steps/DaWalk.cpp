@@ -247,4 +247,17 @@ std::array<bool, 2> picksUpTheOtherChannel(const std::vector<WalkLevel>& levels,
     return picks;
 }
 
+std::array<StepResult, 2> daSteps(const std::vector<WalkLevel>& levels, const CheckLimits& limits)
+{
+    const std::array<bool, 2> picksUp = picksUpTheOtherChannel(levels, limits);
+    std::array<StepResult, 2> steps;
+    for (int da = 0; da < 2; ++da)
+        steps[static_cast<size_t>(da)] =
+            picksUp[static_cast<size_t>(da)]
+                ? StepResult{da == 0 ? Step::Da0 : Step::Da1, Outcome::NotJudged,
+                             format("not judged: channel %d picks up channel %d (see isolation)", da + 1, 2 - da)}
+                : daStep(da, levels, limits);
+    return steps;
+}
+
 } // namespace kx::check
