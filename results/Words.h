@@ -4,8 +4,9 @@
 
 namespace kx::results {
 
-using check::HtmlText;
-using check::in;
+// The one text type, read in a language through its one lookup.
+using HtmlText = Text;
+inline const char* in(Language language, const Text& t) { return text(t, language); }
 
 inline constexpr HtmlText kDay = {"day", "日期"};
 inline constexpr HtmlText kWeek = {"week", "周"};
