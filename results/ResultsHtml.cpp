@@ -16,7 +16,7 @@ using check::PlotRange;
 using check::SvgPlot;
 
 std::string esc(const std::string& s) { return check::xmlEscape(s); }
-std::string word(Language language, const HtmlText& text) { return in(language, text); }
+std::string word(Language language, const Text& t) { return text(t, language); }
 
 // What the results page adds to the card report's style.
 const char* pageStyle()
