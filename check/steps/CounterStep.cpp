@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "check/base/Format.h"
+#include "check/model/CheckSettings.h"
 #include "check/steps/Measure.h"
 #include "common/Volts.h"
 
@@ -187,6 +188,31 @@ StepResult counterStep(const CounterRun& run, const std::vector<int>& samples, c
                                    w.highScans, w.lowScans, highExpected, lowExpected, lim.counterDutyTolScans));
     }
     return s;
+}
+
+CounterDivisors counterDivisors(double clockHz)
+{
+    const auto divisorFor = [&](double hz) {
+        return static_cast<int>(std::clamp(std::lround(clockHz / hz), 2L, 65535L));
+    };
+    CounterDivisors d;
+    d.counter2 = divisorFor(20.0);
+    d.counter1 = std::clamp(static_cast<int>(std::lround(d.counter2 * 0.8)), 2, 65535);
+    return d;
+}
+
+CounterRun counterRunOf(int counter, const CounterDivisors& divisors, double clockHz, const AcquisitionRun& run)
+{
+    CounterRun r;
+    r.clockHz = clockHz;
+    r.scanRateAsked = kScanRate;
+    const ArrivalLog byPc = run.arrivalsByPc();
+    if (const std::optional<double> rate = byPc.rate()) r.scanRateByPc = *rate * kScans;
+    r.scanRateRelativeError = byPc.relativeError();
+    r.counter = counter;
+    r.divisor = counter == 1 ? divisors.counter1 : divisors.counter2;
+    r.otherDivisor = counter == 1 ? divisors.counter2 : divisors.counter1;
+    return r;
 }
 
 } // namespace kx::check
