@@ -13,9 +13,9 @@ using Align = TextTable::Align;
 
 std::string count(int64_t n) { return std::to_string(n); }
 
-std::string word(Language language, const HtmlText& text) { return in(language, text); }
+std::string word(Language language, const Text& t) { return text(t, language); }
 
-const HtmlText& groupHeading(GroupBy by)
+const Text& groupHeading(GroupBy by)
 {
     switch (by) {
     case GroupBy::Day: return kDay;
