@@ -166,7 +166,7 @@ void CardChecker::walk(std::vector<StepResult>& steps)
     }
     for (int da = 0; da < 2; ++da) {
         steps.push_back(daStep(da, walked.levels, lim_));
-        for (const Measurement& f : steps.back().figures)
+        for (const Measurement& f : steps.back().measurements)
             if (f.name == "ad_bits_never_changed" && f.value > 0) adFaulty_[static_cast<size_t>(da)] = true;
     }
     // Isolation is judged once the acquisition has shown what channels 3 and 4 carry.
