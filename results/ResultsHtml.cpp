@@ -27,6 +27,7 @@ table.results tr.sim td:first-child::after { content: " \2731"; color: #8a5a00; 
 table.results tr.fail td { color: #b3141b; font-weight: bold; }
 .sim-note { color: #8a5a00; font-weight: bold; }
 svg .line.final { stroke: #1b7a2e; stroke-dasharray: 5 3; }
+svg .final-mark > * { fill: #fff; stroke: #1b7a2e; stroke-width: 1.6; }
 svg .line.fixture1 { stroke: #b3141b; }
 svg .line.fixture2 { stroke: #1b7a2e; }
 svg .line.fixture3 { stroke: #6a3d9a; }
@@ -105,9 +106,12 @@ std::string yieldFigure(const YieldAnswer& answer, GroupBy by, Language language
     plot.polyline(first, "line");
     plot.polyline(final, "line final");
     for (const auto& p : first) plot.point(p, false, check::svgNumber(p.second, 1) + "%");
+    // The final yield's points told from the first-pass ones by their shape.
+    for (const auto& p : final)
+        plot.mark(p, check::MarkShape::Diamond, "final-mark", check::svgNumber(p.second, 1) + "%");
     groupNames(plot, names, 0.0);
     return figureOf(plot.svg(word(language, kYieldHeading)),
-                    word(language, kFirstPassYield) + " — , " + word(language, kFinalYield) + " - - -");
+                    word(language, kFirstPassYield) + " — ●, " + word(language, kFinalYield) + " - - - ◇");
 }
 
 std::string paretoFigure(const ParetoAnswer& answer, Language language)
@@ -115,7 +119,8 @@ std::string paretoFigure(const ParetoAnswer& answer, Language language)
     int64_t most = 1;
     for (const ParetoRow& r : answer.rows) most = std::max(most, r.failures);
     const size_t shown = std::min<size_t>(answer.rows.size(), 12);
-    SvgPlot plot(680, 260, {-0.5, static_cast<double>(std::max<size_t>(shown, 1)) - 0.5},
+    // Room for six bars at least, so that one reason is no wall.
+    SvgPlot plot(680, 260, {-0.5, static_cast<double>(std::max<size_t>(shown, 6)) - 0.5},
                  {0.0, static_cast<double>(most) * 1.1});
     plot.yAxis(word(language, kFailures));
     std::vector<std::string> names;

@@ -9,20 +9,20 @@ std::string resultsUsage(Language language)
 Answers questions about the card runs kept in a results store.
 
 Queries:
-  yield [--by day|week|fixture|operator|limits|backend] [--since DATE] [--until DATE]
-                  first-pass yield (each serial's first run that judged the
+  yield           first-pass yield (each serial's first run that judged the
                   card) and final yield (its last), with the runs and the
-                  cards each yield counts
+                  cards each yield counts; --by day (the default), week,
+                  fixture, operator, limits or backend; --since, --until
   history SERIAL  every run of the card, newest first: its failed steps with
                   their sentences and its key figures
-  pareto [--since DATE] [--until DATE]
-                  the failing steps and their reasons, most frequent first
-  trend KEY [--by fixture] [--since DATE] [--until DATE]
-                  a measured value's mean, min and max per day
-  export --csv [--since DATE] [--until DATE]
-                  every run as CSV for a spreadsheet, on standard output
-  ingest FILES|FOLDER
-                  brings runs from JSON reports into the store
+  pareto          the failing steps and their reasons, most frequent first;
+                  --since, --until
+  trend KEY       a measured value's mean, min and max per day; --by fixture;
+                  --since, --until
+  export --csv    every run as CSV for a spreadsheet, on standard output;
+                  --since, --until
+  ingest FILE...  brings runs from JSON reports into the store: files, or
+                  folders of them
 
 Options:
   --db STORE       a SQLite file, or a PostgreSQL connection
@@ -48,18 +48,16 @@ line refused.
 回答存储中所保存的板卡测试运行的相关问题。
 
 查询：
-  yield [--by day|week|fixture|operator|limits|backend] [--since 日期] [--until 日期]
-                  直通率（每个序列号第一次判定板卡的运行）和最终合格率
-                  （其最后一次），以及运行次数和各合格率所计的板卡数
+  yield           直通率（每个序列号第一次判定板卡的运行）和最终合格率
+                  （其最后一次），以及运行次数和各合格率所计的板卡数；
+                  --by day（默认）、week、fixture、operator、limits 或
+                  backend；--since、--until
   history 序列号  该板卡的全部运行，最新的在前：不合格的步骤及其说明、关键数值
-  pareto [--since 日期] [--until 日期]
-                  不合格的步骤和原因，最常见的在前
-  trend 数值名 [--by fixture] [--since 日期] [--until 日期]
-                  某个测量值每天的平均值、最小值和最大值
-  export --csv [--since 日期] [--until 日期]
-                  全部运行以 CSV 写到标准输出，供电子表格使用
-  ingest 文件|文件夹
-                  把 JSON 报告中的运行导入存储
+  pareto          不合格的步骤和原因，最常见的在前；--since、--until
+  trend 数值名    某个测量值每天的平均值、最小值和最大值；--by fixture；
+                  --since、--until
+  export --csv    全部运行以 CSV 写到标准输出，供电子表格使用；--since、--until
+  ingest 文件...  把 JSON 报告（文件，或存放报告的文件夹）中的运行导入存储
 
 选项：
   --db 存储        SQLite 文件，或 PostgreSQL 连接
