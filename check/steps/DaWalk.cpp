@@ -242,7 +242,7 @@ std::array<bool, 2> picksUpTheOtherChannel(const std::vector<WalkLevel>& levels,
     std::array<bool, 2> picks{false, false};
     const StepResult isolation = isolationStep(levels, limits, false);
     for (int holder = 0; holder < 2; ++holder)
-        for (const Measurement& m : isolation.figures)
+        for (const Measurement& m : isolation.measurements)
             if (m.name == format("channel%d_from_da%d_codes", holder + 1, 1 - holder) && !m.within())
                 picks[static_cast<size_t>(holder)] = true;
     return picks;
