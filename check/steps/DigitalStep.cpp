@@ -52,8 +52,8 @@ StepResult digitalStep(const std::vector<DigitalPattern>& wroteRead)
         constant = constant && r == wroteRead.front().read;
         mismatches += r != p ? 1 : 0;
     }
-    s.figures.push_back({"patterns", static_cast<double>(wroteRead.size())});
-    s.figures.push_back({"mismatches", static_cast<double>(mismatches), {}, 0.0});
+    s.measurements.push_back({"patterns", static_cast<double>(wroteRead.size())});
+    s.measurements.push_back({"mismatches", static_cast<double>(mismatches), {}, 0.0});
     if (constant) {
         // One cause, one line: nothing comes back from the output.
         s.outcome = Outcome::Fail;
