@@ -84,6 +84,7 @@ std::vector<FaultCase> faultCases()
     return {
         {"digital bit 3 stuck at 1", fault("stuck1=08"), {"digital"}, "digital", "bit 3 stuck at 1"},
         {"digital bit 7 stuck at 0", fault("stuck0=80"), {"digital"}, "digital", "bit 7 stuck at 0"},
+        {"digital bit 5 inverted", fault("invert=20"), {"digital"}, "digital", "bit 5 reads inverted"},
         {"no loopback plug", [](sim::SimConfig& c) { c.digitalLoopback = false; }, {"digital"}, "digital",
          "input reads 00 whatever is written: is the loopback plug fitted? — check the fixture, then test the card "
          "again", "", kBench},
