@@ -47,12 +47,15 @@ private:
     CardLock() = default;
 
     int cardNo_ = 0;
-    int fd_ = -1;
     int raiseFd_ = -1;
+    void* raiseEvent_ = nullptr;
+#ifdef _WIN32
+    void* mutex_ = nullptr;
+#else
+    int fd_ = -1;
     int raiseWriteFd_ = -1; // kept open so that the FIFO never reads as ended
     std::string raisePath_;
-    void* mutex_ = nullptr;
-    void* raiseEvent_ = nullptr;
+#endif
 };
 
 } // namespace kx

@@ -99,8 +99,7 @@ std::string checkUsage(Language language)
                       kUsageWidth);
     }
     for (const sim::SimOption& o : sim::simOptions())
-        u += wrapText(indented("--", o.name, o.valueName), text(o.help, language),
-                      kOptionIndent, kUsageWidth);
+        u += wrapText(indented("--", o.name, o.valueName), text(o.help, language), kOptionIndent, kUsageWidth);
     return u;
 }
 

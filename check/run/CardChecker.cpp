@@ -164,10 +164,11 @@ void CardChecker::walk(std::vector<StepResult>& steps)
         for (Step step : {Step::Da0, Step::Da1, Step::Isolation}) steps.push_back(notJudged(step));
         return;
     }
-    for (int da = 0; da < 2; ++da) {
-        steps.push_back(daStep(da, walked.levels, lim_));
-        for (const Measurement& f : steps.back().figures)
-            if (f.name == "ad_bits_never_changed" && f.value > 0) adFaulty_[static_cast<size_t>(da)] = true;
+    for (StepResult& da : daSteps(walked.levels, lim_)) {
+        steps.push_back(std::move(da));
+        for (const Measurement& f : steps.back().measurements)
+            if (f.name == "ad_bits_never_changed" && f.value > 0)
+                adFaulty_[steps.back().step == Step::Da0 ? 0 : 1] = true;
     }
     // Isolation is judged once the acquisition has shown what channels 3 and 4 carry.
     levels_ = walked.levels;

@@ -1,5 +1,6 @@
 #include "check/steps/AcquisitionStep.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -34,12 +35,33 @@ std::vector<std::string> streamFaults(const AcquisitionRun& run, const CheckLimi
                                 "driver lost blocks without saying so",
                                 static_cast<long long>(clock.missing), static_cast<long long>(due), run.seconds,
                                 static_cast<long long>(seen)));
+    if (const int64_t dropped = blocksDroppedSilently(run); clock.missing == 0 && dropped > 0)
+        faults.push_back(format("%lld fewer blocks than the scan clock allows: by %.2f s the count fell %lld block "
+                                "period%s behind the scan clock and stayed there, %lld counted: the driver lost blocks "
+                                "without saying so",
+                                static_cast<long long>(dropped), run.seconds, static_cast<long long>(dropped),
+                                dropped == 1 ? "" : "s", static_cast<long long>(seen)));
     if (clock.extra > 0)
         faults.push_back(format("%lld more blocks than the scan clock allows: %lld due by %.2f s, %lld counted: the "
                                 "driver counted blocks twice or ran ahead of the clock",
                                 static_cast<long long>(clock.extra), static_cast<long long>(due), run.seconds,
                                 static_cast<long long>(seen)));
     return faults;
+}
+
+int64_t blocksDroppedSilently(const AcquisitionRun& run)
+{
+    const std::vector<std::pair<double, double>>& points = run.arrivals.points();
+    if (points.size() < 3) return 0;
+    const double period = 1.0 / expectedBlockRate();
+    const auto lateness = [&](const std::pair<double, double>& p) {
+        return (p.second - run.stream.startSeconds) - p.first * period;
+    };
+    double least = lateness(points.front());
+    for (const auto& p : points) least = std::min(least, lateness(p));
+    double lastLeast = lateness(points.back());
+    for (size_t i = points.size() - 3; i < points.size(); ++i) lastLeast = std::min(lastLeast, lateness(points[i]));
+    return static_cast<int64_t>(std::floor((lastLeast - least) / period + 1e-9));
 }
 
 std::vector<BlockFault> blocksLostByClock(const AcquisitionRun& run, const CheckLimits& lim)
@@ -164,8 +186,8 @@ StepResult acquisitionStep(const AcquisitionRun& run, const std::vector<std::str
         a.summary = format("%ld blocks in %.3f s: too few arrivals to measure the block rate", received, run.seconds);
     } else {
         const double ratio = *rate / expectedRate;
-        a.figures.push_back({"blocks_per_second", *rate});
-        a.figures.push_back({"rate_ratio", ratio, 1 - tolPct / 100, 1 + tolPct / 100});
+        a.measurements.push_back({"blocks_per_second", *rate});
+        a.measurements.push_back({"rate_ratio", ratio, 1 - tolPct / 100, 1 + tolPct / 100});
         a.summary = format("%ld blocks in %.3f s: %.4f blocks/s, expected %.4f (%.4fx, tolerance +/-%.3f %%), %ld lost",
                            received, run.seconds, *rate, expectedRate, ratio, tolPct, lost);
         if (std::fabs(ratio - 1) * 100 > tolPct)
@@ -179,12 +201,14 @@ StepResult acquisitionStep(const AcquisitionRun& run, const std::vector<std::str
     // The run record: what the scan clock owed against what came, and the
     // worst wait, so that a gap shows even where the rate came out right.
     const RunRecord& record = run.record;
-    a.figures.push_back({"expected_blocks", static_cast<double>(record.expected())});
-    a.figures.push_back({"blocks", static_cast<double>(record.received())});
-    a.figures.push_back({"lost", static_cast<double>(record.totalLost()), {}, 0.0});
-    a.figures.push_back({"largest_waiting_blocks", static_cast<double>(record.largestWaiting()), {}, double(kBufs)});
-    a.figures.push_back({"longest_interval_seconds", record.longestInterval()});
-    a.figures.push_back({"stream_faults", static_cast<double>(earlierFaults.size() + run.stream.faults.size()), {}, 0.0});
+    a.measurements.push_back({"expected_blocks", static_cast<double>(record.expected())});
+    a.measurements.push_back({"blocks", static_cast<double>(record.received())});
+    a.measurements.push_back({"lost", static_cast<double>(record.totalLost()), {}, 0.0});
+    a.measurements.push_back(
+        {"largest_waiting_blocks", static_cast<double>(record.largestWaiting()), {}, double(kBufs)});
+    a.measurements.push_back({"longest_interval_seconds", record.longestInterval()});
+    a.measurements.push_back(
+        {"stream_faults", static_cast<double>(earlierFaults.size() + run.stream.faults.size()), {}, 0.0});
     a.summary += format("; run record: %lld expected, %lld received, %lld lost, at most %d waiting, longest interval %.3f s",
                         static_cast<long long>(record.expected()), static_cast<long long>(record.received()),
                         static_cast<long long>(record.totalLost()), record.largestWaiting(), record.longestInterval());

@@ -60,11 +60,9 @@ std::string notTheCounter(const CounterRun& run, const Shape& s, const CheckLimi
     if (s.loVolts < lim.counterLowMinVolts || s.loVolts > lim.counterLowMaxVolts || s.hiVolts < lim.counterHighMinVolts)
         return format("channel %d: levels %.3f V / %.3f V, where TTL is low %.3f..%.3f V and high above %.3f V", ch,
                       s.loVolts, s.hiVolts, lim.counterLowMinVolts, lim.counterLowMaxVolts, lim.counterHighMinVolts);
+    // A square wave of TTL levels at any frequency the scans resolve is a
+    // counter's: at a frequency not set, its clock or divisor is off, not the wiring.
     if (s.w.periods < 2) return format("channel %d: fewer than three rising edges", ch);
-    const double expected = run.clockHz / run.divisor;
-    const double other = run.clockHz / run.otherDivisor;
-    if (std::fabs(s.hz - expected) / expected > kMaxFrequencyOff && std::fabs(s.hz - other) / other > kMaxFrequencyOff)
-        return format("channel %d: %.4f Hz, where counter %d was set to %.4f Hz", ch, s.hz, run.counter, expected);
     return {};
 }
 
@@ -94,8 +92,8 @@ StepResult counterStep(const CounterRun& run, const std::vector<int>& samples, c
     StepResult s{counter == 1 ? Step::Counter1 : Step::Counter2, Outcome::Fail};
     const double expected = run.clockHz / run.divisor;
     const double otherHz = run.clockHz / run.otherDivisor;
-    s.figures.push_back({"divisor", static_cast<double>(run.divisor)});
-    s.figures.push_back({"expected_hz", expected});
+    s.measurements.push_back({"divisor", static_cast<double>(run.divisor)});
+    s.measurements.push_back({"expected_hz", expected});
     const Shape shape = shapeOf(run, samples);
     const SquareWave& w = shape.w;
     CounterTrace& trace = s.series.counterTrace.emplace();
@@ -141,17 +139,17 @@ StepResult counterStep(const CounterRun& run, const std::vector<int>& samples, c
     trace.lowScans = w.lowScans;
     trace.lowVolts = loVolts;
     trace.highVolts = hiVolts;
-    s.figures.push_back({"hz_by_pc_clock", byPc});
-    s.figures.push_back({"hz_by_scan_clock", byScan});
-    s.figures.push_back({"error_pct", error * 100, -limitPct, limitPct});
-    s.figures.push_back({"uncertainty_pct", widening});
-    s.figures.push_back({"resolution_pct", resolution * 100});
-    s.figures.push_back({"high_scans", w.highScans, highExpected - lim.counterDutyTolScans,
+    s.measurements.push_back({"hz_by_pc_clock", byPc});
+    s.measurements.push_back({"hz_by_scan_clock", byScan});
+    s.measurements.push_back({"error_pct", error * 100, -limitPct, limitPct});
+    s.measurements.push_back({"uncertainty_pct", widening});
+    s.measurements.push_back({"resolution_pct", resolution * 100});
+    s.measurements.push_back({"high_scans", w.highScans, highExpected - lim.counterDutyTolScans,
                          highExpected + lim.counterDutyTolScans});
-    s.figures.push_back({"low_scans", w.lowScans, lowExpected - lim.counterDutyTolScans,
+    s.measurements.push_back({"low_scans", w.lowScans, lowExpected - lim.counterDutyTolScans,
                          lowExpected + lim.counterDutyTolScans});
-    s.figures.push_back({"low_volts", loVolts, lim.counterLowMinVolts, lim.counterLowMaxVolts});
-    s.figures.push_back({"high_volts", hiVolts, lim.counterHighMinVolts, {}});
+    s.measurements.push_back({"low_volts", loVolts, lim.counterLowMinVolts, lim.counterLowMaxVolts});
+    s.measurements.push_back({"high_volts", hiVolts, lim.counterHighMinVolts, {}});
     const std::string limitText =
         widening > 0 ? format("limit %.3f %% + %.3f %% measurement uncertainty", lim.counterFreqTolPct, widening)
                      : format("limit %.3f %%", lim.counterFreqTolPct);
@@ -162,6 +160,17 @@ StepResult counterStep(const CounterRun& run, const std::vector<int>& samples, c
                        useScanClock ? byPc : byScan, useScanClock ? "PC clock" : "scan clock", expected, error * 100,
                        limitText.c_str(), resolution * 100, w.highScans, w.lowScans, highExpected, lowExpected, loVolts,
                        hiVolts);
+    // Far off the frequency set, and off the other counter's (channels swapped,
+    // below): no unsteadiness of the PC's clock explains it.
+    const double ratio = measured / expected;
+    if (std::fabs(ratio - 1) > kMaxFrequencyOff && std::fabs(measured - otherHz) / otherHz > kMaxFrequencyOff) {
+        const std::string times = std::fabs(ratio - 0.5) < 0.02 ? std::string("half")
+                                  : std::fabs(ratio - 2) < 0.04 ? std::string("double")
+                                                                : format("%.3f times", ratio);
+        s.details.push_back(format("counter %d runs at %.3f Hz, %s the %.4g Hz set: its clock or divisor", counter,
+                                   measured, times.c_str(), expected));
+        return s;
+    }
     if (widening > lim.counterUncertaintyMaxPct) {
         s.outcome = Outcome::NotJudged;
         s.details.push_back(format("the PC's clock was too unsteady to measure: %.3f %% measurement uncertainty, at "

@@ -41,6 +41,7 @@ struct SimFaults {
     // loopback input reads the pins. A bit in both masks is stuck at 0.
     uint8_t digitalStuckLow = 0x00;
     uint8_t digitalStuckHigh = 0x00;
+    uint8_t digitalInverted = 0x00; // output bits that reach the pins inverted
     // Per D/A channel (DA0, DA1): offset in codes of 10 V / 4096, and gain
     // error as a fraction (0.01 = 1 % too large), both about mid-scale.
     std::array<double, 2> daOffsetCodes{0.0, 0.0};
@@ -93,6 +94,15 @@ struct SimFaults {
     double noticeDelayMinMs = 0;
     double noticeDelayMaxMs = 0;
     double adResultDelayMs = 0;
+    // A/D channel humChannel (1..4; 0: none) picks up a sine of humCodes
+    // (peak, in codes) at humHz, as a channel near the mains does.
+    int humChannel = 0;
+    double humCodes = 0;
+    double humHz = 50;
+    // Counter counterRateOf (1 or 2; 0: none) counts at counterRateFactor
+    // times its input clock, as with a wrong oscillator or divider on it.
+    int counterRateOf = 0;
+    double counterRateFactor = 1;
 
     bool operator==(const SimFaults&) const = default;
 };
@@ -134,6 +144,7 @@ enum class FaultError { None, Unknown, OutOfRange };
 // unchanged) when the text is not one of the following (Unknown: no such
 // name or not NAME=VALUE; OutOfRange: a known name with a value it does not take):
 //   stuck0=HEX, stuck1=HEX        digital output bits stuck at 0 / 1 (a byte)
+//   invert=HEX                    digital output bits that reach the pins inverted
 //   da-offset=CH:CODES            D/A channel 0 or 1 off by CODES (decimal, signed)
 //   da-gain=CH:FRACTION           D/A channel 0 or 1 gain error, e.g. 0.02
 //   da-stuck0=CH:HEX, da-stuck1=CH:HEX  D/A channel 0 or 1 code bits (000..FFF) stuck at 0 / 1
@@ -152,6 +163,8 @@ enum class FaultError { None, Unknown, OutOfRange };
 //   max-scan-rate=R               StartIntr refuses more than R scans per second (R > 0)
 //   notice-delay=MIN:MAX          the driver notices each block MIN..MAX ms late (0 <= MIN <= MAX <= 1500)
 //   adresult-delay=MS             each ADResult takes MS ms (0..1500)
+//   hum=CH:CODES[:HZ]             A/D channel 1..4 picks up a sine of CODES peak (0..2048) at HZ (default 50, 1..500)
+//   counter-rate=N:FACTOR         counter 1 or 2 counts at FACTOR (0.01..100) times its input clock
 //   result-style=zero|one|count|random  what the acquisition driver returns on success (ResultStyle)
 //   locator-base=HEX              the locator reports base HEX (0000..FFFF) for every card it finds
 FaultError parseFault(std::string_view text, SimFaults* faults);

@@ -7,27 +7,37 @@ namespace kx::sim {
 namespace {
 
 constexpr SimOption kOptions[] = {
-    {"sim-card", "N=HEX", KX_TEXT("Simulated card N at hexadecimal base HEX; repeat for more cards (default 1=E000)."),
+    {"sim-card", "N=HEX",
+     KX_TEXT("Simulated card N at hexadecimal base HEX; repeat for more cards (default 1=E000)."),
      true},
-    {"sim-no-loopback", nullptr, KX_TEXT("No plug from digital output to input; the input reads --sim-input.")},
-    {"sim-input", "HEX", KX_TEXT("Byte the digital input reads without the plug (default 00).")},
+    {"sim-no-loopback", nullptr,
+     KX_TEXT("No plug from digital output to input; the input reads --sim-input.")},
+    {"sim-input", "HEX",
+     KX_TEXT("Byte the digital input reads without the plug (default 00).")},
     {"sim-wiring", "LIST",
      KX_TEXT("A/D channels 1..4: four of da0, da1, counter1, counter2, sine, ground (default: kx4160-test "
              "da0,da1,sine,counter2; kx4160-check da0,da1,counter1,counter2).")},
-    {"sim-scan-rate", "R", KX_TEXT("Scans per second of the simulated A/D (default: as the driver is asked).")},
-    {"sim-noise", "CODES", KX_TEXT("A/D noise, standard deviation in codes (default 1).")},
-    {"sim-seed", "N", KX_TEXT("Seed of the A/D noise (default 1).")},
+    {"sim-scan-rate", "R",
+     KX_TEXT("Scans per second of the simulated A/D (default: as the driver is asked).")},
+    {"sim-noise", "CODES",
+     KX_TEXT("A/D noise, standard deviation in codes (default 1).")},
+    {"sim-seed", "N",
+     KX_TEXT("Seed of the A/D noise (default 1).")},
     {"sim-fault", "NAME=VALUE",
-     KX_TEXT("A fault of the card; repeat for more: stuck0=HEX, stuck1=HEX (digital output bits), da-offset=CH:CODES, "
+     KX_TEXT("A fault of the card; repeat for more: stuck0=HEX, stuck1=HEX, invert=HEX (digital output bits), da-offset=CH:CODES, "
              "da-gain=CH:FRACTION, da-stuck0=CH:HEX, da-stuck1=CH:HEX, da-short=CH:HEX (D/A 0 or 1; code bits 000..FFF), "
              "dead-ad=CH[:CODE], ad-stuck0=CH:HEX, ad-stuck1=CH:HEX (A/D 1..4), crosstalk=FROM:TO:SHARE (A/D 1..4, share 0..1), dead-counter=N (1 or 2), counter-volts=LO:HI, "
              "drop-every=N (the driver loses every Nth block), repeat-block=N, twice-block=N (every Nth block a copy of "
              "the one before, or handed over twice), empty-take=N, querybuf-error=N, overrun=N (the Nth ADResult writes "
              "nothing, the Nth QueryBuf returns -1 or finds the ring overrun), max-scan-rate=R (StartIntr refuses more), "
              "result-style=zero|one|count|random (what the driver's calls return on success: 0, 1, the samples copied, "
-             "any value), locator-base=HEX (the base the card locator reports)."),
+             "any value), locator-base=HEX (the base the card locator reports), notice-delay=MIN:MAX (the driver notices "
+             "each block MIN..MAX ms late), adresult-delay=MS (each ADResult takes MS ms), hum=CH:CODES[:HZ] (A/D channel "
+             "1..4 picks up a sine of CODES peak, 50 Hz by default), counter-rate=N:FACTOR (counter 1 or 2 counts at FACTOR "
+             "times its clock)."),
      true},
-    {"sim-test-pattern", nullptr, KX_TEXT("The A/D delivers a test pattern that encodes block, scan and channel.")},
+    {"sim-test-pattern", nullptr,
+     KX_TEXT("The A/D delivers a test pattern that encodes block, scan and channel.")},
 };
 
 bool fail(std::string* error, const std::string& text)

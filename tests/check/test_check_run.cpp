@@ -84,6 +84,7 @@ std::vector<FaultCase> faultCases()
     return {
         {"digital bit 3 stuck at 1", fault("stuck1=08"), {"digital"}, "digital", "bit 3 stuck at 1"},
         {"digital bit 7 stuck at 0", fault("stuck0=80"), {"digital"}, "digital", "bit 7 stuck at 0"},
+        {"digital bit 5 inverted", fault("invert=20"), {"digital"}, "digital", "bit 5 reads inverted"},
         {"no loopback plug", [](sim::SimConfig& c) { c.digitalLoopback = false; }, {"digital"}, "digital",
          "input reads 00 whatever is written: is the loopback plug fitted? — check the fixture, then test the card "
          "again", "", kBench},
@@ -117,12 +118,23 @@ std::vector<FaultCase> faultCases()
          "isolation", "channels 1 and 2 shorted? — check the fixture", "", kBench},
         {"channels 1 and 3 shorted", wiring("da0,da1,da0,counter2"), {"isolation", "counter1"}, "isolation",
          "channel 3 follows DA0: channels 1 and 3 shorted? — check the fixture", "", kBench},
-        {"channel 2 picks up 1 % of channel 1", fault("crosstalk=1:2:0.01"), {"da1"}, "isolation",
+        // One fault, one culprit: DA1's levels carry channel 1's pick-up, so they are not judged.
+        {"channel 2 picks up 1 % of channel 1", fault("crosstalk=1:2:0.01"), {}, "isolation",
          "while DA0 swings alone from 000 to FFF (limit 2.000 + ", " measurement uncertainty): crosstalk from channel 1?"},
         // Counter 1's square wave leaking into channel 1 while the counters run
         // is that channel's noise, not blocks out of order.
         {"channel 1 picks up 2 % of channel 3", fault("crosstalk=3:1:0.02"), {}, "noise", "channel 1 noise ",
          "codes rms"},
+        {"channel 2 picks up 5 % of channel 1", fault("crosstalk=1:2:0.05"), {}, "isolation",
+         "while DA0 swings alone from 000 to FFF (limit 2.000 + ", " measurement uncertainty): crosstalk from channel 1?"},
+        // Hum that the converter clips at the rails is noise, not a D/A short of its rails.
+        {"10 codes of 50 Hz hum on channel 2", fault("hum=2:10"), {}, "noise", "channel 2 noise ", "codes rms"},
+        {"10 codes of 60 Hz hum on channel 1", fault("hum=1:10:60"), {}, "noise", "channel 1 noise ", "codes rms"},
+        // A square wave of TTL levels at a frequency not set is the counter's, not the wiring's.
+        {"counter 2 at half its clock", fault("counter-rate=2:0.5"), {}, "counter2", "counter 2 runs at ",
+         " Hz, half the 20 Hz set: its clock or divisor"},
+        {"counter 1 at double its clock", fault("counter-rate=1:2"), {}, "counter1", "counter 1 runs at ",
+         " Hz, double the 25 Hz set: its clock or divisor"},
         {"channels 3 and 4 swapped", wiring("da0,da1,counter2,counter1"), {"counter1", "counter2"}, "counter1",
          "channel 3 shows counter 2's ", "Hz: channels 3 and 4 swapped? — check the fixture, then test the card again",
          kBench},
@@ -160,11 +172,11 @@ TEST(CheckRun, HealthyCardPassesEveryStepAtDefaultAndRaisedNoise)
         EXPECT_EQ(stepNames(run.report), kAllSteps);
         EXPECT_NE(textReport(run.report).find("verdict: PASS\n"), std::string::npos) << textReport(run.report);
         // The default duration at 1000 scans/s of 200-scan blocks, both counters on time.
-        EXPECT_NEAR(run.figure("acquisition", "blocks"), CheckSettings{}.durationSeconds * 5, 1.0);
-        EXPECT_NEAR(run.figure("acquisition", "rate_ratio"), 1.0, 0.001);
-        EXPECT_NEAR(run.figure("counter1", "hz_by_pc_clock"), 25.0, 0.01);
-        EXPECT_NEAR(run.figure("counter2", "hz_by_pc_clock"), 20.0, 0.01);
-        EXPECT_NEAR(run.figure("noise", "channel1_rms_codes"), noise, 0.1 * noise);
+        EXPECT_NEAR(run.measurement("acquisition", "blocks"), CheckSettings{}.durationSeconds * 5, 1.0);
+        EXPECT_NEAR(run.measurement("acquisition", "rate_ratio"), 1.0, 0.001);
+        EXPECT_NEAR(run.measurement("counter1", "hz_by_pc_clock"), 25.0, 0.01);
+        EXPECT_NEAR(run.measurement("counter2", "hz_by_pc_clock"), 20.0, 0.01);
+        EXPECT_NEAR(run.measurement("noise", "channel1_rms_codes"), noise, 0.1 * noise);
         EXPECT_NE(run.step("lookup")->summary.find("E000"), std::string::npos);
         for (const StepResult& s : run.report.steps) EXPECT_EQ(s.suspect, Suspect::Card) << s.name();
     }
@@ -283,7 +295,7 @@ TEST(CheckRun, BlockRateToleranceIsSymmetric)
         settings.limits.blockRateTolPct = 1.0;
         CheckRun run(config, settings);
         EXPECT_EQ(run.step("acquisition")->pass(), c.passes) << c.ratio << "\n" << textReport(run.report);
-        EXPECT_NEAR(run.figure("acquisition", "rate_ratio"), c.ratio, 0.001) << c.ratio;
+        EXPECT_NEAR(run.measurement("acquisition", "rate_ratio"), c.ratio, 0.001) << c.ratio;
         // The counters keep time by the PC's clock, whatever the scan clock does.
         EXPECT_TRUE(run.step("counter1")->pass()) << c.ratio << "\n" << textReport(run.report);
         EXPECT_TRUE(run.step("counter2")->pass()) << c.ratio;
@@ -300,8 +312,8 @@ TEST(CheckRun, CounterDivisorsStayWithin2To65535WhateverTheClock)
         CheckSettings settings;
         settings.counterClockHz = c.clockHz;
         CheckRun run(benchConfig(), settings);
-        EXPECT_EQ(run.figure("counter1", "divisor"), c.divisor1) << c.clockHz;
-        EXPECT_EQ(run.figure("counter2", "divisor"), c.divisor2) << c.clockHz;
+        EXPECT_EQ(run.measurement("counter1", "divisor"), c.divisor1) << c.clockHz;
+        EXPECT_EQ(run.measurement("counter2", "divisor"), c.divisor2) << c.clockHz;
     }
 }
 
@@ -484,11 +496,11 @@ TEST(CheckRun, AMissingLibraryOrFunctionStopsTheCheckAtTheCallThatFoundIt)
 
 TEST(CheckRun, TextAndFiguresAgreeOnTheBitSteps)
 {
-    // The bits the summary counts as stepping wrong are the figures outside their limits.
+    // The bits the summary counts as stepping wrong are the measurements outside their limits.
     for (const char* f : {"da-stuck0=0:002", "da-short=0:00C", "da-gain=0:0.02", ""}) {
         const CheckRun run(benchConfig(f));
         int outside = 0;
-        for (const Measurement& fig : run.step("da0")->figures)
+        for (const Measurement& fig : run.step("da0")->measurements)
             if (fig.name.rfind("bit", 0) == 0 && ((fig.min && fig.value < *fig.min) || (fig.max && fig.value > *fig.max)))
                 ++outside;
         EXPECT_NE(run.step("da0")->summary.find(std::to_string(outside) + " of 12 bits step wrong"), std::string::npos)
@@ -627,4 +639,27 @@ TEST(CheckRun, AStopRequestedDuringTheRunLeavesTheCardAsANormalEndAndJudgesNothi
         EXPECT_EQ(end.counter1Edges, normal.counter1Edges) << c.when;
         EXPECT_EQ(end.counter2Edges, normal.counter2Edges) << c.when;
     }
+}
+
+TEST(CheckRun, AChannelsPickUpIsIsolationsToNameAndTheDaItBlursIsNotJudged)
+{
+    const struct {
+        const char* fault;
+        const char* blurred; // the D/A step not judged
+        const char* sound;   // the other, judged and passing
+        const char* words;
+    } cases[] = {
+        {"crosstalk=1:2:0.05", "da1", "da0", "not judged: channel 2 picks up channel 1 (see isolation)"},
+        {"crosstalk=2:1:0.02", "da0", "da1", "not judged: channel 1 picks up channel 2 (see isolation)"},
+    };
+    for (const auto& c : cases) {
+        CheckRun run(benchConfig(c.fault));
+        EXPECT_EQ(run.step(c.blurred)->outcome, Outcome::NotJudged) << c.fault << "\n" << textReport(run.report);
+        EXPECT_EQ(run.step(c.blurred)->summary, c.words) << c.fault;
+        EXPECT_TRUE(run.step(c.sound)->pass()) << c.fault << "\n" << textReport(run.report);
+        EXPECT_EQ(run.failed(), std::set<std::string>{"isolation"}) << c.fault << "\n" << textReport(run.report);
+    }
+    // Pick-up within the isolation limit blurs no level beyond its own: the D/A is judged.
+    CheckRun slight(benchConfig("crosstalk=1:2:0.0002"));
+    EXPECT_EQ(slight.report.exitCode(), 0) << textReport(slight.report);
 }
