@@ -18,6 +18,7 @@
 #include "acquisition/SignalArea.h"
 #include "common/Volts.h"
 #include "ui/Controls.h"
+#include "ui/HelpMenu.h"
 #include "ui/ProgramFont.h"
 #include "ui/ProgramIcon.h"
 #include "ui/ScrollingArea.h"
@@ -76,6 +77,7 @@ FrmMultiBuf::FrmMultiBuf(DllDef& acq, AcquisitionState& state, QWidget* parent)
     setFont(programFont());
     setWindowIcon(programIcon());
     area_ = addScrollingArea(this);
+    addHelpMenu(this);
     area_->installEventFilter(this);
     createControls();
     signal_ = std::make_unique<SignalArea>(area_, kBaseWidth, kHeight);
@@ -122,14 +124,15 @@ void FrmMultiBuf::arrangeFor(const QScreen* screen)
     const int height = twipsToPixels(kHeight, dpiY);
     const QSize room = screen ? screen->availableGeometry().marginsRemoved(frameMarginsOf(this)).size()
                               : QSize(fullWidth, height);
-    historyBelow_ = historyGoesBelow(room);
+    historyBelow_ = historyGoesBelow(room - QSize(0, menuBarHeight(this)));
     if (historyBelow_) {
         area_->setFixedSize(twipsToPixels(kHistoryLeft, dpiX), twipsToPixels(kStackedHeight, dpiY));
     } else {
         area_->setMinimumSize(narrowest, height);
         area_->setMaximumSize(fullWidth, height);
     }
-    const QSize whole = wholeSize(this, area_->minimumSize(), room).expandedTo(area_->maximumSize());
+    const QSize whole = wholeSize(this, area_->minimumSize(), room)
+                            .expandedTo(area_->maximumSize() + QSize(0, menuBarHeight(this)));
     setMinimumSize(twipsToPixels(kMinimumWidth, dpiX), twipsToPixels(kMinimumHeight, dpiY));
     setMaximumSize(whole);
     resize(whole.boundedTo(room));

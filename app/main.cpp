@@ -11,6 +11,7 @@
 #include "app/AppOptions.h"
 #include "app/NoDisplay.h"
 #include "app/ParentConsole.h"
+#include "app/RaiseOnRequest.h"
 #include "app/StopSignalWatch.h"
 #include "common/ConsoleOutput.h"
 #include "console/TestKX4160.h"
@@ -87,6 +88,10 @@ int main(int argc, char* argv[])
         QApplication::closeAllWindows();
         QCoreApplication::exit(0);
     });
+    // On a maker's card, the one looked up last is this program's; a second
+    // program that finds it in use asks this one to come to the front.
+    auto* raise = new kx::RaiseOnRequest(&app);
+    options->backend.cardHeld = [raise](const kx::CardLock* held) { raise->watch(held); };
     options->backend.program = "kx4160-test";
     options->backend.version = KX_VERSION;
 
@@ -100,6 +105,7 @@ int main(int argc, char* argv[])
     kx::AcquisitionState acquisition; // program-wide, outlives both windows
     kx::TestKX4160 window(backend->driver(), acquisition);
     owner = &window;
+    raise->setWindow(&window);
     window.show();
     return app.exec();
 }

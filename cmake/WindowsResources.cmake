@@ -56,4 +56,6 @@ endfunction()
 
 kx_windows_resources(kx4160-test "KX4160 PCI data-acquisition card test program" "KX4160 PCI 数据采集卡测试程序")
 kx_windows_resources(kx4160-check "KX4160 card pass/fail check" "KX4160 板卡自动测试（通过/不通过）")
+kx_windows_resources(kx4160-results "Yield, history, Pareto and trends of the KX4160 results store"
+                     "KX4160 测试结果存储的合格率、历史、不合格原因排列和趋势")
 kx_windows_resources(kx4160-wincheck "Check of the KX4160 maker's libraries" "KX4160 厂家驱动程序库检查")

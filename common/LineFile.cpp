@@ -2,6 +2,7 @@
 
 #include "common/FileIdentity.h"
 #include "common/PlantedLinks.h"
+#include "common/StopSignals.h"
 #include "common/SystemError.h"
 #include "common/Utf8Path.h"
 
@@ -36,6 +37,13 @@ bool fail(std::string* error, const std::string& path, const std::string& what, 
 bool refuse(std::string* error, const std::string& path, FileKind kind)
 {
     if (error) *error = path + ": is " + fileKindText(kind) + ", not a file to write";
+    return false;
+}
+
+bool waitStopped(std::string* error, const std::string& path, bool* busy, const char* request)
+{
+    if (busy) *busy = true;
+    if (error) *error = path + ": the wait for its lock was ended by " + request;
     return false;
 }
 
@@ -119,8 +127,13 @@ void LineFile::close()
 bool LineFile::lock(bool wait, bool* busy, std::string* error)
 {
     if (busy) *busy = false;
+    // A request to end the program that comes while we wait ends the wait;
+    // one that came before (the run it ended is being logged) does not.
+    const bool stopBefore = stopSignalName() != nullptr;
 #ifdef _WIN32
     for (int waited = 0;; waited += kPollMs) {
+        if (const char* stop = stopSignalName(); waited > 0 && stop && !stopBefore)
+            return waitStopped(error, path_, busy, stop);
         OVERLAPPED at{};
         at.OffsetHigh = kLockOffsetHigh;
         if (LockFileEx(handle_, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) return true;
@@ -135,6 +148,7 @@ bool LineFile::lock(bool wait, bool* busy, std::string* error)
         if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
         if (errno != EWOULDBLOCK && errno != EINTR) return fail(error, path_, "cannot be locked");
         if (!wait || waited >= kLockPatienceSeconds * 1000) break;
+        if (const char* stop = stopSignalName(); stop && !stopBefore) return waitStopped(error, path_, busy, stop);
         const timespec pause{0, kPollMs * 1000000L};
         ::nanosleep(&pause, nullptr);
     }

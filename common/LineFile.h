@@ -33,7 +33,8 @@ public:
     // The exclusive advisory lock over the whole file, which other programs
     // of ours take before writing it. When another holder has it, waits for
     // it with `wait` (at most kLockPatienceSeconds: a holder that hangs is
-    // no reason to hang too), else fails at once; *busy is then set.
+    // no reason to hang too, nor is Ctrl+C or SIGTERM while it waits: see
+    // StopSignals), else fails at once; *busy is then set.
     // Released by close() or by the process's end, however it ends.
     bool lock(bool wait, bool* busy, std::string* error);
 

@@ -17,6 +17,7 @@
 #include "common/PortAddress.h"
 #include "console/DigitalBitsPanel.h"
 #include "ui/Controls.h"
+#include "ui/HelpMenu.h"
 #include "ui/ProgramFont.h"
 #include "ui/ProgramIcon.h"
 #include "ui/ScrollingArea.h"
@@ -60,6 +61,7 @@ void TestKX4160::createControls()
     setGeometry(twipsRect(this, kDesignLeft, kDesignTop, kBitsLeft + kBitsWidth + 120, 4692));
     // On a screen smaller than the window at its scale, what does not fit scrolls.
     area_ = addScrollingArea(this);
+    addHelpMenu(this);
     area_->setFixedSize(size());
     setMinimumSize(twipsRect(this, 0, 0, kMinimumWidth, kMinimumHeight).size());
     QWidget* area = area_;

@@ -1,5 +1,6 @@
 #include "driver/Backend.h"
 
+#include "driver/CardClaim.h"
 #include "driver/maker/MakerDriver.h"
 #include "driver/sim/SimDriver.h"
 #include "driver/trace/Trace.h"
@@ -14,15 +15,20 @@ class AssembledBackend final : public Backend {
 public:
     CardDriver driver() override
     {
-        if (tracing_) return tracing_->driver();
-        return sim_ ? sim_->driver() : maker_->driver();
+        CardDriver d = tracing_ ? tracing_->driver() : sim_ ? sim_->driver() : maker_->driver();
+        if (claiming_) return CardDriver{d.io, *claiming_, d.acq};
+        return d;
     }
+
+    bool claimCard(int cardNo, std::string* why) override { return !claiming_ || claiming_->claim(cardNo, why); }
 
     SteadyClock clock;
     std::unique_ptr<TraceLog> trace_;
     std::unique_ptr<sim::SimBackend> sim_;
     std::unique_ptr<maker::MakerBackend> maker_;
     std::unique_ptr<TracingDriver> tracing_;
+    // Above the trace, which holds what reached the libraries.
+    std::unique_ptr<ClaimingSlotScan> claiming_;
 };
 
 // A failure of a maker's library: an event line of the trace, when tracing,
@@ -64,6 +70,11 @@ std::unique_ptr<Backend> Backend::create(const BackendOptions& options, std::str
         return b->sim_->driver();
     }();
     if (b->trace_) b->tracing_ = std::make_unique<TracingDriver>(inner, *b->trace_);
+    if (options.kind == BackendKind::Maker) {
+        ClaimingSlotScan::Settings claim{options.program, options.language, options.notify, options.cardHeld};
+        CardDriver below = b->tracing_ ? b->tracing_->driver() : inner;
+        b->claiming_ = std::make_unique<ClaimingSlotScan>(below.slotScan, std::move(claim));
+    }
     return b;
 }
 

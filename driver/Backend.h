@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/CardLock.h"
 #include "common/Language.h"
 #include "driver/CardDriver.h"
 #include "driver/Clock.h"
@@ -51,7 +52,12 @@ struct BackendOptions {
     // A trace line that cannot be written after the start (a full disk, say).
     // May be empty; the trace then stops silently.
     std::function<void(const std::string& text)> traceFailed;
-    // Named in the trace's header line.
+    // A maker's card claimed for this program (a lookup of a card another
+    // program of ours drives finds nothing; `notify` says who drives it):
+    // the card held now, or nullptr, for a program that comes to the front
+    // when another one asks. May be empty.
+    std::function<void(const CardLock* held)> cardHeld;
+    // Named in the trace's header line, and to a program that finds the card in use.
     std::string program = "kx4160";
     std::string version = "?";
 };
@@ -60,6 +66,11 @@ class Backend {
 public:
     virtual ~Backend() = default;
     virtual CardDriver driver() = 0;
+
+    // Claims card `cardNo` for this program before it is looked up: false,
+    // with *why for the user, when another program of ours drives that card
+    // of the maker's. The simulated card is every program's own.
+    virtual bool claimCard(int cardNo, std::string* why) = 0;
 
     // nullptr, with *error set to a message for the user, when the backend
     // cannot be made (a trace file that cannot be opened, say).

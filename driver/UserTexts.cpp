@@ -44,6 +44,17 @@ constexpr std::array kTable = {
     Entry{UserText::FunctionMissing,
           {"The driver library %1 has no function %2; it does not work in this run.",
            "驱动程序库 %1 中没有函数 %2，本次运行中此函数不可用。"}},
+    Entry{UserText::CardInUse,
+          {"Card %1 is in use by another program (%2); it was asked to come to the front. This program does not "
+           "drive card %1 while the other one does.",
+           "板卡 %1 正由另一个程序使用（%2），已请它显示在前面；在它使用期间，本程序不驱动板卡 %1。"}},
+    Entry{UserText::CardInUseByWhom,
+          {"Card %1 is in use by another program; it was asked to come to the front. This program does not drive "
+           "card %1 while the other one does.",
+           "板卡 %1 正由另一个程序使用，已请它显示在前面；在它使用期间，本程序不驱动板卡 %1。"}},
+    Entry{UserText::CardLockFailed,
+          {"Cannot tell whether another program drives card %1 (%2); it is driven without that check.",
+           "无法确定是否有别的程序在使用板卡 %1（%2），本程序不经此检查而驱动它。"}},
 };
 
 } // namespace

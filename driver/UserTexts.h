@@ -19,6 +19,9 @@ enum class UserText {
     LoadError,        // %1 the system's reason
     HowToSimulate,    // the way to run without the card
     FunctionMissing,  // %1 the library's file, %2 the function
+    CardInUse,        // %1 the card number, %2 the program that drives it
+    CardInUseByWhom,  // %1 the card number: by a program that could not be named
+    CardLockFailed,   // %1 the card number, %2 the system's reason
 };
 
 // The sentence in the language, each %N replaced by the Nth argument. An

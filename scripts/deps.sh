@@ -43,8 +43,9 @@ KX_TEST_PACKAGES+=(python3-html5lib chromium poppler-utils)
 # and, with its libFuzzer runtime, the fuzz harnesses (scripts/fuzz).
 KX_CLANG_PACKAGES=(clang-14 libclang-rt-14-dev)
 # What scripts/hostile-files adds: strace's fault injection (kill -9 at a
-# chosen write, rename or link), and strict JSON and XML parsers.
-KX_HOSTILE_PACKAGES=(strace jq libxml2-utils)
+# chosen write, rename or link), strict JSON and XML parsers, and the sqlite3
+# shell that looks into a results store.
+KX_HOSTILE_PACKAGES=(strace jq libxml2-utils sqlite3)
 # What the Debian package adds: its man pages and icons, CPack's tools, its checks.
 KX_PACKAGE_PACKAGES=(help2man librsvg2-bin gzip dpkg-dev file fakeroot lintian desktop-file-utils appstream)
 

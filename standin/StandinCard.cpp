@@ -8,6 +8,7 @@
 
 #include "driver/Clock.h"
 #include "driver/sim/SimDriver.h"
+#include "driver/sim/SimOptions.h"
 
 namespace kx::standin {
 namespace {
@@ -26,6 +27,20 @@ sim::SimConfig configFromEnvironment()
                          "KX_STANDIN_WIRING=%s is not four of da0, da1, counter1, counter2, sine, ground; "
                          "the stand-ins keep their default wiring\n",
                          wiring);
+        }
+    }
+    // The cards the locator finds, as the simulated card's --sim-card words,
+    // comma-separated: KX_STANDIN_CARDS=1=E000,2=E100 (one bench PC with two
+    // cards, each tested by a program of its own).
+    if (const char* cards = std::getenv("KX_STANDIN_CARDS"); cards && *cards) {
+        std::string_view rest(cards);
+        while (!rest.empty()) {
+            const size_t comma = rest.find(',');
+            const std::string one(rest.substr(0, comma));
+            std::string error;
+            if (!sim::applySimOption("sim-card", one, config, &error))
+                std::fprintf(stderr, "KX_STANDIN_CARDS: %s; the stand-ins leave it out\n", error.c_str());
+            rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
         }
     }
     // The card's and the driver's faults, as the simulated card's --sim-fault

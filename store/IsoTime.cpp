@@ -88,7 +88,7 @@ std::optional<IsoMoment> parseIsoMoment(const std::string& s)
     int64_t uy = 0;
     int um = 0, ud = 0;
     civilFromDays(days, &uy, &um, &ud);
-    char utcText[32];
+    char utcText[64]; // room for any date the compiler cannot rule out
     std::snprintf(utcText, sizeof utcText, "%04lld-%02d-%02dT%02d:%02d:%02dZ", static_cast<long long>(uy), um, ud,
                   static_cast<int>(secondOfDay / 3600), static_cast<int>(secondOfDay / 60 % 60),
                   static_cast<int>(secondOfDay % 60));

@@ -46,10 +46,8 @@ std::string networkFileSystemOf(const std::string& path)
 
 #else
 
-std::string networkFileSystemOf(const std::string& path)
+std::string networkFileSystemNamed(unsigned long fsType)
 {
-    struct statfs fs{};
-    if (statfs(existingPart(path).c_str(), &fs) != 0) return {};
     // The kernel's magic numbers (linux/magic.h, and the file systems' own).
     struct Remote {
         unsigned long magic;
@@ -61,10 +59,17 @@ std::string networkFileSystemOf(const std::string& path)
         {0x00c36400, "Ceph"},    {0x564c, "NCP"},         {0x0bd00bd0, "Lustre"},   {0x01161970, "GFS2"},
         {0x7461636f, "OCFS2"},
     };
-    const auto type = static_cast<unsigned long>(fs.f_type) & 0xffffffffUL;
+    const unsigned long type = fsType & 0xffffffffUL;
     for (const Remote& r : kRemote)
         if (type == r.magic) return r.name;
     return {};
+}
+
+std::string networkFileSystemOf(const std::string& path)
+{
+    struct statfs fs{};
+    if (statfs(existingPart(path).c_str(), &fs) != 0) return {};
+    return networkFileSystemNamed(static_cast<unsigned long>(fs.f_type));
 }
 
 #endif

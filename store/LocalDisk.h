@@ -16,4 +16,9 @@ namespace kx::store {
 // drive), and any \\server\share path.
 std::string networkFileSystemOf(const std::string& path);
 
+#ifndef _WIN32
+// The network file system a statfs f_type names; empty for any other.
+std::string networkFileSystemNamed(unsigned long fsType);
+#endif
+
 } // namespace kx::store

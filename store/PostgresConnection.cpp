@@ -27,7 +27,10 @@ std::string numberedPlaces(const std::string& sql)
             quote = c;
             out += c;
         } else if (c == '?') {
-            out += "$" + std::to_string(++n);
+            // Appended piece by piece: GCC 12 at -O3 warns falsely
+            // (-Wrestrict) about operator+ of a literal and a string.
+            out += '$';
+            out += std::to_string(++n);
         } else {
             out += c;
         }
@@ -36,12 +39,22 @@ std::string numberedPlaces(const std::string& sql)
 }
 
 // libpq's message on one line: its lines joined, its end trimmed.
-std::string trimmed(std::string s)
+std::string trimmed(const std::string& s)
 {
-    while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
-    for (size_t at; (at = s.find("\n\t")) != std::string::npos;) s.replace(at, 2, " ");
-    for (size_t at; (at = s.find('\n')) != std::string::npos;) s.replace(at, 1, "; ");
-    return s;
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != '\n') {
+            out += s[i];
+        } else if (s.find_first_not_of("\n ", i) == std::string::npos) {
+            break; // the end
+        } else if (i + 1 < s.size() && s[i + 1] == '\t') {
+            out += ' '; // a continued line
+            ++i;
+        } else {
+            out += "; ";
+        }
+    }
+    return out;
 }
 
 std::string parameterText(const Value& v)
@@ -124,7 +137,8 @@ private:
     const std::string* prepare(const std::string& sql, std::string* error)
     {
         if (const auto found = prepared_.find(sql); found != prepared_.end()) return &found->second;
-        std::string name = "kx" + std::to_string(prepared_.size() + 1);
+        std::string name = "kx";
+        name += std::to_string(prepared_.size() + 1);
         if (!collect(PQprepare(db_, name.c_str(), numberedPlaces(sql).c_str(), 0, nullptr), nullptr, error))
             return nullptr;
         return &prepared_.emplace(sql, std::move(name)).first->second;

@@ -1,6 +1,8 @@
 #include "store/SqlStore.h"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -81,12 +83,23 @@ constexpr const char* kInsertRun =
     "end_offset_minutes, verdict, exit_code, error, not_tested, config_sha256, seconds, require_all, suspect) "
     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
     "ON CONFLICT (uuid) DO NOTHING RETURNING id";
-constexpr const char* kInsertLibrary = "INSERT INTO library (run_id, position, path, sha256) VALUES (?, ?, ?, ?)";
-constexpr const char* kInsertStep =
-    "INSERT INTO step (run_id, step_no, name, outcome, summary_format, summary_arguments, summary, details, suspect, "
-    "seconds) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
-constexpr const char* kInsertMeasurement =
-    "INSERT INTO measurement (run_id, step_no, position, key, value, unit, min, max) VALUES (?, ?, ?, ?, ?, ?, ?, ?)";
+// A run's rows of one table, inserted by the one statement below: in
+// SQLite a row at a time (a prepared statement costs no round trip), in
+// PostgreSQL many rows to a statement, each statement a round trip to the
+// server.
+struct RowsInsert {
+    const char* head; // up to VALUES
+    size_t columns;
+};
+constexpr RowsInsert kInsertLibrary{"INSERT INTO library (run_id, position, path, sha256) VALUES ", 4};
+constexpr RowsInsert kInsertStep{"INSERT INTO step (run_id, step_no, name, outcome, summary_format, "
+                                 "summary_arguments, summary, details, suspect, seconds) VALUES ",
+                                 10};
+constexpr RowsInsert kInsertMeasurement{
+    "INSERT INTO measurement (run_id, step_no, position, key, value, unit, min, max) VALUES ", 8};
+// The most rows one PostgreSQL statement takes here (its parameters stay
+// far below the protocol's 65535).
+constexpr size_t kRowsPerStatement = 200;
 constexpr const char* kInsertAcquisition =
     "INSERT INTO acquisition (run_id, expected_blocks, received_blocks, lost_blocks, most_waiting_blocks, "
     "longest_interval_seconds) VALUES (?, ?, ?, ?, ?, ?)";
@@ -316,34 +329,30 @@ private:
         if (!*added) return true; // the store holds this run already
         const Value id = rows[0][0];
 
-        for (size_t i = 0; i < run.libraries.size(); ++i) {
-            const Value library[] = {id, static_cast<int64_t>(i), run.libraries[i].path,
-                                     textOrNull(run.libraries[i].sha256)};
-            if (!db_->run(kInsertLibrary, library, nullptr, error)) return false;
-        }
+        std::vector<Value> libraries;
+        for (size_t i = 0; i < run.libraries.size(); ++i)
+            libraries.insert(libraries.end(), {id, static_cast<int64_t>(i), run.libraries[i].path,
+                                               textOrNull(run.libraries[i].sha256)});
+        std::vector<Value> steps;
+        std::vector<Value> measurements;
         for (size_t n = 0; n < run.steps.size(); ++n) {
             const StoredStep& s = run.steps[n];
             Json arguments = Json::object();
             for (const auto& [name, value] : s.summaryArguments) arguments[name] = value;
-            const Value step[] = {id,
-                                  static_cast<int64_t>(n),
-                                  s.name,
-                                  s.outcome,
-                                  s.summaryFormat,
-                                  arguments.dump(-1, ' ', false, Json::error_handler_t::replace),
-                                  s.summary,
-                                  Json(s.details).dump(-1, ' ', false, Json::error_handler_t::replace),
-                                  textOrNull(s.suspect),
-                                  s.seconds};
-            if (!db_->run(kInsertStep, step, nullptr, error)) return false;
+            steps.insert(steps.end(), {id, static_cast<int64_t>(n), s.name, s.outcome, s.summaryFormat,
+                                       arguments.dump(-1, ' ', false, Json::error_handler_t::replace), s.summary,
+                                       Json(s.details).dump(-1, ' ', false, Json::error_handler_t::replace),
+                                       textOrNull(s.suspect), s.seconds});
             for (size_t p = 0; p < s.measurements.size(); ++p) {
                 const StoredMeasurement& m = s.measurements[p];
-                const Value measurement[] = {id,     static_cast<int64_t>(n), static_cast<int64_t>(p),
-                                             m.key,  number(m.value),         m.unit,
-                                             optionalNumber(m.min), optionalNumber(m.max)};
-                if (!db_->run(kInsertMeasurement, measurement, nullptr, error)) return false;
+                measurements.insert(measurements.end(),
+                                    {id, static_cast<int64_t>(n), static_cast<int64_t>(p), m.key, number(m.value),
+                                     m.unit, optionalNumber(m.min), optionalNumber(m.max)});
             }
         }
+        if (!insertRows(kInsertLibrary, libraries, error) || !insertRows(kInsertStep, steps, error) ||
+            !insertRows(kInsertMeasurement, measurements, error))
+            return false;
         if (run.acquisition) {
             const StoredAcquisition& a = *run.acquisition;
             const Value acquisition[] = {id, a.expectedBlocks, a.receivedBlocks, a.lostBlocks, a.mostWaitingBlocks,
@@ -357,7 +366,38 @@ private:
         return true;
     }
 
+    // values: whole rows of the insert's columns, one after the other.
+    bool insertRows(const RowsInsert& insert, const std::vector<Value>& values, std::string* error)
+    {
+        const size_t rows = values.size() / insert.columns;
+        const size_t perStatement = db_->engine() == Engine::Sqlite ? 1 : kRowsPerStatement;
+        for (size_t first = 0; first < rows; first += perStatement) {
+            const size_t n = std::min(perStatement, rows - first);
+            const std::span<const Value> part(values.data() + first * insert.columns, n * insert.columns);
+            if (!db_->run(rowsStatement(insert, n), part, nullptr, error)) return false;
+        }
+        return true;
+    }
+
+    // The insert's statement for n rows, made once for each n.
+    const std::string& rowsStatement(const RowsInsert& insert, size_t n)
+    {
+        std::string& sql = statements_[{insert.head, n}];
+        if (sql.empty()) {
+            std::string row = "(";
+            for (size_t c = 0; c < insert.columns; ++c) row += c ? ", ?" : "?";
+            row += ")";
+            sql = insert.head;
+            for (size_t r = 0; r < n; ++r) {
+                if (r) sql += ", ";
+                sql += row;
+            }
+        }
+        return sql;
+    }
+
     std::unique_ptr<Connection> db_;
+    std::map<std::pair<const char*, size_t>, std::string> statements_;
     std::string where_;
     int version_ = 0;
 };

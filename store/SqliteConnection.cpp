@@ -6,6 +6,7 @@
 #include <map>
 #include <system_error>
 
+#include "common/SystemError.h"
 #include "common/Utf8Path.h"
 
 #include "store/LocalDisk.h"
@@ -140,6 +141,11 @@ private:
             why = "the disk is full (" + why + ")";
         else if ((code & 0xff) == SQLITE_READONLY)
             why = "the file cannot be written (" + why + ")";
+        else if ((code & 0xff) == SQLITE_IOERR || (code & 0xff) == SQLITE_CANTOPEN) {
+            // SQLite's own words name no cause: the system's do.
+            if (const int system = sqlite3_system_errno(db_); system != 0)
+                why += ": " + systemErrorText(static_cast<unsigned long>(system));
+        }
         if (error) *error = path_ + ": " + why;
         return false;
     }

@@ -1,5 +1,6 @@
 #include "ui/ScrollingArea.h"
 
+#include <QLayout>
 #include <QScrollArea>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -22,12 +23,19 @@ QWidget* addScrollingArea(QWidget* window)
     return area;
 }
 
+int menuBarHeight(const QWidget* window)
+{
+    const QLayout* layout = window->layout();
+    return layout && layout->menuBar() ? layout->menuBar()->sizeHint().height() : 0;
+}
+
 QSize wholeSize(const QWidget* window, const QSize& areaSize, const QSize& room)
 {
-    QSize whole = areaSize;
     const int bar = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, window);
+    const int menu = menuBarHeight(window);
+    QSize whole(areaSize.width(), areaSize.height() + menu);
     if (room.width() < areaSize.width()) whole.rheight() += bar;
-    if (room.height() < areaSize.height()) whole.rwidth() += bar;
+    if (room.height() - menu < areaSize.height()) whole.rwidth() += bar;
     return whole;
 }
 

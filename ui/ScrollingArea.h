@@ -15,9 +15,12 @@ namespace kx {
 // each control into view.
 QWidget* addScrollingArea(QWidget* window);
 
+// The height of the menu bar above the area, 0 where there is none.
+int menuBarHeight(const QWidget* window);
+
 // The largest client size of `window` for an area of `areaSize` given `room`
-// on the screen: the area's own, and where it does not fit one way, the
-// scroll bar that this takes added the other way.
+// on the screen: the area's own with the menu bar above it, and where it does
+// not fit one way, the scroll bar that this takes added the other way.
 QSize wholeSize(const QWidget* window, const QSize& areaSize, const QSize& room);
 
 } // namespace kx

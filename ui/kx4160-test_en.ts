@@ -79,6 +79,57 @@
     </message>
 </context>
 <context>
+    <name>kx::HelpMenu</name>
+    <message>
+        <source>帮助(&amp;H)</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>关于 KX4160测试程序(&amp;A)…</source>
+        <translation>&amp;About KX4160 Test…</translation>
+    </message>
+    <message>
+        <source>关于 KX4160测试程序</source>
+        <translation>About KX4160 Test</translation>
+    </message>
+    <message>
+        <source>KX4160测试程序 %1</source>
+        <translation>KX4160 Test %1</translation>
+    </message>
+    <message>
+        <source>KX4160 PCI 数据采集卡的测试程序：kx4160-test（两个窗口）与 kx4160-check（命令行的板卡检查）。
+
+许可证：MIT（见 LICENSE）；所用的 Qt 依 LGPL 以其共享库使用。
+
+%1</source>
+        <translation>A test program for the KX4160 PCI data-acquisition card: kx4160-test (two windows) and kx4160-check (the card check on the command line).
+
+Licence: MIT (see LICENSE); it uses Qt under the LGPL through Qt&apos;s shared libraries.
+
+%1</translation>
+    </message>
+    <message>
+        <source>说明书 README.txt 应在程序所在的文件夹中，但没有找到。</source>
+        <translation>The manual, README.txt, belongs in the program&apos;s folder but is not there.</translation>
+    </message>
+    <message>
+        <source>说明书：%1</source>
+        <translation>Manual: %1</translation>
+    </message>
+    <message>
+        <source>说明书：man kx4160-test、man kx4160-check（README 没有找到）。</source>
+        <translation>Manual: man kx4160-test, man kx4160-check (the README was not found).</translation>
+    </message>
+    <message>
+        <source>说明书：%1；另见 man kx4160-test、man kx4160-check。</source>
+        <translation>Manual: %1; see also man kx4160-test, man kx4160-check.</translation>
+    </message>
+    <message>
+        <source>打开说明书</source>
+        <translation>Open the Manual</translation>
+    </message>
+</context>
+<context>
     <name>kx::HistoryPlot</name>
     <message>
         <source>时间 (s)</source>

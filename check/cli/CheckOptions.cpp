@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <string_view>
 
+#include "check/cli/CheckOptionTable.h"
 #include "check/cli/CheckUsage.h"
 #include "common/CommandLine.h"
 #include "common/ConsoleOutput.h"
-#include "common/OptionValue.h"
 #include "driver/BackendCommandLine.h"
 #include "driver/sim/SimOptions.h"
 
@@ -55,14 +55,13 @@ std::optional<CheckOptions> parseCheckOptions(const std::vector<std::string>& ar
             *out = *use->value;
             return true;
         };
-        auto numberOption = [&](double lo, double hi, double* target) -> bool {
-            std::string v;
-            if (!value(&v)) return false;
-            const auto n = optionNumber(v);
-            if (!n || *n < lo || *n > hi) return false;
-            *target = *n;
-            return true;
+        // A number within the option's range, or its refusal.
+        auto number = [&](double* target) -> bool {
+            const std::optional<double> n = use->value ? optionValueInRange(*checkOption(name), *use->value) : std::nullopt;
+            if (n) *target = *n;
+            return n.has_value();
         };
+        auto refusal = [&] { return usageError(exitCode, optionRefusal(*checkOption(name))); };
         std::string v;
         if (name == "help") {
             writeText(stdout, checkUsage(helpLanguage(args)));
@@ -77,10 +76,9 @@ std::optional<CheckOptions> parseCheckOptions(const std::vector<std::string>& ar
             std::string error;
             if (!applyBackendOption(name, v, o.backend, &error)) return usageError(exitCode, error);
         } else if (name == "card-no") {
-            const auto card = value(&v) ? optionInteger<int>(v) : std::nullopt;
-            if (!card || *card < -32768 || *card > 32767)
-                return usageError(exitCode, "--card-no takes one whole number -32768..32767");
-            o.settings.cardNo = static_cast<int16_t>(*card);
+            double card = 0;
+            if (!number(&card)) return refusal();
+            o.settings.cardNo = static_cast<int16_t>(card);
         } else if (name == "json") {
             o.json = true;
         } else if (name == "verbose") {
@@ -94,20 +92,17 @@ std::optional<CheckOptions> parseCheckOptions(const std::vector<std::string>& ar
         } else if (name == "skip-counter") {
             o.settings.counter = false;
         } else if (name == "counter-clock") {
-            // Above 10 MHz even a divisor of 65535 gives more than 1000 scans/s can follow.
-            if (!numberOption(1000, kMaxCounterClockHz, &o.settings.counterClockHz))
-                return usageError(exitCode, "--counter-clock takes 1000..10000000 Hz");
+            if (!number(&o.settings.counterClockHz)) return refusal();
         } else if (name == "duration") {
-            if (!numberOption(kMinDurationSeconds, 86400, &o.settings.durationSeconds))
-                return usageError(exitCode, "--duration takes 2..86400 seconds: the block rate's fit needs at least 2 s");
+            if (!number(&o.settings.durationSeconds)) return refusal();
         } else if (name == "limits") {
-            if (!value(&v) || v.empty()) return usageError(exitCode, "--limits takes a file name");
+            if (!value(&v) || v.empty()) return refusal();
             std::string error;
             std::optional<LimitSet> read = readLimitsFile(v, checkLimitsSchema(), &error);
             if (!read) return usageError(exitCode, "limits file " + error);
             o.limits = std::move(*read);
         } else if (name == "serial" || name == "operator" || name == "fixture") {
-            if (!value(&v)) return usageError(exitCode, "--" + name + " takes a text");
+            if (!value(&v)) return refusal();
             if (const std::string why = printableTextError(v, kIdentityMaxLength); !why.empty())
                 return usageError(exitCode, "--" + name + " takes printable text of at most " +
                                                 std::to_string(kIdentityMaxLength) + " characters: the text " + why);
@@ -117,10 +112,9 @@ std::optional<CheckOptions> parseCheckOptions(const std::vector<std::string>& ar
                                 : name == "junit"   ? o.junitFile
                                 : name == "html"    ? o.htmlFile
                                                     : o.logFile;
-            if (!value(&file) || file.empty()) return usageError(exitCode, "--" + name + " takes a file name");
+            if (!value(&file) || file.empty()) return refusal();
         } else if (name == "db") {
-            if (!value(&o.db) || o.db.empty())
-                return usageError(exitCode, "--db takes a SQLite file or a PostgreSQL connection (postgresql://... or service=NAME)");
+            if (!value(&o.db) || o.db.empty()) return refusal();
         } else if (name.rfind("sim-", 0) == 0) {
             if (sim::simOption(name)->valueName && !value(&v)) return usageError(exitCode, "--" + name + " takes a value");
             std::string error;

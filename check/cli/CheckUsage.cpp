@@ -3,18 +3,13 @@
 #include <string_view>
 
 #include "check/base/TextWrap.h"
+#include "check/cli/CheckOptionTable.h"
+#include "common/Text.h"
 #include "driver/BackendCommandLine.h"
 #include "driver/sim/SimOptions.h"
 
 namespace kx::check {
 namespace {
-
-struct Text {
-    const char* english;
-    const char* chinese;
-};
-
-const char* in(Language language, const Text& t) { return language == Language::English ? t.english : t.chinese; }
 
 constexpr Text kHead[] = {
     {"Usage: kx4160-check [options]", "用法：kx4160-check [选项]"},
@@ -22,13 +17,14 @@ constexpr Text kHead[] = {
      "在下述测试台接线上对一块 KX4160 板卡做自动的合格/不合格测试。各步骤依次为："},
 };
 
-struct Step {
+// A step as the help tells it.
+struct StepHelp {
     const char* name;
     Text what;
     Text wiring; // empty when the step needs none
 };
 
-constexpr Step kSteps[] = {
+constexpr StepHelp kStepHelp[] = {
     {"lookup", {"the card number is found; prints the base address", "按板卡号找到板卡，打印其基地址"}, {"", ""}},
     {"digital",
      {"walking ones and zeros, 00, FF, 55, AA through the digital port", "数字口的走 1、走 0 以及 00、FF、55、AA 图样"},
@@ -74,58 +70,6 @@ constexpr Text kAfterSteps[] = {
      "（--sim-card 和 --sim-fault 除外）；开关选项不带值。"},
 };
 
-constexpr CheckOption kOptions[] = {
-    {nullptr, nullptr, "Options:", "选项："},
-    {"card", nullptr, "backend: the simulated card or the maker's libraries (default %BACKEND%)",
-     "后端：模拟板卡或厂家的库（默认 %BACKEND%）"},
-    {"maker-lib-dir", nullptr, "folder of the maker's libraries, where the platform needs one",
-     "厂家库所在的文件夹（平台需要时）"},
-    {"card-no", "N", "card number to test, a whole number (default 1)", "要测试的板卡号，整数（默认 1）"},
-    {"trace", nullptr, "append one line per driver call to FILE", "每次驱动程序调用向 FILE 追加一行"},
-    {"json", nullptr, "print the result as JSON", "以 JSON 打印结果"},
-    {"language", nullptr, "language of this help and of the driver's messages (default zh_CN, Simplified Chinese)",
-     "本帮助和驱动程序消息的语言（默认 zh_CN，简体中文）"},
-    {"verbose", nullptr, "progress, and the time of each part of the run", "显示进度及运行各部分所用的时间"},
-    {"require-all", nullptr, "a step not run fails the check (for a production line)",
-     "有步骤未运行即判为不合格（用于生产线）"},
-    {"skip-digital", nullptr, "no loopback plug on the digital port", "数字口没有接回环插头"},
-    {"skip-analog", nullptr, "the D/A outputs are not wired to channels 1 and 2", "D/A 输出没有接到通道 1 和 2"},
-    {"skip-counter", nullptr, "the counters are not wired to channels 3 and 4", "计数器没有接到通道 3 和 4"},
-    {"counter-clock", "HZ", "the counters' input clock, 1000..10000000 (default 1000000)",
-     "计数器的输入时钟，1000..10000000（默认 1000000）"},
-    {"duration", "S", "seconds of the acquisition step (default 3, at least 2)", "采集步骤的秒数（默认 3，至少 2）"},
-    {"limits", "FILE",
-     "every tolerance from FILE (key = value lines; the documented default, kx4160-check-limits.conf, is installed "
-     "with the program)",
-     "从 FILE 读取所有容限（key = value 行；附有说明的默认文件 kx4160-check-limits.conf 随程序安装）"},
-    {nullptr, nullptr, "Production bench (each report names the board, the bench and the limits):",
-     "生产测试台（每份报告都写明板卡、测试台和限值）："},
-    {"serial", "TEXT", "the board's serial number", "板卡的序列号"},
-    {"operator", "TEXT", "who runs the check", "执行检查的人"},
-    {"fixture", "TEXT", "the test fixture or bench (each of the three a printable text of at most 64 characters)",
-     "测试夹具或测试台（这三项均为可打印文本，至多 64 个字符）"},
-    {"json-file", "FILE", "write the JSON report to FILE, whole or not at all", "把 JSON 报告写入 FILE，要么完整，要么不写"},
-    {"junit", "FILE", "write a JUnit XML report to FILE, whole or not at all",
-     "把 JUnit XML 报告写入 FILE，要么完整，要么不写"},
-    {"html", "FILE",
-     "write a self-contained HTML page of the run to FILE, with a figure of each measured step, in the language of "
-     "--language, whole or not at all",
-     "把本次运行的独立 HTML 页面写入 FILE，每个测量步骤附一幅图，语言随 --language，要么完整，要么不写"},
-    {"log", "FILE", "append one CSV line per run to FILE (made with a header if new)",
-     "每次运行向 FILE 追加一行 CSV（新文件先写表头）"},
-    {"db", "STORE",
-     "write every run whole to the results store STORE: a SQLite file on this computer's own disk, or the line's "
-     "PostgreSQL (postgresql://HOST/DB or service=NAME; the password only from PGPASSFILE, ~/.pgpass or the service "
-     "file); opened before the card is touched",
-     "把每次运行完整写入结果库 STORE：本机磁盘上的 SQLite 文件，或产线的 PostgreSQL（postgresql://主机/库 或 "
-     "service=名称；密码只取自 PGPASSFILE、~/.pgpass 或服务文件）；在接触板卡之前打开"},
-    {"help", nullptr, "this help, in the language of --language", "本帮助，语言随 --language"},
-    {"version", nullptr, "the program's version", "程序的版本"},
-    {nullptr, nullptr, "Options of the simulated card (its A/D inputs default to the bench wiring "
-                       "da0,da1,counter1,counter2):",
-     "模拟板卡的选项（其 A/D 输入默认按测试台接线 da0,da1,counter1,counter2）："},
-};
-
 constexpr size_t kStepIndent = 15;
 constexpr size_t kOptionIndent = 25;
 
@@ -145,36 +89,26 @@ std::string indented(std::string_view prefix, std::string_view name, const char*
     return lead;
 }
 
-std::string withDefaultBackend(std::string text)
-{
-    const std::string_view mark = "%BACKEND%";
-    if (const size_t at = text.find(mark); at != std::string::npos)
-        text.replace(at, mark.size(), backendName(kDefaultBackend));
-    return text;
-}
-
 } // namespace
-
-std::span<const CheckOption> checkOptions() { return kOptions; }
 
 std::string checkUsage(Language language)
 {
     std::string u;
-    for (const Text& t : kHead) u += paragraph(in(language, t));
-    for (const Step& s : kSteps) {
-        u += wrapText(indented("", s.name), in(language, s.what), kStepIndent, kUsageWidth);
-        if (*s.wiring.english) u += wrapText("", in(language, s.wiring), kStepIndent, kUsageWidth);
+    for (const Text& t : kHead) u += paragraph(text(t, language));
+    for (const StepHelp& s : kStepHelp) {
+        u += wrapText(indented("", s.name), text(s.what, language), kStepIndent, kUsageWidth);
+        if (*s.wiring.english()) u += wrapText("", text(s.wiring, language), kStepIndent, kUsageWidth);
     }
-    for (const Text& t : kAfterSteps) u += paragraph(in(language, t));
-    for (const CheckOption& o : kOptions) {
-        const std::string text = withDefaultBackend(language == Language::English ? o.english : o.chinese);
+    for (const Text& t : kAfterSteps) u += paragraph(text(t, language));
+    for (const CheckOption& o : checkOptions()) {
+        const std::string help = optionHelp(o, language);
         if (!o.name) {
             u += '\n';
-            u += paragraph(text);
+            u += paragraph(help);
             continue;
         }
         const BackendOption* backend = backendOption(o.name);
-        u += wrapText(indented("--", o.name, backend ? backend->valueName : o.valueName), text, kOptionIndent,
+        u += wrapText(indented("--", o.name, backend ? backend->valueName : o.valueName), help, kOptionIndent,
                       kUsageWidth);
     }
     for (const sim::SimOption& o : sim::simOptions())

@@ -110,20 +110,23 @@ int runProgram(const std::vector<std::string>& args)
     RunStamp stamp;
     stamp.uuid = newUuid();
 
-    std::string error;
-    const auto backend = kx::Backend::create(backendOptions, &error);
-    if (!backend) {
-        kx::writeText(stderr, "kx4160-check: " + error + "\n");
-        // The station still gets its reports, saying why there is no verdict.
+    // No card run: the station still gets its reports, saying why there is no verdict.
+    auto noRun = [&](const std::string& why) {
+        kx::writeText(stderr, "kx4160-check: " + why + "\n");
         CheckReport none;
         none.head.cardNo = options->settings.cardNo;
         none.describe(head, options->identity, options->limits);
         none.stamp = stamp;
         none.stamp.endDateTime = isoDateTime(std::time(nullptr));
-        none.error = error;
+        none.error = why;
         writeReports(*options, none, store.get());
         return 2;
-    }
+    };
+    std::string error;
+    const auto backend = kx::Backend::create(backendOptions, &error);
+    if (!backend) return noRun(error);
+    // Another program of ours driving the same card would write its registers too.
+    if (!backend->claimCard(options->settings.cardNo, &error)) return noRun(error);
 
     kx::SteadyClock clock;
     SteadyPacer pacer(clock);
@@ -151,13 +154,13 @@ int runProgram(const std::vector<std::string>& args)
 
 int main(int argc, char* argv[])
 {
-    // In UTF-8 on every system, so that an operator's name or a file name in
-    // Chinese arrives whole.
     kx::catchStopSignals();
 #ifndef _WIN32
     // A reader that went away is a write error to tell, not an end.
     std::signal(SIGPIPE, SIG_IGN);
 #endif
+    // In UTF-8 on every system, so that an operator's name or a file name in
+    // Chinese arrives whole.
     const int code = runProgram(kx::utf8Arguments(argc, argv));
     kx::stopSignalHandled();
     return code;

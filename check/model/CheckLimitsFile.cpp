@@ -1,6 +1,7 @@
 #include "check/model/CheckLimitsFile.h"
 
 #include <stdexcept>
+#include <string_view>
 
 #include "check/model/CheckSettings.h"
 
@@ -20,19 +21,13 @@ constexpr UnitRange kUnitRanges[] = {
     {"_sigmas", 0, 1000}, {"_scans", 0, kScans}, // a block's scans
 };
 
-bool endsWith(const std::string& s, const char* suffix)
-{
-    const std::string t(suffix);
-    return s.size() >= t.size() && s.compare(s.size() - t.size(), t.size(), t) == 0;
-}
-
 LimitsSchema makeSchema()
 {
     LimitsSchema schema;
     for (const LimitKey& k : limitKeys()) {
         const UnitRange* range = nullptr;
         for (const UnitRange& r : kUnitRanges)
-            if (endsWith(k.key, r.suffix)) range = &r;
+            if (std::string_view(k.key).ends_with(r.suffix)) range = &r;
         // A key of an unknown unit is a programming error, caught by the tests.
         if (!range) throw std::logic_error(std::string("limit key without a known unit: ") + k.key);
         schema.keys.push_back({k.key, k.defaultValue, range->lowest, range->highest, k.meaning});

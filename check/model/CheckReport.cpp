@@ -45,7 +45,7 @@ std::vector<std::string> CheckReport::failedSteps() const
 {
     std::vector<std::string> failed;
     for (const StepResult& s : steps)
-        if (s.outcome == Outcome::Fail || (requireAll && s.outcome == Outcome::Skip)) failed.push_back(s.name());
+        if (failsTheRun(s.outcome, requireAll)) failed.push_back(s.name());
     return failed;
 }
 

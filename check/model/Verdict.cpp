@@ -10,7 +10,8 @@ Verdict runVerdict(std::span<const Outcome> steps, bool requireAll, bool driverE
     if (driverError) return Verdict::Error;
     if (any(Outcome::Fail)) return Verdict::Fail;
     if (any(Outcome::NotJudged)) return Verdict::Error;
-    if (requireAll && any(Outcome::Skip)) return Verdict::Fail;
+    if (std::any_of(steps.begin(), steps.end(), [requireAll](Outcome o) { return failsForSkip(o, requireAll); }))
+        return Verdict::Fail;
     return Verdict::Pass;
 }
 

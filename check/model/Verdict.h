@@ -29,6 +29,18 @@ inline constexpr const char* kBenchAdvice = "check the fixture, then test the ca
 
 enum class Verdict { Pass, Fail, Error };
 
+// Whether a step fails the run only for not having run: skipped under
+// --require-all (a production line wants every step).
+constexpr bool failsForSkip(Outcome step, bool requireAll) { return requireAll && step == Outcome::Skip; }
+
+// Whether a step's result fails the run: it failed, or it fails for its skip.
+constexpr bool failsTheRun(Outcome step, bool requireAll)
+{
+    return step == Outcome::Fail || failsForSkip(step, requireAll);
+}
+
+// A failed step fails the run before a step not judged leaves it unjudged,
+// and that before a skip fails it.
 Verdict runVerdict(std::span<const Outcome> steps, bool requireAll, bool driverError);
 
 // "PASS", "FAIL", "ERROR".

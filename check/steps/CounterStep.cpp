@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "check/base/Format.h"
+#include "check/model/CheckSettings.h"
 #include "check/steps/Measure.h"
 #include "common/Volts.h"
 
@@ -59,11 +60,9 @@ std::string notTheCounter(const CounterRun& run, const Shape& s, const CheckLimi
     if (s.loVolts < lim.counterLowMinVolts || s.loVolts > lim.counterLowMaxVolts || s.hiVolts < lim.counterHighMinVolts)
         return format("channel %d: levels %.3f V / %.3f V, where TTL is low %.3f..%.3f V and high above %.3f V", ch,
                       s.loVolts, s.hiVolts, lim.counterLowMinVolts, lim.counterLowMaxVolts, lim.counterHighMinVolts);
+    // A square wave of TTL levels at any frequency the scans resolve is a
+    // counter's: at a frequency not set, its clock or divisor is off, not the wiring.
     if (s.w.periods < 2) return format("channel %d: fewer than three rising edges", ch);
-    const double expected = run.clockHz / run.divisor;
-    const double other = run.clockHz / run.otherDivisor;
-    if (std::fabs(s.hz - expected) / expected > kMaxFrequencyOff && std::fabs(s.hz - other) / other > kMaxFrequencyOff)
-        return format("channel %d: %.4f Hz, where counter %d was set to %.4f Hz", ch, s.hz, run.counter, expected);
     return {};
 }
 
@@ -161,6 +160,17 @@ StepResult counterStep(const CounterRun& run, const std::vector<int>& samples, c
                        useScanClock ? byPc : byScan, useScanClock ? "PC clock" : "scan clock", expected, error * 100,
                        limitText.c_str(), resolution * 100, w.highScans, w.lowScans, highExpected, lowExpected, loVolts,
                        hiVolts);
+    // Far off the frequency set, and off the other counter's (channels swapped,
+    // below): no unsteadiness of the PC's clock explains it.
+    const double ratio = measured / expected;
+    if (std::fabs(ratio - 1) > kMaxFrequencyOff && std::fabs(measured - otherHz) / otherHz > kMaxFrequencyOff) {
+        const std::string times = std::fabs(ratio - 0.5) < 0.02 ? std::string("half")
+                                  : std::fabs(ratio - 2) < 0.04 ? std::string("double")
+                                                                : format("%.3f times", ratio);
+        s.details.push_back(format("counter %d runs at %.3f Hz, %s the %.4g Hz set: its clock or divisor", counter,
+                                   measured, times.c_str(), expected));
+        return s;
+    }
     if (widening > lim.counterUncertaintyMaxPct) {
         s.outcome = Outcome::NotJudged;
         s.details.push_back(format("the PC's clock was too unsteady to measure: %.3f %% measurement uncertainty, at "
@@ -187,6 +197,31 @@ StepResult counterStep(const CounterRun& run, const std::vector<int>& samples, c
                                    w.highScans, w.lowScans, highExpected, lowExpected, lim.counterDutyTolScans));
     }
     return s;
+}
+
+CounterDivisors counterDivisors(double clockHz)
+{
+    const auto divisorFor = [&](double hz) {
+        return static_cast<int>(std::clamp(std::lround(clockHz / hz), 2L, 65535L));
+    };
+    CounterDivisors d;
+    d.counter2 = divisorFor(20.0);
+    d.counter1 = std::clamp(static_cast<int>(std::lround(d.counter2 * 0.8)), 2, 65535);
+    return d;
+}
+
+CounterRun counterRunOf(int counter, const CounterDivisors& divisors, double clockHz, const AcquisitionRun& run)
+{
+    CounterRun r;
+    r.clockHz = clockHz;
+    r.scanRateAsked = kScanRate;
+    const ArrivalLog byPc = run.arrivalsByPc();
+    if (const std::optional<double> rate = byPc.rate()) r.scanRateByPc = *rate * kScans;
+    r.scanRateRelativeError = byPc.relativeError();
+    r.counter = counter;
+    r.divisor = counter == 1 ? divisors.counter1 : divisors.counter2;
+    r.otherDivisor = counter == 1 ? divisors.counter2 : divisors.counter1;
+    return r;
 }
 
 } // namespace kx::check

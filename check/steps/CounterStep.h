@@ -7,6 +7,7 @@
 
 #include "check/model/CheckReport.h"
 #include "check/model/Limits.h"
+#include "check/steps/AcquisitionStep.h"
 
 namespace kx::check {
 
@@ -34,5 +35,18 @@ CounterSignal counterSignal(const CounterRun& run, const std::vector<int>& sampl
 std::string counterWiring(int counter); // "J1 pin 20 → channel 3"
 
 StepResult counterStep(const CounterRun& run, const std::vector<int>& samples, const CheckLimits& limits);
+
+// The counters' divisors for the acquisition on a clock of clockHz: counter 2
+// near 20 Hz, counter 1 at four fifths of its divisor, so that swapped
+// channels show as such.
+struct CounterDivisors {
+    int counter1 = 2;
+    int counter2 = 2;
+};
+CounterDivisors counterDivisors(double clockHz);
+
+// What one counter's step is judged by: its divisors and the scan rate the
+// acquisition's block arrivals give.
+CounterRun counterRunOf(int counter, const CounterDivisors& divisors, double clockHz, const AcquisitionRun& run);
 
 } // namespace kx::check

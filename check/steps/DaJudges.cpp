@@ -133,12 +133,16 @@ LevelsWithin judgeLevels(int da, const std::vector<WalkLevel>& levels, const Che
         const std::string level =
             name + "=" + hex3(code) + (l.alone ? format(" (DA%d=%s)", 1 - da, hex3(codeOf(l, 1 - da)).c_str()) : "");
         if (atRail(code, limits)) {
-            const double shortfall = code < kZeroCode ? mean - code : code - mean;
+            // By the median: hum or noise that the converter clips at the rail pulls the mean off it.
+            const bool top = code >= kZeroCode;
+            const std::optional<int> median = l.ch[static_cast<size_t>(ch)].medianNear(top);
+            const double reached = median ? *median : mean;
+            const double shortfall = top ? code - reached : reached - code;
             j.points.push_back({code, mean, mean - code, false, shortfall > lim});
             if (shortfall > lim)
-                off.emplace_back(shortfall, format("%s: channel %d mean %.3f, short of the rail by %.3f codes (limit "
-                                                   "%.3f)",
-                                                   level.c_str(), ch + 1, mean, shortfall, lim));
+                off.emplace_back(shortfall, format("%s: channel %d median %.0f (mean %.3f), short of the rail by %.3f "
+                                                   "codes (limit %.3f)",
+                                                   level.c_str(), ch + 1, reached, mean, shortfall, lim));
             continue;
         }
         const double e = mean - code;

@@ -235,4 +235,29 @@ StepResult isolationStep(const std::vector<WalkLevel>& levels, const CheckLimits
     return s;
 }
 
+std::array<bool, 2> picksUpTheOtherChannel(const std::vector<WalkLevel>& levels, const CheckLimits& limits)
+{
+    // The isolation step's own verdict on the D/As swinging alone (channels 3 and 4 aside).
+    std::array<bool, 2> picks{false, false};
+    const StepResult isolation = isolationStep(levels, limits, false);
+    for (int holder = 0; holder < 2; ++holder)
+        for (const Measurement& m : isolation.figures)
+            if (m.name == format("channel%d_from_da%d_codes", holder + 1, 1 - holder) && !m.within())
+                picks[static_cast<size_t>(holder)] = true;
+    return picks;
+}
+
+std::array<StepResult, 2> daSteps(const std::vector<WalkLevel>& levels, const CheckLimits& limits)
+{
+    const std::array<bool, 2> picksUp = picksUpTheOtherChannel(levels, limits);
+    std::array<StepResult, 2> steps;
+    for (int da = 0; da < 2; ++da)
+        steps[static_cast<size_t>(da)] =
+            picksUp[static_cast<size_t>(da)]
+                ? StepResult{da == 0 ? Step::Da0 : Step::Da1, Outcome::NotJudged,
+                             format("not judged: channel %d picks up channel %d (see isolation)", da + 1, 2 - da)}
+                : daStep(da, levels, limits);
+    return steps;
+}
+
 } // namespace kx::check

@@ -50,6 +50,14 @@ std::optional<double> walkReading(const std::vector<WalkLevel>& levels, int da, 
 // step within what the noise allows; a dead or swapped channel named.
 StepResult daStep(int da, const std::vector<WalkLevel>& levels, const CheckLimits& limits);
 
+// Channels 1 and 2 (index 0 and 1) that the isolation step finds picking up
+// the other D/A's channel: their D/A's levels are not that D/A's alone.
+std::array<bool, 2> picksUpTheOtherChannel(const std::vector<WalkLevel>& levels, const CheckLimits& limits);
+
+// Steps da0 and da1: each by daStep, but for a D/A whose channel picks up the
+// other's, which is not judged (one fault, one culprit: isolation names it).
+std::array<StepResult, 2> daSteps(const std::vector<WalkLevel>& levels, const CheckLimits& limits);
+
 // Step isolation: channels 1 and 2 neither swapped, shorted nor picking up
 // each other's D/A; with the counters held low, channels 3 and 4 still, but
 // for those `miswired` (they carry no counter's square wave).

@@ -30,7 +30,20 @@ void SampleStats::addChannel(const Block& b, int chan, int chans, int scans)
         add(code);
         ones_ |= code & 0xFFF;
         zeros_ |= ~code & 0xFFF;
+        if (code >= 0 && code < kRailBandCodes) ++nearBottom_[static_cast<size_t>(code)];
+        if (code <= kTopCode && code > kTopCode - kRailBandCodes) ++nearTop_[static_cast<size_t>(kTopCode - code)];
     }
+}
+
+std::optional<int> SampleStats::medianNear(bool top) const
+{
+    const std::array<int32_t, kRailBandCodes>& band = top ? nearTop_ : nearBottom_;
+    long counted = 0;
+    for (int i = 0; i < kRailBandCodes; ++i) {
+        counted += band[static_cast<size_t>(i)];
+        if (2 * counted >= n_ && n_ > 0) return top ? kTopCode - i : i;
+    }
+    return std::nullopt;
 }
 
 void SampleStats::merge(const SampleStats& o)
@@ -43,6 +56,10 @@ void SampleStats::merge(const SampleStats& o)
     sumSq_ += o.sumSq_;
     ones_ |= o.ones_;
     zeros_ |= o.zeros_;
+    for (size_t i = 0; i < nearBottom_.size(); ++i) {
+        nearBottom_[i] += o.nearBottom_[i];
+        nearTop_[i] += o.nearTop_[i];
+    }
 }
 
 double SampleStats::sd() const

@@ -31,7 +31,14 @@ public:
     // those read 0 in some sample.
     int bitsSeenHigh() const { return ones_; }
     int bitsSeenLow() const { return zeros_; }
+    // Of the codes added by addChannel: the median, counted from the bottom
+    // (code 0) or from the top (4095) of the scale, where it lies within
+    // kRailBandCodes of that end; nullopt farther off. Clipping at an end
+    // moves the mean of a signal that reaches it, never its median.
+    std::optional<int> medianNear(bool top) const;
     void merge(const SampleStats& other);
+
+    static constexpr int kRailBandCodes = 64;
 
 private:
     long n_ = 0;
@@ -41,6 +48,8 @@ private:
     double max_ = 0.0;
     int ones_ = 0;
     int zeros_ = 0;
+    std::array<int32_t, kRailBandCodes> nearBottom_{}; // samples at 0, 1, ...
+    std::array<int32_t, kRailBandCodes> nearTop_{};    // samples at 4095, 4094, ...
 };
 
 // Blocks counted against the time they were seen: the rate is the slope of

@@ -13,41 +13,41 @@
 namespace kx::check {
 namespace {
 
-constexpr HtmlText kArrivals = {"Blocks counted at each poll against the scan clock's rate and its band; a ringed "
+constexpr Text kArrivals = {"Blocks counted at each poll against the scan clock's rate and its band; a ringed "
                              "cross marks a count outside it",
                              "每次查询时累计的数据块数，与扫描时钟速率及其容差带对照；带圈叉号标出超出的计数"};
-constexpr HtmlText kSecondsAxis = {"seconds from the start of the acquisition (PC clock)",
+constexpr Text kSecondsAxis = {"seconds from the start of the acquisition (PC clock)",
                                  "自采集开始起的秒数（PC 时钟）"};
-constexpr HtmlText kClockLabel = {"scan clock %s blocks/s ± %s %%", "扫描时钟 %s 块/秒 ± %s %%"};
-constexpr HtmlText kFittedLabel = {", fitted %s", "，拟合 %s"};
-constexpr HtmlText kLostLabel = {", lost %ld", "，丢失 %ld"};
-constexpr HtmlText kBlocksAxis = {"blocks", "数据块"};
+constexpr Text kClockLabel = {"scan clock %s blocks/s ± %s %%", "扫描时钟 %s 块/秒 ± %s %%"};
+constexpr Text kFittedLabel = {", fitted %s", "，拟合 %s"};
+constexpr Text kLostLabel = {", lost %ld", "，丢失 %ld"};
+constexpr Text kBlocksAxis = {"blocks", "数据块"};
 
-constexpr HtmlText kLostInLap = {"block %lld lost (overwritten in a lap at %s s)",
+constexpr Text kLostInLap = {"block %lld lost (overwritten in a lap at %s s)",
                                "第 %lld 块丢失（%s 秒时在环形缓冲区中被覆盖）"};
-constexpr HtmlText kLostByClock = {"block %lld lost (due by the scan clock at %s s, never came)",
+constexpr Text kLostByClock = {"block %lld lost (due by the scan clock at %s s, never came)",
                                  "第 %lld 块丢失（按扫描时钟应于 %s 秒到达，始终未到）"};
-constexpr HtmlText kRepeated = {"block %lld repeated (at %s s)", "第 %lld 块重复（%s 秒时）"};
-constexpr HtmlText kUndelivered = {"block %lld not delivered (at %s s)", "第 %lld 块未送达（%s 秒时）"};
-constexpr HtmlText kQueryBufFailed = {"QueryBuf failed at %s s", "QueryBuf 在 %s 秒时失败"};
-constexpr HtmlText kMarked = {"Marked in the block arrivals (seconds from the start of the acquisition): ",
+constexpr Text kRepeated = {"block %lld repeated (at %s s)", "第 %lld 块重复（%s 秒时）"};
+constexpr Text kUndelivered = {"block %lld not delivered (at %s s)", "第 %lld 块未送达（%s 秒时）"};
+constexpr Text kQueryBufFailed = {"QueryBuf failed at %s s", "QueryBuf 在 %s 秒时失败"};
+constexpr Text kMarked = {"Marked in the block arrivals (seconds from the start of the acquisition): ",
                            "数据块到达图中标出（自采集开始起的秒数）："};
-constexpr HtmlText kWalkMarked = {"Marked in the D/A walk's blocks (seconds from the start of the walk): ",
+constexpr Text kWalkMarked = {"Marked in the D/A walk's blocks (seconds from the start of the walk): ",
                                 "D/A 扫描的数据块中标出（自扫描开始起的秒数）："};
-constexpr HtmlText kWalkFaults = {"The D/A walk's faulty blocks, each where it happened",
+constexpr Text kWalkFaults = {"The D/A walk's faulty blocks, each where it happened",
                                 "D/A 扫描中的故障数据块，各在其发生之处"};
-constexpr HtmlText kWalkSecondsAxis = {"seconds from the start of the D/A walk (PC clock)",
+constexpr Text kWalkSecondsAxis = {"seconds from the start of the D/A walk (PC clock)",
                                      "自 D/A 扫描开始起的秒数（PC 时钟）"};
-constexpr HtmlText kBlockNumberAxis = {"block", "块号"};
-constexpr HtmlText kMoreMarked = {"and %lld more", "另有 %lld 处"};
-constexpr HtmlText kNotKept = {"%lld more faulty blocks were only counted", "另有 %lld 个故障块只计数未标出"};
+constexpr Text kBlockNumberAxis = {"block", "块号"};
+constexpr Text kMoreMarked = {"and %lld more", "另有 %lld 处"};
+constexpr Text kNotKept = {"%lld more faulty blocks were only counted", "另有 %lld 个故障块只计数未标出"};
 constexpr const char* kListSeparator[] = {"; ", "；"};
 
 // How each kind of faulty block is drawn and named.
 struct FaultLook {
     MarkShape shape;
     const char* cssClass;
-    HtmlText legend;
+    Text legend;
 };
 
 FaultLook faultLook(BlockFaultKind kind)
@@ -71,13 +71,13 @@ std::string faultText(const BlockFault& f, Language language)
     const auto block = static_cast<long long>(f.block);
     const std::string at = svgNumber(f.seconds, 2);
     switch (f.kind) {
-    case BlockFaultKind::LostInLap: return format(in(language, kLostInLap), block, at.c_str());
-    case BlockFaultKind::LostByClock: return format(in(language, kLostByClock), block, at.c_str());
-    case BlockFaultKind::Repeated: return format(in(language, kRepeated), block, at.c_str());
-    case BlockFaultKind::Undelivered: return format(in(language, kUndelivered), block, at.c_str());
+    case BlockFaultKind::LostInLap: return format(text(kLostInLap, language), block, at.c_str());
+    case BlockFaultKind::LostByClock: return format(text(kLostByClock, language), block, at.c_str());
+    case BlockFaultKind::Repeated: return format(text(kRepeated, language), block, at.c_str());
+    case BlockFaultKind::Undelivered: return format(text(kUndelivered, language), block, at.c_str());
     case BlockFaultKind::QueryBufFailed: break;
     }
-    return format(in(language, kQueryBufFailed), at.c_str());
+    return format(text(kQueryBufFailed, language), at.c_str());
 }
 
 // The faulty blocks in the order they happened.
@@ -102,14 +102,14 @@ void markFaults(SvgPlot& plot, const std::vector<BlockFault>& faults, Language l
                   faultText(f, language), std::string(look.cssClass) + ":" + std::to_string(f.block));
         const bool listed = std::any_of(legend.begin(), legend.end(),
                                         [&](const LegendEntry& e) { return e.cssClass == look.cssClass; });
-        if (!listed) legend.push_back({look.shape, look.cssClass, in(language, look.legend)});
+        if (!listed) legend.push_back({look.shape, look.cssClass, text(look.legend, language)});
     }
     plot.legend(legend);
 }
 
 // The caption's line naming faulty blocks in the order they happened, the
 // rest counted; empty for none.
-std::string namedFaults(const std::vector<BlockFault>& found, int64_t notKept, const HtmlText& lead,
+std::string namedFaults(const std::vector<BlockFault>& found, int64_t notKept, const Text& lead,
                         Language language)
 {
     if (found.empty() && notKept == 0) return {};
@@ -119,10 +119,10 @@ std::string namedFaults(const std::vector<BlockFault>& found, int64_t notKept, c
     for (size_t i = 0; i < faults.size() && i < kMaxNamedFaults; ++i)
         names += (i ? separator : "") + faultText(faults[i], language);
     if (faults.size() > kMaxNamedFaults)
-        names += separator + format(in(language, kMoreMarked), static_cast<long long>(faults.size() - kMaxNamedFaults));
+        names += separator + format(text(kMoreMarked, language), static_cast<long long>(faults.size() - kMaxNamedFaults));
     if (notKept > 0)
-        names += (names.empty() ? "" : separator) + format(in(language, kNotKept), static_cast<long long>(notKept));
-    return "<span class=\"marks\">" + xmlEscape(std::string(in(language, lead)) + names) + "</span>";
+        names += (names.empty() ? "" : separator) + format(text(kNotKept, language), static_cast<long long>(notKept));
+    return "<span class=\"marks\">" + xmlEscape(std::string(text(lead, language)) + names) + "</span>";
 }
 
 } // namespace
@@ -144,9 +144,9 @@ std::string walkFaultPlot(const ArrivalSeries& a, Language language)
     }
     SvgPlot plot(640, 160, rangeAround(xs, {}), rangeAround(ys, {}));
     markFaults(plot, a.walkFaults, language);
-    plot.xAxis(in(language, kWalkSecondsAxis), 6);
-    plot.yAxis(in(language, kBlockNumberAxis));
-    return titled("walk-faults", in(language, kWalkFaults), plot.svg(in(language, kWalkFaults)));
+    plot.xAxis(text(kWalkSecondsAxis, language), 6);
+    plot.yAxis(text(kBlockNumberAxis, language));
+    return titled("walk-faults", text(kWalkFaults, language), plot.svg(text(kWalkFaults, language)));
 }
 
 // The arrivals against the line the scan clock draws from the first one, its
@@ -191,16 +191,16 @@ std::string arrivalPlot(const ArrivalSeries& a, Language language)
         const bool off = b.blocks > owed(b.seconds, a.tolerancePct) + 1 || b.blocks < owed(b.seconds, -a.tolerancePct) - 1;
         plot.point({b.seconds, b.blocks}, off, svgNumber(b.seconds, 3) + " s: " + svgNumber(b.blocks, 0));
     }
-    std::string text = format(in(language, kClockLabel), svgNumber(a.expectedBlocksPerSecond, 3).c_str(),
-                              svgNumber(a.tolerancePct, 3).c_str());
+    std::string caption = format(text(kClockLabel, language), svgNumber(a.expectedBlocksPerSecond, 3).c_str(),
+                                 svgNumber(a.tolerancePct, 3).c_str());
     if (a.fittedBlocksPerSecond)
-        text += format(in(language, kFittedLabel), svgNumber(*a.fittedBlocksPerSecond, 3).c_str());
-    text += format(in(language, kLostLabel), a.lost);
-    plot.label({first.seconds, y.hi - 0.06 * (y.hi - y.lo)}, text);
+        caption += format(text(kFittedLabel, language), svgNumber(*a.fittedBlocksPerSecond, 3).c_str());
+    caption += format(text(kLostLabel, language), a.lost);
+    plot.label({first.seconds, y.hi - 0.06 * (y.hi - y.lo)}, caption);
     markFaults(plot, a.faults, language);
-    plot.xAxis(in(language, kSecondsAxis), 6);
-    plot.yAxis(in(language, kBlocksAxis));
-    return titled("block-arrivals", in(language, kArrivals), plot.svg(in(language, kArrivals)));
+    plot.xAxis(text(kSecondsAxis, language), 6);
+    plot.yAxis(text(kBlocksAxis, language));
+    return titled("block-arrivals", text(kArrivals, language), plot.svg(text(kArrivals, language)));
 }
 
 } // namespace kx::check

@@ -15,20 +15,20 @@
 namespace kx::check {
 namespace {
 
-constexpr HtmlText kLimitsNote = {"The band is where a value may lie; a ringed cross marks a value outside its limits.",
+constexpr Text kLimitsNote = {"The band is where a value may lie; a ringed cross marks a value outside its limits.",
                               "色带为数值允许的范围；带圈的叉号标出超出限值的数值。"};
-constexpr HtmlText kNoLimit = {"no limit", "无限值"};
-constexpr HtmlText kChannelAxis = {"A/D channel", "A/D 通道"};
-constexpr HtmlText kBitSteps = {"Each bit's step less its ideal 2^bit, against its allowed range",
+constexpr Text kNoLimit = {"no limit", "无限值"};
+constexpr Text kChannelAxis = {"A/D channel", "A/D 通道"};
+constexpr Text kBitSteps = {"Each bit's step less its ideal 2^bit, against its allowed range",
                             "每一位的台阶减去理想值 2^位，与其允许范围对照"};
-constexpr HtmlText kStepOff = {"step − 2^bit, codes", "台阶 − 2^位，码值"};
-constexpr HtmlText kNoiseRms = {"Noise rms of each channel at its steady level", "各通道稳定电平下的噪声有效值"};
-constexpr HtmlText kNoisePp = {"Noise peak-to-peak of each channel", "各通道的噪声峰峰值"};
-constexpr HtmlText kIsolation = {"Each channel's movement while the other D/A swings", "另一个 D/A 摆动时各通道的变化"};
-constexpr HtmlText kTtl = {"The square wave's low and high level against the TTL bands",
+constexpr Text kStepOff = {"step − 2^bit, codes", "台阶 − 2^位，码值"};
+constexpr Text kNoiseRms = {"Noise rms of each channel at its steady level", "各通道稳定电平下的噪声有效值"};
+constexpr Text kNoisePp = {"Noise peak-to-peak of each channel", "各通道的噪声峰峰值"};
+constexpr Text kIsolation = {"Each channel's movement while the other D/A swings", "另一个 D/A 摆动时各通道的变化"};
+constexpr Text kTtl = {"The square wave's low and high level against the TTL bands",
                        "方波的低电平和高电平，与 TTL 电平带对照"};
-constexpr HtmlText kTtlAxis = {"1 = low level, 2 = high level", "1 = 低电平，2 = 高电平"};
-constexpr HtmlText kLevels = {"The error of the levels at the ends of the scale, against the error band",
+constexpr Text kTtlAxis = {"1 = low level, 2 = high level", "1 = 低电平，2 = 高电平"};
+constexpr Text kLevels = {"The error of the levels at the ends of the scale, against the error band",
                           "刻度两端电平的误差，与误差带对照"};
 
 // The number right after `prefix` at the start of `name` ("bit11_step_codes" -> 11).
@@ -41,15 +41,10 @@ std::optional<int> indexAfter(const std::string& name, const std::string& prefix
     return static_cast<int>(v);
 }
 
-bool endsWith(const std::string& s, const std::string& tail)
-{
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 std::string limitText(const Measurement& m, Language language)
 {
     const std::string range = limitRange(m);
-    return range.empty() ? std::string(in(language, kNoLimit)) : range;
+    return range.empty() ? std::string(text(kNoLimit, language)) : range;
 }
 
 // One value along an axis in its unit, its limits as the band.
@@ -128,17 +123,17 @@ IndexedValues indexedValues(const StepResult& step)
 {
     IndexedValues out;
     for (const Measurement& m : step.figures) {
-        if (const auto bit = indexAfter(m.name, "bit"); bit && endsWith(m.name, "_step_codes"))
+        if (const auto bit = indexAfter(m.name, "bit"); bit && m.name.ends_with("_step_codes"))
             out.bits.push_back({*bit, &m});
-        if (m.name.rfind("error_at_", 0) == 0 && endsWith(m.name, "_codes") && m.name.size() == 18)
+        if (m.name.rfind("error_at_", 0) == 0 && m.name.ends_with("_codes") && m.name.size() == 18)
             out.levels.push_back({static_cast<int>(std::strtol(m.name.c_str() + 9, nullptr, 16)), &m});
         if (m.name == "low_volts") out.ttl.push_back({1, &m});
         if (m.name == "high_volts") out.ttl.push_back({2, &m});
         const auto channel = indexAfter(m.name, "channel");
         if (!channel) continue;
-        if (endsWith(m.name, "_rms_codes")) out.rms.push_back({*channel, &m});
-        if (endsWith(m.name, "_pp_codes")) out.pp.push_back({*channel, &m});
-        if (step.step == Step::Isolation && endsWith(m.name, "_codes")) out.moves.push_back({*channel, &m});
+        if (m.name.ends_with("_rms_codes")) out.rms.push_back({*channel, &m});
+        if (m.name.ends_with("_pp_codes")) out.pp.push_back({*channel, &m});
+        if (step.step == Step::Isolation && m.name.ends_with("_codes")) out.moves.push_back({*channel, &m});
     }
     return out;
 }
@@ -159,9 +154,9 @@ std::string levelPlot(const std::vector<Indexed>& levels, Language language)
     plot.yBand({first.min.value_or(y.lo), first.max.value_or(y.hi)});
     for (const Indexed& v : levels)
         plot.point({v.index, v.m->value}, !v.m->within(), v.m->name + " = " + svgNumber(v.m->value, 4));
-    plot.xAxis(in(language, kCodeAxis), 8);
-    plot.yAxis(in(language, kErrorAxis));
-    return "<p class=\"plot-title\">" + std::string(in(language, kLevels)) + "</p>" + plot.svg(in(language, kLevels));
+    plot.xAxis(text(kCodeAxis, language), 8);
+    plot.yAxis(text(kErrorAxis, language));
+    return "<p class=\"plot-title\">" + std::string(text(kLevels, language)) + "</p>" + plot.svg(text(kLevels, language));
 }
 
 // The plots by bit, by channel or by code where the step has such values.
@@ -170,15 +165,15 @@ std::string indexedPlots(const IndexedValues& values, bool isolationDrawn, Langu
     const auto& [bits, rms, pp, moves, levels, ttl] = values;
     std::string out;
     if (!levels.empty()) out += levelPlot(levels, language);
-    const std::string codes = in(language, kCodes);
+    const std::string codes = text(kCodes, language);
     if (!bits.empty())
-        out += indexedPlot(bits, in(language, kBitSteps), in(language, kBitAxis), in(language, kStepOff), bitWeight);
-    if (!rms.empty()) out += indexedPlot(rms, in(language, kNoiseRms), in(language, kChannelAxis), codes, noOffset);
-    if (!pp.empty()) out += indexedPlot(pp, in(language, kNoisePp), in(language, kChannelAxis), codes, noOffset);
+        out += indexedPlot(bits, text(kBitSteps, language), text(kBitAxis, language), text(kStepOff, language), bitWeight);
+    if (!rms.empty()) out += indexedPlot(rms, text(kNoiseRms, language), text(kChannelAxis, language), codes, noOffset);
+    if (!pp.empty()) out += indexedPlot(pp, text(kNoisePp, language), text(kChannelAxis, language), codes, noOffset);
     if (!ttl.empty())
-        out += indexedPlot(ttl, in(language, kTtl), in(language, kTtlAxis), in(language, kVolts), noOffset);
+        out += indexedPlot(ttl, text(kTtl, language), text(kTtlAxis, language), text(kVolts, language), noOffset);
     if (!moves.empty() && !isolationDrawn)
-        out += indexedPlot(moves, in(language, kIsolation), in(language, kChannelAxis), codes, noOffset);
+        out += indexedPlot(moves, text(kIsolation, language), text(kChannelAxis, language), codes, noOffset);
     return out;
 }
 
@@ -195,7 +190,7 @@ std::string figureUnit(const std::string& name)
         {"_seconds", "s"}, {"_blocks", "blocks"}, {"_ratio", "×"}, {"blocks_per_second", "blocks/s"},
     };
     for (const Suffix& s : kUnits)
-        if (endsWith(name, s.tail)) return s.unit;
+        if (name.ends_with(s.tail)) return s.unit;
     return {};
 }
 
@@ -239,7 +234,7 @@ std::string stepFigure(const StepResult& step, Language language)
                svgNumber(m.value, 4) + "</td><td>" + xmlEscape(limitText(m, language)) + "</td><td>" +
                (judged && !indexed.holds(&m) ? gauge(m) : std::string()) + "</td></tr>";
     }
-    out += "</tbody></table><p class=\"note\">" + std::string(in(language, kLimitsNote)) + "</p></figure>";
+    out += "</tbody></table><p class=\"note\">" + std::string(text(kLimitsNote, language)) + "</p></figure>";
     return out;
 }
 

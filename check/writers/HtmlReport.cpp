@@ -10,35 +10,35 @@
 namespace kx::check {
 namespace {
 
-constexpr HtmlText kTitle = {"KX4160 card test report", "KX4160 板卡测试报告"};
-constexpr HtmlText kSerial = {"Serial", "序列号"};
-constexpr HtmlText kOperator = {"Operator", "操作员"};
-constexpr HtmlText kFixture = {"Fixture", "测试夹具"};
-constexpr HtmlText kProgram = {"Program", "程序"};
-constexpr HtmlText kBackend = {"Backend", "后端"};
-constexpr HtmlText kCard = {"Card", "板卡"};
-constexpr HtmlText kBase = {"base", "基地址"};
-constexpr HtmlText kHost = {"Host", "主机"};
-constexpr HtmlText kDateTime = {"Date and time", "日期和时间"};
-constexpr HtmlText kLimits = {"Limits", "限值"};
-constexpr HtmlText kBuiltIn = {"built in", "内置"};
-constexpr HtmlText kNotGiven = {"not given", "未给出"};
-constexpr HtmlText kStepsHeading = {"Steps", "步骤"};
-constexpr HtmlText kStep = {"Step", "步骤"};
-constexpr HtmlText kResult = {"Result", "结果"};
-constexpr HtmlText kFigureJudged = {"Figure judged", "判定的数值"};
-constexpr HtmlText kLimit = {"Limit", "限值"};
-constexpr HtmlText kTime = {"Time", "时间"};
-constexpr HtmlText kFigures = {"Figures", "图"};
-constexpr HtmlText kNoSteps = {"No step was run.", "没有运行任何步骤。"};
-constexpr HtmlText kFailedSteps = {"failed: ", "不合格的步骤："};
-constexpr HtmlText kNotTested = {"not tested: ", "未测试："};
-constexpr HtmlText kNotJudged = {"the card was not judged: ", "板卡未被判定："};
-constexpr HtmlText kError = {"the check could not run: ", "检查无法运行："};
-constexpr HtmlText kVerdictPass = {"PASS", "合格"};
-constexpr HtmlText kVerdictFail = {"FAIL", "不合格"};
-constexpr HtmlText kVerdictNotJudged = {"not judged", "未判定"};
-constexpr HtmlText kVerdictError = {"ERROR", "错误"};
+constexpr Text kTitle = {"KX4160 card test report", "KX4160 板卡测试报告"};
+constexpr Text kSerial = {"Serial", "序列号"};
+constexpr Text kOperator = {"Operator", "操作员"};
+constexpr Text kFixture = {"Fixture", "测试夹具"};
+constexpr Text kProgram = {"Program", "程序"};
+constexpr Text kBackend = {"Backend", "后端"};
+constexpr Text kCard = {"Card", "板卡"};
+constexpr Text kBase = {"base", "基地址"};
+constexpr Text kHost = {"Host", "主机"};
+constexpr Text kDateTime = {"Date and time", "日期和时间"};
+constexpr Text kLimits = {"Limits", "限值"};
+constexpr Text kBuiltIn = {"built in", "内置"};
+constexpr Text kNotGiven = {"not given", "未给出"};
+constexpr Text kStepsHeading = {"Steps", "步骤"};
+constexpr Text kStep = {"Step", "步骤"};
+constexpr Text kResult = {"Result", "结果"};
+constexpr Text kFigureJudged = {"Figure judged", "判定的数值"};
+constexpr Text kLimit = {"Limit", "限值"};
+constexpr Text kTime = {"Time", "时间"};
+constexpr Text kFigures = {"Figures", "图"};
+constexpr Text kNoSteps = {"No step was run.", "没有运行任何步骤。"};
+constexpr Text kFailedSteps = {"failed: ", "不合格的步骤："};
+constexpr Text kNotTested = {"not tested: ", "未测试："};
+constexpr Text kNotJudged = {"the card was not judged: ", "板卡未被判定："};
+constexpr Text kError = {"the check could not run: ", "检查无法运行："};
+constexpr Text kVerdictPass = {"PASS", "合格"};
+constexpr Text kVerdictFail = {"FAIL", "不合格"};
+constexpr Text kVerdictNotJudged = {"not judged", "未判定"};
+constexpr Text kVerdictError = {"ERROR", "错误"};
 
 std::string esc(const std::string& s) { return xmlEscape(s); }
 
@@ -49,9 +49,9 @@ std::string joined(const std::vector<std::string>& names)
     return out;
 }
 
-std::string row(const HtmlText& name, const std::string& value, Language language)
+std::string row(const Text& name, const std::string& value, Language language)
 {
-    return "<tr><th>" + std::string(in(language, name)) + "</th><td>" + esc(value) + "</td></tr>";
+    return "<tr><th>" + std::string(text(name, language)) + "</th><td>" + esc(value) + "</td></tr>";
 }
 
 // The verdict in the machine's word (what a station greps for), with the
@@ -64,17 +64,17 @@ std::string verdictBlock(const CheckReport& run, Language language)
         if (s.outcome == Outcome::NotJudged) notJudged.push_back(s.name());
     const bool unjudged = word == "ERROR" && run.error.empty();
     const char* cls = word == "PASS" ? "pass" : word == "FAIL" ? "fail" : "error";
-    const HtmlText& said = word == "PASS" ? kVerdictPass : word == "FAIL" ? kVerdictFail : unjudged ? kVerdictNotJudged : kVerdictError;
+    const Text& said = word == "PASS" ? kVerdictPass : word == "FAIL" ? kVerdictFail : unjudged ? kVerdictNotJudged : kVerdictError;
     std::string why;
-    if (!run.error.empty()) why = std::string(in(language, kError)) + run.error;
-    else if (unjudged) why = std::string(in(language, kNotJudged)) + joined(notJudged);
-    else if (word == "FAIL") why = std::string(in(language, kFailedSteps)) + joined(run.failedSteps());
+    if (!run.error.empty()) why = std::string(text(kError, language)) + run.error;
+    else if (unjudged) why = std::string(text(kNotJudged, language)) + joined(notJudged);
+    else if (word == "FAIL") why = std::string(text(kFailedSteps, language)) + joined(run.failedSteps());
     const std::vector<std::string> notTested = run.notTested();
-    if (!notTested.empty()) why += (why.empty() ? "" : "; ") + std::string(in(language, kNotTested)) + joined(notTested);
+    if (!notTested.empty()) why += (why.empty() ? "" : "; ") + std::string(text(kNotTested, language)) + joined(notTested);
     std::string out = "<div class=\"verdict " + std::string(cls) + "\" id=\"verdict\"><span class=\"word\">" +
                       (unjudged ? std::string("NOT JUDGED") : word) + "</span>";
-    if (language != Language::English || unjudged) out += " <span class=\"said\">" + std::string(in(language, said)) + "</span>";
-    if (!notTested.empty() && word == "PASS") out += "<span class=\"word\">, " + std::string(in(language, kNotTested)) + esc(joined(notTested)) + "</span>";
+    if (language != Language::English || unjudged) out += " <span class=\"said\">" + std::string(text(said, language)) + "</span>";
+    if (!notTested.empty() && word == "PASS") out += "<span class=\"word\">, " + std::string(text(kNotTested, language)) + esc(joined(notTested)) + "</span>";
     out += "</div>";
     if (!why.empty()) out += "<p class=\"why\">" + esc(why) + "</p>";
     return out;
@@ -83,11 +83,11 @@ std::string verdictBlock(const CheckReport& run, Language language)
 std::string headTable(const CheckReport& run, Language language)
 {
     const ReportHead& h = run.head;
-    const auto given = [language](const std::string& v) { return v.empty() ? std::string(in(language, kNotGiven)) : v; };
+    const auto given = [language](const std::string& v) { return v.empty() ? std::string(text(kNotGiven, language)) : v; };
     std::string card = std::to_string(h.cardNo);
-    if (h.base) card += ", " + std::string(in(language, kBase)) + " " + hexDisplay(*h.base);
+    if (h.base) card += ", " + std::string(text(kBase, language)) + " " + hexDisplay(*h.base);
     std::string limits = "\"" + run.limits.name + "\" version " + run.limits.version;
-    limits += run.limits.sha256.empty() ? " (" + std::string(in(language, kBuiltIn)) + ")"
+    limits += run.limits.sha256.empty() ? " (" + std::string(text(kBuiltIn, language)) + ")"
                                         : ", " + run.limits.file + ", SHA-256 " + run.limits.sha256;
     std::string out = "<table class=\"head\"><tbody>";
     out += row(kSerial, given(run.identity.serial), language);
@@ -118,10 +118,10 @@ const Measurement* judgedFigure(const StepResult& s)
 
 std::string stepsTable(const CheckReport& run, Language language)
 {
-    if (run.steps.empty()) return "<p>" + std::string(in(language, kNoSteps)) + "</p>";
-    std::string out = "<table class=\"steps\"><thead><tr><th>" + std::string(in(language, kStep)) + "</th><th>" +
-                      in(language, kResult) + "</th><th>" + in(language, kFigureJudged) + "</th><th>" +
-                      in(language, kLimit) + "</th><th>" + in(language, kTime) + "</th></tr></thead><tbody>";
+    if (run.steps.empty()) return "<p>" + std::string(text(kNoSteps, language)) + "</p>";
+    std::string out = "<table class=\"steps\"><thead><tr><th>" + std::string(text(kStep, language)) + "</th><th>" +
+                      text(kResult, language) + "</th><th>" + text(kFigureJudged, language) + "</th><th>" +
+                      text(kLimit, language) + "</th><th>" + text(kTime, language) + "</th></tr></thead><tbody>";
     for (const StepResult& s : run.steps) {
         const Measurement* m = judgedFigure(s);
         const std::string word = outcomeWord(s.outcome);
@@ -161,14 +161,14 @@ std::string htmlReport(const CheckReport& run, Language language)
     out += language == Language::English ? "en" : "zh-CN";
     out += "\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + esc(board) + " — " + verdictWord(run.verdict()) + " — kx4160-check</title>\n";
     out += "<style>\n" + std::string(htmlStyle()) + "</style>\n</head>\n<body>\n<header>\n<h1>";
-    out += in(language, kTitle);
+    out += text(kTitle, language);
     out += "</h1>\n" + verdictBlock(run, language) + "\n" + headTable(run, language) + "\n</header>\n";
-    out += "<section class=\"steps\"><h2>" + std::string(in(language, kStepsHeading)) + "</h2>\n" + stepsTable(run, language) + "\n</section>\n";
+    out += "<section class=\"steps\"><h2>" + std::string(text(kStepsHeading, language)) + "</h2>\n" + stepsTable(run, language) + "\n</section>\n";
     std::string figures;
     for (const StepResult& s : run.steps)
         if (hasFigure(s)) figures += stepFigure(s, language) + "\n";
     if (!figures.empty())
-        out += "<section class=\"figures\"><h2>" + std::string(in(language, kFigures)) + "</h2>\n" + figures + "</section>\n";
+        out += "<section class=\"figures\"><h2>" + std::string(text(kFigures, language)) + "</h2>\n" + figures + "</section>\n";
     out += "<script type=\"application/json\" id=\"kx4160-check-data\">" + jsonForScriptElement(jsonFileReport(run)) +
            "</script>\n</body>\n</html>\n";
     return out;

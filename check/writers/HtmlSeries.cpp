@@ -13,13 +13,13 @@
 namespace kx::check {
 namespace {
 
-constexpr HtmlText kWalk = {"The error of every level of the walk on the D/A's channel, against the error band "
+constexpr Text kWalk = {"The error of every level of the walk on the D/A's channel, against the error band "
                          "(the rails, drawn hollow, only show that the output reaches them)",
                          "D/A 通道上步进每个电平的误差，与误差带对照（两端空心点只表示输出到达满量程）"};
-constexpr HtmlText kPatterns = {"The patterns written (shaded) and read back (dots), a ringed cross on each "
+constexpr Text kPatterns = {"The patterns written (shaded) and read back (dots), a ringed cross on each "
                              "mismatching bit",
                              "写入的图案（阴影）与读回的图案（圆点），不符的位以带圈叉号标出"};
-constexpr HtmlText kPatternAxis = {"pattern, in the order written", "图案，按写入顺序"};
+constexpr Text kPatternAxis = {"pattern, in the order written", "图案，按写入顺序"};
 
 // Every level the D/A walk judged: its error against the code written.
 std::string walkPlot(const StepSeries& series, Language language)
@@ -38,9 +38,9 @@ std::string walkPlot(const StepSeries& series, Language language)
         else
             plot.point({l.code, l.error}, l.failing, tip);
     }
-    plot.xAxis(in(language, kCodeAxis), 8);
-    plot.yAxis(in(language, kErrorAxis));
-    return titled("da-levels", in(language, kWalk), plot.svg(in(language, kWalk)));
+    plot.xAxis(text(kCodeAxis, language), 8);
+    plot.yAxis(text(kErrorAxis, language));
+    return titled("da-levels", text(kWalk, language), plot.svg(text(kWalk, language)));
 }
 
 // The patterns as columns of bits: a shaded cell where the output was set,
@@ -62,15 +62,15 @@ std::string patternPlot(const std::vector<DigitalPattern>& patterns, Language la
             else if (read) plot.point({x, b}, false, tip);
         }
     }
-    plot.xAxis(in(language, kPatternAxis), static_cast<int>(patterns.size()) / 2);
-    plot.yAxis(in(language, kBitAxis), 8);
-    return titled("digital-patterns", in(language, kPatterns), plot.svg(in(language, kPatterns)));
+    plot.xAxis(text(kPatternAxis, language), static_cast<int>(patterns.size()) / 2);
+    plot.yAxis(text(kBitAxis, language), 8);
+    return titled("digital-patterns", text(kPatterns, language), plot.svg(text(kPatterns, language)));
 }
 
-constexpr HtmlText kHistogram = {"Channel %d's codes at its steady level; the band is the peak-to-peak limit about "
+constexpr Text kHistogram = {"Channel %d's codes at its steady level; the band is the peak-to-peak limit about "
                               "the mean, a ringed cross marks codes outside it",
                               "通道 %d 稳定电平下的码值分布；色带为以均值为中心的峰峰值限值，带圈叉号标出超出的码值"};
-constexpr HtmlText kSamples = {"samples", "采样数"};
+constexpr Text kSamples = {"samples", "采样数"};
 
 // One channel's codes as bars, the p-p limit as a band about their mean.
 std::string histogramPlot(const CodeHistogram& h, double rmsMax, double ppMax, Language language)
@@ -92,19 +92,19 @@ std::string histogramPlot(const CodeHistogram& h, double rmsMax, double ppMax, L
                        std::to_string(h.counts[i]) + " × " + std::to_string(h.firstCode + h.binCodes * static_cast<int>(i)));
     }
     const bool rmsOff = h.rms > rmsMax;
-    const std::string text = "rms " + svgNumber(h.rms, 3) + " (≤ " + svgNumber(rmsMax, 3) + "), p-p " +
-                             svgNumber(h.pp, 0) + " (≤ " + svgNumber(ppMax, 0) + ")";
-    if (rmsOff) plot.point({h.mean, most * 1.05}, true, text);
-    plot.label({x.lo + 0.02 * (x.hi - x.lo), most * 1.07}, text);
-    plot.xAxis(in(language, kCodes), 6);
-    plot.yAxis(in(language, kSamples));
-    const std::string title = format(in(language, kHistogram), h.channel);
+    const std::string caption = "rms " + svgNumber(h.rms, 3) + " (≤ " + svgNumber(rmsMax, 3) + "), p-p " +
+                                svgNumber(h.pp, 0) + " (≤ " + svgNumber(ppMax, 0) + ")";
+    if (rmsOff) plot.point({h.mean, most * 1.05}, true, caption);
+    plot.label({x.lo + 0.02 * (x.hi - x.lo), most * 1.07}, caption);
+    plot.xAxis(text(kCodes, language), 6);
+    plot.yAxis(text(kSamples, language));
+    const std::string title = format(text(kHistogram, language), h.channel);
     return titled(format("histogram-channel%d", h.channel), title, plot.svg(title));
 }
 
-constexpr HtmlText kTrace = {"The square wave as sampled, one point a scan, against the TTL bands",
+constexpr Text kTrace = {"The square wave as sampled, one point a scan, against the TTL bands",
                           "逐次扫描采样的方波，与 TTL 电平带对照"};
-constexpr HtmlText kScanAxis = {"scan", "扫描"};
+constexpr Text kScanAxis = {"scan", "扫描"};
 
 // A stretch of a counter's channel, the low and the high TTL band drawn; a
 // sample in neither band is marked (a square wave sampled between its edges
@@ -126,26 +126,26 @@ std::string tracePlot(const CounterTrace& t, Language language)
         plot.point({static_cast<double>(i), v}, true, "scan " + std::to_string(i) + ": " + svgNumber(v, 3) + " V");
         ++marked;
     }
-    const std::string text = svgNumber(t.hz, 4) + " Hz, high " + svgNumber(t.highScans, 2) + " / low " +
-                             svgNumber(t.lowScans, 2) + " scans, " + svgNumber(t.lowVolts, 3) + " V / " +
-                             svgNumber(t.highVolts, 3) + " V";
-    plot.label({0, y.hi - 0.06 * (y.hi - y.lo)}, text);
-    plot.xAxis(in(language, kScanAxis), 8);
-    plot.yAxis(in(language, kVolts));
-    return titled("counter-trace", in(language, kTrace), plot.svg(in(language, kTrace)));
+    const std::string caption = svgNumber(t.hz, 4) + " Hz, high " + svgNumber(t.highScans, 2) + " / low " +
+                                svgNumber(t.lowScans, 2) + " scans, " + svgNumber(t.lowVolts, 3) + " V / " +
+                                svgNumber(t.highVolts, 3) + " V";
+    plot.label({0, y.hi - 0.06 * (y.hi - y.lo)}, caption);
+    plot.xAxis(text(kScanAxis, language), 8);
+    plot.yAxis(text(kVolts, language));
+    return titled("counter-trace", text(kTrace, language), plot.svg(text(kTrace, language)));
 }
 
-constexpr HtmlText kIsolationSeries = {"Each channel's level about the middle of its levels while a D/A it must not "
+constexpr Text kIsolationSeries = {"Each channel's level about the middle of its levels while a D/A it must not "
                                      "follow moves, against the spread allowed",
                                      "各通道在不应跟随的 D/A 变化时，其电平相对各电平中值的变化，与允许的分散范围对照"};
-constexpr HtmlText kHeldAgainstSwing = {"Channel %d while DA%d swings alone (DA%d holds 800)",
+constexpr Text kHeldAgainstSwing = {"Channel %d while DA%d swings alone (DA%d holds 800)",
                                      "DA%d 单独摆动时的通道 %d（DA%d 保持 800）"};
-constexpr HtmlText kStillThroughWalk = {"Channel %d through the D/A walk (its counter held low)",
+constexpr Text kStillThroughWalk = {"Channel %d through the D/A walk (its counter held low)",
                                      "D/A 步进中的通道 %d（计数器输出保持低电平）"};
-constexpr HtmlText kSwingAxis = {"code written to DA%d", "写入 DA%d 的码值"};
-constexpr HtmlText kWalkLevelAxis = {"level of the walk, in the order set", "步进电平，按设置顺序"};
-constexpr HtmlText kMovementAxis = {"movement, codes", "变化，码值"};
-constexpr HtmlText kSpreadBand = {"± %s: a spread of %s allowed", "± %s：允许的分散范围为 %s"};
+constexpr Text kSwingAxis = {"code written to DA%d", "写入 DA%d 的码值"};
+constexpr Text kWalkLevelAxis = {"level of the walk, in the order set", "步进电平，按设置顺序"};
+constexpr Text kMovementAxis = {"movement, codes", "变化，码值"};
+constexpr Text kSpreadBand = {"± %s: a spread of %s allowed", "± %s：允许的分散范围为 %s"};
 
 // One channel's level means while a D/A it must not follow moves, the half
 // of its allowed spread either side of zero as the band; half the page's
@@ -173,15 +173,15 @@ std::string isolationPlot(const IsolationSeries& series, Language language)
         plot.point({p.x, p.movement}, p.failing, at + ": " + svgNumber(p.mean, 3) + " (" + svgNumber(p.movement, 3) + ")");
     }
     plot.label({x.lo + 0.02 * (x.hi - x.lo), y.hi - 0.12 * (y.hi - y.lo)},
-               format(in(language, kSpreadBand), svgNumber(half, 3).c_str(), svgNumber(series.allowedCodes, 3).c_str()));
-    plot.xAxis(swing ? format(in(language, kSwingAxis), series.swingingDa) : in(language, kWalkLevelAxis), 4);
-    plot.yAxis(in(language, kMovementAxis), 4);
+               format(text(kSpreadBand, language), svgNumber(half, 3).c_str(), svgNumber(series.allowedCodes, 3).c_str()));
+    plot.xAxis(swing ? format(text(kSwingAxis, language), series.swingingDa) : text(kWalkLevelAxis, language), 4);
+    plot.yAxis(text(kMovementAxis, language), 4);
     const int other = 1 - series.swingingDa;
     const std::string title =
-        !swing ? format(in(language, kStillThroughWalk), series.channel)
+        !swing ? format(text(kStillThroughWalk, language), series.channel)
         : language == Language::English
-            ? format(in(language, kHeldAgainstSwing), series.channel, series.swingingDa, other)
-            : format(in(language, kHeldAgainstSwing), series.swingingDa, series.channel, other);
+            ? format(text(kHeldAgainstSwing, language), series.channel, series.swingingDa, other)
+            : format(text(kHeldAgainstSwing, language), series.swingingDa, series.channel, other);
     return titled(format("isolation-channel%d", series.channel), title, plot.svg(title));
 }
 
@@ -190,7 +190,7 @@ std::string isolationPlots(std::vector<IsolationSeries> isolation, Language lang
 {
     std::stable_sort(isolation.begin(), isolation.end(),
                      [](const IsolationSeries& a, const IsolationSeries& b) { return a.channel < b.channel; });
-    std::string out = "<p class=\"plot-title\">" + std::string(in(language, kIsolationSeries)) + "</p>";
+    std::string out = "<p class=\"plot-title\">" + std::string(text(kIsolationSeries, language)) + "</p>";
     for (size_t i = 0; i < isolation.size(); i += 2) {
         out += "<div class=\"series-row\">" + isolationPlot(isolation[i], language);
         if (i + 1 < isolation.size()) out += isolationPlot(isolation[i + 1], language);

@@ -21,20 +21,15 @@ std::string seconds(double s)
 
 Json textOrNull(const std::string& s) { return s.empty() ? Json(nullptr) : jsonText(s); }
 
-bool endsWith(const std::string& s, std::string_view end)
-{
-    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
-}
-
 // The decimals the text report gives a figure: four for the block rate's
 // ratio, three for a measure in a unit, none for a count or the codes
 // peak to peak.
 int textDecimals(const std::string& name)
 {
     if (name == "rate_ratio") return 4;
-    if (endsWith(name, "_pp_codes")) return 0;
+    if (name.ends_with("_pp_codes")) return 0;
     for (const std::string_view unit : {"_codes", "_volts", "_pct", "_scans", "_hz", "_seconds"})
-        if (endsWith(name, unit)) return 3;
+        if (name.ends_with(unit)) return 3;
     return 0;
 }
 
@@ -73,28 +68,6 @@ std::string property(const char* name, const std::string& value)
 }
 
 } // namespace
-
-std::string reportHeadText(const CheckReport& r)
-{
-    const ReportHead& h = r.head;
-    std::string out = h.program + ", backend " + h.backend + ", card " + std::to_string(h.cardNo);
-    if (h.base) out += " at base " + hexDisplay(*h.base);
-    out += ", host " + h.host + ", " + h.dateTime + "\n";
-    const BoardIdentity& id = r.identity;
-    if (!id.serial.empty() || !id.operatorName.empty() || !id.fixture.empty()) {
-        std::string board;
-        const auto add = [&board](const char* what, const std::string& v) {
-            if (!v.empty()) board += std::string(board.empty() ? "" : ", ") + std::string(what) + " " + v;
-        };
-        add("serial", id.serial);
-        add("operator", id.operatorName);
-        add("fixture", id.fixture);
-        out += "board: " + board + "\n";
-    }
-    out += "limits: \"" + r.limits.name + "\" version " + r.limits.version;
-    out += r.limits.sha256.empty() ? std::string(" (built-in)") : ", " + r.limits.file + ", sha256 " + r.limits.sha256;
-    return out + "\n";
-}
 
 std::string jsonFileReport(const CheckReport& r)
 {
@@ -158,11 +131,10 @@ std::string junitReport(const CheckReport& r)
 {
     int failures = 0;
     int skipped = 0;
-    // Under --require-all a step not run fails the run, and so its case.
-    const auto failsForSkip = [&r](const StepResult& s) { return r.requireAll && s.outcome == Outcome::Skip; };
+    // A step that fails the run for its skip is a failed case, not a skipped one.
     for (const StepResult& s : r.steps) {
-        failures += s.outcome == Outcome::Fail || failsForSkip(s);
-        skipped += s.outcome == Outcome::Skip && !failsForSkip(s);
+        failures += failsTheRun(s.outcome, r.requireAll);
+        skipped += s.outcome == Outcome::Skip && !failsForSkip(s.outcome, r.requireAll);
     }
     int notJudged = 0;
     for (const StepResult& s : r.steps) notJudged += s.outcome == Outcome::NotJudged;
@@ -205,7 +177,7 @@ std::string junitReport(const CheckReport& r)
             continue;
         }
         out += ">\n";
-        if (failsForSkip(s)) {
+        if (failsForSkip(s.outcome, r.requireAll)) {
             out += "      <failure" + attribute("message", "--require-all: " + s.summary) +
                    attribute("type", "not tested") + "/>\n";
         } else if (s.outcome == Outcome::Skip) {

@@ -8,10 +8,6 @@
 
 namespace kx::check {
 
-// The head of the text report: program, backend, card, host and time; the
-// board's identity; the limits, with their file and SHA-256.
-std::string reportHeadText(const CheckReport& run);
-
 // One JSON object, a line of its own: the members --json prints, and the
 // head, the identity, the limits, each figure against its limits ("values")
 // and each step's time: the whole time of the part of the run that measured

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "check/writers/Json.h"
+#include "common/HexDisplay.h"
 
 namespace kx::check {
 namespace {
@@ -22,19 +23,41 @@ std::string verdictLine(const CheckReport& r)
     for (const StepResult& s : r.steps) failed += s.outcome == Outcome::Fail ? 1 : 0;
     const std::vector<std::string> skipped = r.notTested();
     std::string line;
-    if (failed > 0)
-        line = "verdict: FAIL (" + std::to_string(failed) + " of " + std::to_string(r.steps.size()) + " steps failed)";
-    else if (v == Verdict::Error)
+    if (v == Verdict::Error)
         line = "verdict: ERROR (the card was not judged: " + joined(r.notJudged()) + " not judged)";
-    else if (!skipped.empty() && r.requireAll)
-        line = "verdict: FAIL (--require-all)";
-    else
+    else if (v == Verdict::Pass)
         line = "verdict: PASS";
+    else if (failed > 0)
+        line = "verdict: FAIL (" + std::to_string(failed) + " of " + std::to_string(r.steps.size()) + " steps failed)";
+    else // no step failed: the skips failed the run
+        line = "verdict: FAIL (--require-all)";
     if (!skipped.empty()) line += ", not tested: " + joined(skipped);
     return line;
 }
 
 } // namespace
+
+std::string reportHeadText(const CheckReport& r)
+{
+    const ReportHead& h = r.head;
+    std::string out = h.program + ", backend " + h.backend + ", card " + std::to_string(h.cardNo);
+    if (h.base) out += " at base " + hexDisplay(*h.base);
+    out += ", host " + h.host + ", " + h.dateTime + "\n";
+    const BoardIdentity& id = r.identity;
+    if (!id.serial.empty() || !id.operatorName.empty() || !id.fixture.empty()) {
+        std::string board;
+        const auto add = [&board](const char* what, const std::string& v) {
+            if (!v.empty()) board += std::string(board.empty() ? "" : ", ") + std::string(what) + " " + v;
+        };
+        add("serial", id.serial);
+        add("operator", id.operatorName);
+        add("fixture", id.fixture);
+        out += "board: " + board + "\n";
+    }
+    out += "limits: \"" + r.limits.name + "\" version " + r.limits.version;
+    out += r.limits.sha256.empty() ? std::string(" (built-in)") : ", " + r.limits.file + ", sha256 " + r.limits.sha256;
+    return out + "\n";
+}
 
 std::string textReport(const CheckReport& r, bool verbose)
 {

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
+#include "common/Volts.h"
 #include "driver/sim/Noise.h"
 #include "driver/sim/SimAdc.h"
 #include "driver/sim/TestPattern.h"
@@ -208,7 +210,11 @@ void SimAcquisition::sampleScan(int64_t scan)
                 config_.noiseCodes > 0.0
                     ? config_.noiseCodes * standardNormal(sampleHash(config_.seed, noiseBlocks_ + block, s, c))
                     : 0.0;
-            code = adCode(inputs_.inputVolts(c, t), noise);
+            const double hum = faults.humChannel == c + 1
+                                   ? faults.humCodes * std::sin(2.0 * std::numbers::pi * std::fmod(faults.humHz * t, 1.0))
+                                   : 0.0;
+            // Hum reaches the input as a voltage: the converter clips it at its ends.
+            code = adCode(inputs_.inputVolts(c, t) + codeStepsVolts(hum), noise);
             const auto ch = static_cast<size_t>(c);
             code = static_cast<int16_t>((code | faults.adStuckHigh[ch]) & ~faults.adStuckLow[ch] & 0xFFF);
         }

@@ -33,9 +33,9 @@ void SimCard::write(int offset, uint8_t value)
     acquisition_.catchUp();
     const double t = clock_.now();
     switch (offset) {
-    case reg::kCounter1Data: pit_.writeData(1, value, t); break;
-    case reg::kCounter2Data: pit_.writeData(2, value, t); break;
-    case reg::kCounterControl: pit_.writeControl(value, t); break;
+    case reg::kCounter1Data: pit_.writeData(1, value, counterTime(1, t)); break;
+    case reg::kCounter2Data: pit_.writeData(2, value, counterTime(2, t)); break;
+    case reg::kCounterControl: pit_.writeControl(value, counterTime(value >> 6, t)); break;
     case reg::kDa0Low:
     case reg::kDa0High:
     case reg::kDa1Low:
@@ -49,7 +49,14 @@ void SimCard::write(int offset, uint8_t value)
 bool SimCard::counterOutput(int counter, double t) const
 {
     if (config_.faults.deadCounter == counter) return false;
-    return pit_.output(counter, t);
+    return pit_.output(counter, counterTime(counter, t));
+}
+
+double SimCard::counterTime(int counter, double t) const
+{
+    // A counter clocked too fast or too slow lives on a time of its own.
+    const SimFaults& f = config_.faults;
+    return f.counterRateOf == counter ? t * f.counterRateFactor : t;
 }
 
 double SimCard::inputVolts(int channel, double t) const

@@ -36,6 +36,8 @@ public:
     const Pit8254& pit() const { return pit_; }
     // Counter 1 or 2's output pin at time t (a counter that does not count stays low).
     bool counterOutput(int counter, double t) const;
+    // The time on counter `counter`'s own clock (1 or 2; any other: t).
+    double counterTime(int counter, double t) const;
 
     const SimDac& dac() const { return dac_; }
     double daVolts(int channel) const { return dac_.volts(channel, config_.faults); }

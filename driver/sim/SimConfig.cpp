@@ -168,6 +168,23 @@ FaultError parseFault(std::string_view text, SimFaults* faults)
         if (!hi || !(*lo >= 0.0) || !(*lo <= *hi) || !(*hi <= kMaxDriverDelayMs)) return range;
         f.noticeDelayMinMs = *lo;
         f.noticeDelayMaxMs = *hi;
+    } else if (name == "hum") {
+        const auto cr = channelAndRest(value, 1, 4);
+        if (!cr) return range;
+        const size_t colon = cr->second.find(':');
+        const auto codes = optionNumber(cr->second.substr(0, colon));
+        const auto hz = colon == std::string_view::npos ? std::optional<double>(50.0)
+                                                        : optionNumber(cr->second.substr(colon + 1));
+        if (!codes || !hz || !(*codes >= 0.0 && *codes <= 2048.0) || !(*hz >= 1.0 && *hz <= 500.0)) return range;
+        f.humChannel = cr->first;
+        f.humCodes = *codes;
+        f.humHz = *hz;
+    } else if (name == "counter-rate") {
+        const auto cr = channelAndRest(value, 1, 2);
+        const auto factor = cr ? optionNumber(cr->second) : std::nullopt;
+        if (!factor || !(*factor >= 0.01 && *factor <= 100.0)) return range;
+        f.counterRateOf = cr->first;
+        f.counterRateFactor = *factor;
     } else if (name == "adresult-delay") {
         const auto ms = optionNumber(value);
         if (!ms || !(*ms >= 0.0) || !(*ms <= kMaxDriverDelayMs)) return range;

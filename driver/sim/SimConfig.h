@@ -93,6 +93,15 @@ struct SimFaults {
     double noticeDelayMinMs = 0;
     double noticeDelayMaxMs = 0;
     double adResultDelayMs = 0;
+    // A/D channel humChannel (1..4; 0: none) picks up a sine of humCodes
+    // (peak, in codes) at humHz, as a channel near the mains does.
+    int humChannel = 0;
+    double humCodes = 0;
+    double humHz = 50;
+    // Counter counterRateOf (1 or 2; 0: none) counts at counterRateFactor
+    // times its input clock, as with a wrong oscillator or divider on it.
+    int counterRateOf = 0;
+    double counterRateFactor = 1;
 
     bool operator==(const SimFaults&) const = default;
 };
@@ -152,6 +161,8 @@ enum class FaultError { None, Unknown, OutOfRange };
 //   max-scan-rate=R               StartIntr refuses more than R scans per second (R > 0)
 //   notice-delay=MIN:MAX          the driver notices each block MIN..MAX ms late (0 <= MIN <= MAX <= 1500)
 //   adresult-delay=MS             each ADResult takes MS ms (0..1500)
+//   hum=CH:CODES[:HZ]             A/D channel 1..4 picks up a sine of CODES peak (0..2048) at HZ (default 50, 1..500)
+//   counter-rate=N:FACTOR         counter 1 or 2 counts at FACTOR (0.01..100) times its input clock
 //   result-style=zero|one|count|random  what the acquisition driver returns on success (ResultStyle)
 //   locator-base=HEX              the locator reports base HEX (0000..FFFF) for every card it finds
 FaultError parseFault(std::string_view text, SimFaults* faults);

@@ -33,7 +33,10 @@ constexpr SimOption kOptions[] = {
      "the one before, or handed over twice), empty-take=N, querybuf-error=N, overrun=N (the Nth ADResult writes "
      "nothing, the Nth QueryBuf returns -1 or finds the ring overrun), max-scan-rate=R (StartIntr refuses more), "
      "result-style=zero|one|count|random (what the driver's calls return on success: 0, 1, the samples copied, "
-     "any value), locator-base=HEX (the base the card locator reports).",
+     "any value), locator-base=HEX (the base the card locator reports), notice-delay=MIN:MAX (the driver notices "
+     "each block MIN..MAX ms late), adresult-delay=MS (each ADResult takes MS ms), hum=CH:CODES[:HZ] (A/D channel "
+     "1..4 picks up a sine of CODES peak, 50 Hz by default), counter-rate=N:FACTOR (counter 1 or 2 counts at FACTOR "
+     "times its clock).",
      "板卡的一个故障；可重复给出多个：stuck0=HEX、stuck1=HEX（数字输出位），da-offset=CH:CODES、"
      "da-gain=CH:FRACTION、da-stuck0=CH:HEX、da-stuck1=CH:HEX、da-short=CH:HEX（D/A 0 或 1；码位 000..FFF），"
      "dead-ad=CH[:CODE]、ad-stuck0=CH:HEX、ad-stuck1=CH:HEX（A/D 1..4），crosstalk=FROM:TO:SHARE（A/D 1..4，比例 0..1），dead-counter=N（1 或 2），counter-volts=LO:HI（计数器输出的低、高电平），"
@@ -41,7 +44,9 @@ constexpr SimOption kOptions[] = {
      "empty-take=N、querybuf-error=N、overrun=N（第 N 次 ADResult 什么也不写，第 N 次 QueryBuf 返回 -1 或发现环形缓冲区溢出），"
      "max-scan-rate=R（StartIntr 拒绝更高的扫描速率），"
      "result-style=zero|one|count|random（驱动程序调用成功时的返回值：0、1、复制的样本数、任意值），"
-     "locator-base=HEX（板卡定位程序报告的基地址）。",
+     "locator-base=HEX（板卡定位程序报告的基地址），notice-delay=MIN:MAX（驱动程序在每块完成后 MIN..MAX 毫秒才察觉），"
+     "adresult-delay=MS（每次 ADResult 耗时 MS 毫秒），hum=CH:CODES[:HZ]（A/D 通道 1..4 拾取峰值 CODES 码的正弦，默认 50 Hz），"
+     "counter-rate=N:FACTOR（计数器 1 或 2 以其时钟的 FACTOR 倍计数）。",
      true},
     {"sim-test-pattern", nullptr, "The A/D delivers a test pattern that encodes block, scan and channel.",
      "A/D 送出编码了块、扫描和通道的测试图样。"},

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "tests/acquisition/AcqWindowTest.h"
+#include "ui/ScrollingArea.h"
 
 using namespace kx;
 using namespace kx::test;
@@ -41,7 +42,7 @@ TEST_F(AcqLayout, CaptionAndClientAreaWidenedForTheSignalArea)
     // 800-pixel test screen the history lies beneath the signal area, twice
     // the designed height (the bench screens: test_window_fit.cpp).
     ASSERT_EQ(w.screen()->availableGeometry().width(), 800);
-    EXPECT_EQ(w.height(), px(2 * 4788 - 60, dy));
+    EXPECT_EQ(w.height(), px(2 * 4788 - 60, dy) + menuBarHeight(&w));
     EXPECT_GT(w.width(), px(3576, dx));
     // Its controls' places are in the table of both windows in test_console_layout.cpp.
 }

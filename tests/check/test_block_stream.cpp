@@ -184,7 +184,7 @@ TEST(BlockStream, EachDriverFaultFailsTheAcquisitionStepAloneAndNamesIt)
 
 TEST(BlockStream, ASoundCardPassesWhateverTheDriversCallsReturnOnSuccess)
 {
-    for (uint64_t seed = 1; seed <= 3; ++seed)
+    for (uint64_t seed = 1; seed <= 10; ++seed)
     for (const char* style : kResultStyles) {
         sim::SimConfig config = bench(style);
         config.seed = seed; // the random style's draws too

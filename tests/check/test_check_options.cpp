@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "check/base/TextWrap.h"
+#include "check/cli/CheckOptionTable.h"
 #include "check/cli/CheckOptions.h"
 #include "check/cli/CheckUsage.h"
 #include "check/model/Limits.h"
@@ -156,6 +157,53 @@ bool hasChinese(const std::string& s)
 
 } // namespace
 
+// A number option takes what its help says, and no more: its ends, not past
+// them, and without it the default the help names, which is also the
+// settings' own.
+TEST(CheckOptions, ANumberOptionTakesTheRangeAndDefaultItsHelpGives)
+{
+    const struct {
+        const char* name;
+        double CheckSettings::*setting; // nullptr: the card number
+        const char *low, *high, *belowLow, *aboveHigh;
+        double byDefault;
+        const char* refusal;
+        const char* help; // in the English help
+    } cases[] = {
+        {"card-no", nullptr, "-32768", "32767", "-32769", "32768", 1,
+         "--card-no takes one whole number -32768..32767", "a whole number (default 1)"},
+        {"counter-clock", &CheckSettings::counterClockHz, "1000", "10000000", "999.9", "10000000.5", 1e6,
+         "--counter-clock takes 1000..10000000 Hz", "clock, 1000..10000000 (default 1000000)"},
+        {"duration", &CheckSettings::durationSeconds, "2", "86400", "1.99", "86400.5", 3,
+         "--duration takes 2..86400 seconds: the block rate's fit needs at least 2 s", "(default 3, at least 2)"},
+    };
+    const std::string help = withoutSpaces(checkUsage(Language::English));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto valueOf = [&c](const CheckSettings& s) { return c.setting ? s.*c.setting : static_cast<double>(s.cardNo); };
+        const CheckOption* option = checkOption(c.name);
+        ASSERT_TRUE(option && option->range);
+        EXPECT_EQ(option->range->byDefault, c.byDefault);
+        EXPECT_EQ(valueOf(CheckSettings{}), c.byDefault);
+        int code = -1;
+        const std::optional<CheckOptions> none = parseCheckOptions({}, &code);
+        ASSERT_TRUE(none);
+        EXPECT_EQ(valueOf(none->settings), c.byDefault);
+        for (const char* end : {c.low, c.high}) {
+            const std::optional<CheckOptions> o = parseCheckOptions({std::string("--") + c.name, end}, &code);
+            ASSERT_TRUE(o) << end;
+            EXPECT_EQ(valueOf(o->settings), std::stod(end));
+        }
+        for (const char* past : {c.belowLow, c.aboveHigh, "x"}) {
+            testing::internal::CaptureStderr();
+            EXPECT_FALSE(parseCheckOptions({std::string("--") + c.name, past}, &code)) << past;
+            EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string("kx4160-check: ") + c.refusal + "\nTry --help.\n");
+            EXPECT_EQ(code, 2);
+        }
+        EXPECT_NE(help.find(withoutSpaces(c.help)), std::string::npos) << c.help;
+    }
+}
+
 // Windows consoles break a line wider than the window mid-word: none is.
 TEST(CheckUsage, FitsEightyColumnsAndListsEveryOptionInEitherLanguage)
 {
@@ -224,7 +272,8 @@ TEST(CheckUsage, EachChineseHelpNamesTheOptionsAndFaultsOfItsEnglish)
         return found;
     };
     for (const CheckOption& o : checkOptions())
-        EXPECT_EQ(names(o.english), names(o.chinese)) << (o.name ? o.name : o.english);
+        EXPECT_EQ(names(text(o.help, Language::English)), names(text(o.help, Language::Chinese)))
+            << (o.name ? o.name : o.help.english());
     for (const sim::SimOption& o : sim::simOptions()) EXPECT_EQ(names(o.help), names(o.helpChinese)) << o.name;
     EXPECT_GT(names(sim::simOption("sim-fault")->help).size(), 15u);
 }

@@ -117,12 +117,23 @@ std::vector<FaultCase> faultCases()
          "isolation", "channels 1 and 2 shorted? — check the fixture", "", kBench},
         {"channels 1 and 3 shorted", wiring("da0,da1,da0,counter2"), {"isolation", "counter1"}, "isolation",
          "channel 3 follows DA0: channels 1 and 3 shorted? — check the fixture", "", kBench},
-        {"channel 2 picks up 1 % of channel 1", fault("crosstalk=1:2:0.01"), {"da1"}, "isolation",
+        // One fault, one culprit: DA1's levels carry channel 1's pick-up, so they are not judged.
+        {"channel 2 picks up 1 % of channel 1", fault("crosstalk=1:2:0.01"), {}, "isolation",
          "while DA0 swings alone from 000 to FFF (limit 2.000 + ", " measurement uncertainty): crosstalk from channel 1?"},
         // Counter 1's square wave leaking into channel 1 while the counters run
         // is that channel's noise, not blocks out of order.
         {"channel 1 picks up 2 % of channel 3", fault("crosstalk=3:1:0.02"), {}, "noise", "channel 1 noise ",
          "codes rms"},
+        {"channel 2 picks up 5 % of channel 1", fault("crosstalk=1:2:0.05"), {}, "isolation",
+         "while DA0 swings alone from 000 to FFF (limit 2.000 + ", " measurement uncertainty): crosstalk from channel 1?"},
+        // Hum that the converter clips at the rails is noise, not a D/A short of its rails.
+        {"10 codes of 50 Hz hum on channel 2", fault("hum=2:10"), {}, "noise", "channel 2 noise ", "codes rms"},
+        {"10 codes of 60 Hz hum on channel 1", fault("hum=1:10:60"), {}, "noise", "channel 1 noise ", "codes rms"},
+        // A square wave of TTL levels at a frequency not set is the counter's, not the wiring's.
+        {"counter 2 at half its clock", fault("counter-rate=2:0.5"), {}, "counter2", "counter 2 runs at ",
+         " Hz, half the 20 Hz set: its clock or divisor"},
+        {"counter 1 at double its clock", fault("counter-rate=1:2"), {}, "counter1", "counter 1 runs at ",
+         " Hz, double the 25 Hz set: its clock or divisor"},
         {"channels 3 and 4 swapped", wiring("da0,da1,counter2,counter1"), {"counter1", "counter2"}, "counter1",
          "channel 3 shows counter 2's ", "Hz: channels 3 and 4 swapped? — check the fixture, then test the card again",
          kBench},
@@ -627,4 +638,27 @@ TEST(CheckRun, AStopRequestedDuringTheRunLeavesTheCardAsANormalEndAndJudgesNothi
         EXPECT_EQ(end.counter1Edges, normal.counter1Edges) << c.when;
         EXPECT_EQ(end.counter2Edges, normal.counter2Edges) << c.when;
     }
+}
+
+TEST(CheckRun, AChannelsPickUpIsIsolationsToNameAndTheDaItBlursIsNotJudged)
+{
+    const struct {
+        const char* fault;
+        const char* blurred; // the D/A step not judged
+        const char* sound;   // the other, judged and passing
+        const char* words;
+    } cases[] = {
+        {"crosstalk=1:2:0.05", "da1", "da0", "not judged: channel 2 picks up channel 1 (see isolation)"},
+        {"crosstalk=2:1:0.02", "da0", "da1", "not judged: channel 1 picks up channel 2 (see isolation)"},
+    };
+    for (const auto& c : cases) {
+        CheckRun run(benchConfig(c.fault));
+        EXPECT_EQ(run.step(c.blurred)->outcome, Outcome::NotJudged) << c.fault << "\n" << textReport(run.report);
+        EXPECT_EQ(run.step(c.blurred)->summary, c.words) << c.fault;
+        EXPECT_TRUE(run.step(c.sound)->pass()) << c.fault << "\n" << textReport(run.report);
+        EXPECT_EQ(run.failed(), std::set<std::string>{"isolation"}) << c.fault << "\n" << textReport(run.report);
+    }
+    // Pick-up within the isolation limit blurs no level beyond its own: the D/A is judged.
+    CheckRun slight(benchConfig("crosstalk=1:2:0.0002"));
+    EXPECT_EQ(slight.report.exitCode(), 0) << textReport(slight.report);
 }

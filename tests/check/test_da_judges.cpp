@@ -54,6 +54,13 @@ WalkBench da0Puts(std::function<double(int)> out)
     return b;
 }
 
+WalkBench noisy(double peak)
+{
+    WalkBench b;
+    b.noisePeak = peak;
+    return b;
+}
+
 bool anyStartsWith(const std::vector<std::string>& lines, const std::string& words)
 {
     return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(words, 0) == 0; });
@@ -159,7 +166,9 @@ TEST(DaJudges, LevelsWithinTheirLimitAndTheRailsReached)
         {"offset +10", da0Puts([](int c) { return c + 10.0; }), 30, 10.0, "DA0=", true},
         // The top rail is short of FFF: only the levels at the rails fail.
         {"output tops out at 4080", da0Puts([](int c) { return std::min(c, 4080) + 0.0; }), 2, 0.0,
-         "DA0=FFF: channel 1 mean ", false},
+         "DA0=FFF: channel 1 median 4080 (mean 4080.000), short of the rail by 15.000 codes (limit 3.000)", false},
+        // Noise the converter clips at the rails pulls their means 4 codes in, not their medians.
+        {"noise of 16 codes clipped at the rails", noisy(16), 0, 0.0, nullptr, false},
         {"one level 5 codes off", da0Puts([](int c) { return c == 0x804 ? c + 5.0 : c; }), 1, 5.0,
          "DA0=804: channel 1 mean 2057.000, error +5.000 codes (limit 3.000)", false},
     };

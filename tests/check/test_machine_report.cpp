@@ -17,6 +17,7 @@
 #include "check/model/CheckLimitsFile.h"
 #include "check/model/LimitsFile.h"
 #include "check/writers/MachineReport.h"
+#include "check/writers/Report.h"
 #include "check/writers/ResultsLog.h"
 
 using namespace kx::check;

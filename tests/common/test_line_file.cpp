@@ -2,6 +2,7 @@
 // another process holds is waited for or refused at once.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "common/LineFile.h"
+#include "common/StopSignals.h"
 
 using kx::LineFile;
 
@@ -87,5 +89,52 @@ TEST(LineFile, ALockAnotherProcessHoldsIsRefusedAtOnceOrWaitedFor)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     ::close(locked[0]);
     ::close(locked[1]);
+    std::filesystem::remove(path);
+}
+
+// Ctrl+C or SIGTERM while a lock is waited for ends the wait at once; one
+// that came before the wait (the run it stopped is being logged) does not.
+TEST(LineFile, AStopRequestedWhileWaitingForALockEndsTheWait)
+{
+    const std::string path = freshPath("kx_line_file_stop.txt");
+    int locked[2];
+    int release[2];
+    ASSERT_EQ(::pipe(locked), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const pid_t holder = ::fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        LineFile f;
+        if (!f.open(path, LineFile::Mode::Append, nullptr) || !f.lock(false, nullptr, nullptr)) ::_exit(1);
+        if (::write(locked[1], "x", 1) != 1) ::_exit(1);
+        char c = 0;
+        ::_exit(::read(release[0], &c, 1) == 1 ? 0 : 1); // holds the lock until told
+    }
+    char c = 0;
+    ASSERT_EQ(::read(locked[0], &c, 1), 1);
+    kx::catchStopSignals();
+    // The request comes from another process while the lock is waited for.
+    const pid_t asker = ::fork();
+    ASSERT_GE(asker, 0);
+    if (asker == 0) {
+        ::usleep(300 * 1000);
+        ::_exit(::kill(::getppid(), SIGTERM) == 0 ? 0 : 1);
+    }
+    LineFile f;
+    std::string error;
+    ASSERT_TRUE(f.open(path, LineFile::Mode::Append, &error)) << error;
+    bool busy = false;
+    EXPECT_FALSE(f.lock(true, &busy, &error));
+    EXPECT_TRUE(busy);
+    EXPECT_EQ(error, path + ": the wait for its lock was ended by SIGTERM");
+    // A wait begun after the request waits as ever.
+    ASSERT_EQ(::write(release[1], "x", 1), 1);
+    EXPECT_TRUE(f.lock(true, &busy, &error)) << error;
+    for (const pid_t child : {holder, asker}) {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    for (const int fd : {locked[0], locked[1], release[0], release[1]}) ::close(fd);
     std::filesystem::remove(path);
 }

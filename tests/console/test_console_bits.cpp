@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "tests/console/ConsoleRig.h"
+#include "ui/ScrollingArea.h"
 
 using namespace kx;
 using namespace kx::test;
@@ -328,7 +329,7 @@ TEST(ConsoleBits, ViewLiesRightOfTheDesignedWindowWithItsLabels)
     Console con;
     const double dx = con.w.logicalDpiX();
     const double dy = con.w.logicalDpiY();
-    EXPECT_EQ(con.w.height(), px(4692, dy)); // the designed height
+    EXPECT_EQ(con.w.height(), px(4692, dy) + menuBarHeight(&con.w)); // the designed height, under the menu bar
     auto* panel = child<QGroupBox>(con.w, "fraBits");
     ASSERT_NE(panel, nullptr);
     EXPECT_GE(panel->geometry().left(), px(5688, dx));

@@ -9,6 +9,7 @@
 #include "acquisition/FrmMultiBuf.h"
 #include "console/TestKX4160.h"
 #include "tests/widgets/Bench.h"
+#include "ui/ScrollingArea.h"
 
 using namespace kx;
 using namespace kx::test;
@@ -85,8 +86,9 @@ TEST(ConsoleLayout, CaptionClientAreaAndControlsSitAtTheirTwipsPlaces)
     EXPECT_EQ(w.windowTitle(), QStringLiteral("KX4160测试程序"));
     const double dx = w.logicalDpiX();
     const double dy = w.logicalDpiY();
-    // The designed height; the per-bit view widens the window to the right.
-    EXPECT_EQ(w.height(), px(4692, dy));
+    // The designed height under the menu bar; the per-bit view widens the
+    // window to the right.
+    EXPECT_EQ(w.height(), px(4692, dy) + menuBarHeight(&w));
     EXPECT_GT(w.width(), px(5688, dx));
 
     click(w, "cmdAD");

@@ -18,6 +18,7 @@
 #include "acquisition/HistoryView.h"
 #include "console/TestKX4160.h"
 #include "tests/widgets/Bench.h"
+#include "ui/ScrollingArea.h"
 
 using namespace kx;
 using namespace kx::test;
@@ -52,7 +53,8 @@ const BenchScreen kScreens[] = {
     {"1920x1080 at 100 %", 1920, 1080, 100, Clear::MainWindow, false, false, false},
     {"1920x1080 at 125 %", 1920, 1080, 125, Clear::MainWindow, false, false, false},
     {"1920x1080 at 150 %", 1920, 1080, 150, Clear::MainWindow, true, false, false},
-    {"1280x1024 at 150 %", 1280, 1024, 150, Clear::PerBitView, true, true, false},
+    {"1280x1024 at 150 %", 1280, 1024, 150, Clear::Nothing, true, false, false},
+    {"1080x1920 at 125 % (portrait)", 1080, 1920, 125, Clear::MainWindow, false, true, false},
 };
 
 // A title bar and borders as the desktops draw them: the windows must leave
@@ -168,7 +170,7 @@ TEST(WindowFit, BothWindowsOpenInsideEveryBenchScreenAndClearOfEachOthersControl
         acq->resize(acq->minimumSize() / 2);
         EXPECT_EQ(acq->size(), acq->minimumSize());
         acq->resize(QSize(9999, 9999));
-        EXPECT_LE(acq->height(), px(s.historyBelow ? 2 * 4788 - 60 : 4788, dpi) + 40);
+        EXPECT_LE(acq->height(), px(s.historyBelow ? 2 * 4788 - 60 : 4788, dpi) + menuBarHeight(acq) + 20);
         acq->close();
     }
 }

@@ -9,6 +9,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -265,6 +270,46 @@ TEST(EnglishTranslation, CoversEveryTranslatableTextOfTheSources)
     }
     EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
     EXPECT_GT(messages, 40);
+}
+
+// Help in both windows, by F1 and by the 帮助 menu: the About box names the
+// program's version, its licence and where its manual is (from the build
+// tree: the sources' README, which its button opens), in the chosen language.
+TEST_P(LanguageTest, BothWindowsHaveHelpByF1AndByTheirMenuInTheChosenLanguage)
+{
+    const bool english = GetParam() == Language::English;
+    QCoreApplication::setApplicationVersion(QStringLiteral("9.8.7"));
+    Program p;
+    for (QWidget* window : {static_cast<QWidget*>(&p.main), static_cast<QWidget*>(p.acq)}) {
+        SCOPED_TRACE(window->objectName().toStdString());
+        auto* bar = window->findChild<QMenuBar*>(QStringLiteral("menuBar"));
+        ASSERT_NE(bar, nullptr);
+        ASSERT_EQ(bar->actions().size(), 1);
+        EXPECT_EQ(bar->actions()[0]->text(), english ? QStringLiteral("&Help") : QStringLiteral("帮助(&H)"));
+
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window, Qt::Key_F1);
+        auto* about = window->findChild<QMessageBox*>(QStringLiteral("aboutBox"));
+        ASSERT_NE(about, nullptr) << "F1 opens the About box";
+        EXPECT_TRUE(about->text().contains(QStringLiteral("9.8.7"))) << about->text().toStdString();
+        const QString info = about->informativeText();
+        EXPECT_TRUE(info.contains(QStringLiteral("MIT"))) << info.toStdString();
+        EXPECT_TRUE(info.contains(QStringLiteral("README.md"))) << info.toStdString();
+        EXPECT_NE(about->findChild<QPushButton*>(QStringLiteral("openManual")), nullptr);
+        QStringList texts = {about->windowTitle(), about->text(), info};
+        for (QAbstractButton* b : about->buttons()) texts << b->text();
+        for (const QString& t : texts) EXPECT_EQ(hasChinese(t), !english || t.contains(QStringLiteral("KX4160测试"))) << t.toStdString();
+        about->close();
+        QCoreApplication::processEvents();
+
+        // The menu's one item does the same.
+        bar->actions()[0]->menu()->actions()[0]->trigger();
+        about = window->findChild<QMessageBox*>(QStringLiteral("aboutBox"));
+        ASSERT_NE(about, nullptr) << "Help, About opens it";
+        about->close();
+        QCoreApplication::processEvents();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, LanguageTest, ::testing::Values(Language::Chinese, Language::English),

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "driver/CardOps.h"
 #include "driver/maker/DynamicLibrary.h"
@@ -174,6 +175,42 @@ TEST(StandinLibraries, TakeTheDriversFaultsFromTheEnvironment)
     const auto [first, second, sample] = firstCalls("bogus=1");  // not a fault: left out, with a message
     EXPECT_EQ(first, 1);
     EXPECT_NE(sample, -1);
+    unsetenv("KX_STANDIN_FAULTS");
+    test::StandinCard::get().resetWithManualClock();
+}
+
+TEST(StandinLibraries, TakeTheResultStyleAndTheLocatorsBaseFromTheEnvironment)
+{
+    // What the driver's calls return on success, and the base the locator
+    // reports, cross the C interface as the simulated card gives them.
+    const struct {
+        const char* faults;
+        int16_t base;
+        std::vector<int32_t> results; // Initial, StartIntr, ADResult, StopIntr
+    } cases[] = {
+        {"result-style=one", -8192, {1, 1, 1, 1}},
+        {"result-style=count", -8192, {0, 0, 800, 0}},
+        {"result-style=zero,locator-base=FFF8", static_cast<int16_t>(0xFFF8), {0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        setenv("KX_STANDIN_FAULTS", c.faults, 1);
+        test::StandinCard::get().resetWithManualClock();
+        MakerBackend maker(MakerSettings{test::kStandinDir, {}, {}});
+        CardDriver d = maker.driver();
+        int16_t base = 0;
+        int16_t spare = 0;
+        EXPECT_EQ(d.slotScan.GetIOBaseByCardNo(1, &base, &spare), 1) << c.faults;
+        EXPECT_EQ(base, c.base) << c.faults;
+        std::vector<int32_t> results;
+        results.push_back(d.acq.Initial(0x140, 5, 0, 0));
+        results.push_back(d.acq.StartIntr(10, 200, 0, 4, 1000, 0, 1));
+        test::StandinCard::get().advance(0.2);
+        EXPECT_EQ(d.acq.QueryBuf(), 1) << c.faults;
+        int16_t block[kBlockBufElements];
+        results.push_back(d.acq.ADResult(block));
+        results.push_back(d.acq.StopIntr());
+        EXPECT_EQ(results, c.results) << c.faults;
+    }
     unsetenv("KX_STANDIN_FAULTS");
     test::StandinCard::get().resetWithManualClock();
 }

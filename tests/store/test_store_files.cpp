@@ -128,8 +128,15 @@ TEST_F(SqliteFile, AFullDiskFailsTheWriteAndKeepsTheStore)
     EXPECT_TRUE(store->readRun(testUuid(1), &error));
 }
 
-TEST(LocalDisk, TheTestsFolderIsLocal)
+TEST(LocalDisk, NetworkFileSystemsAreToldByTheirMagicNumber)
 {
+    const std::pair<unsigned long, const char*> cases[] = {
+        {0x6969, "NFS"},        {0xff534d42, "SMB/CIFS"}, {0xfe534d42, "SMB2"}, {0x517b, "SMB"},
+        {0x01021997, "9p"},     {0x65735546, "FUSE"},     {0x00c36400, "Ceph"}, {0x5346414f, "AFS"},
+        {0xef53, ""},           {0x01021994, ""},         {0x58465342, ""},     {0x9123683e, ""}, // ext4, tmpfs, XFS, Btrfs
+        {0xffffffffff534d42UL, "SMB/CIFS"}, // a signed f_type, widened
+    };
+    for (const auto& [magic, name] : cases) EXPECT_EQ(networkFileSystemNamed(magic), name) << std::hex << magic;
     EXPECT_EQ(networkFileSystemOf("/tmp"), "");
     EXPECT_EQ(networkFileSystemOf("/tmp/not/yet/made/runs.sqlite"), "");
 }

@@ -1,0 +1,88 @@
+// The run's verdict from its steps, and every report reading the same
+// outcome of each step for the run: under --require-all a skipped step
+// fails it, after a failed step and a step not judged.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "check/model/CheckReport.h"
+#include "check/writers/MachineReport.h"
+#include "check/writers/Report.h"
+
+using namespace kx::check;
+
+namespace {
+
+struct RunCase {
+    const char* name;
+    std::vector<Outcome> digitalDa0Noise; // the outcomes of three steps
+    bool requireAll;
+    Verdict verdict;
+    std::vector<std::string> failedSteps;
+    int junitFailures, junitSkipped;
+    const char* textVerdict; // the text report's verdict line
+};
+
+CheckReport reportOf(const RunCase& run)
+{
+    CheckReport r;
+    r.requireAll = run.requireAll;
+    const Step steps[] = {Step::Digital, Step::Da0, Step::Noise};
+    for (size_t i = 0; i < run.digitalDa0Noise.size(); ++i)
+        r.steps.push_back({steps[i], run.digitalDa0Noise[i], "summary"});
+    return r;
+}
+
+std::string junitCount(const std::string& xml, const char* name)
+{
+    // In the head of the suites: the counts over every case.
+    const std::string head = xml.substr(0, xml.find('>', xml.find("<testsuites")));
+    const std::string key = std::string(" ") + name + "=\"";
+    const size_t at = head.find(key);
+    return at == std::string::npos ? "none" : head.substr(at + key.size(), head.find('"', at + key.size()) - at - key.size());
+}
+
+std::string verdictLine(const std::string& text)
+{
+    const size_t at = text.find("verdict: ");
+    return at == std::string::npos ? "" : text.substr(at, text.find('\n', at) - at);
+}
+
+} // namespace
+
+TEST(RunVerdict, EveryReportCountsASkipUnderRequireAllAsTheVerdictDoes)
+{
+    using enum Outcome;
+    const RunCase runs[] = {
+        {"all passed", {Pass, Pass, Pass}, false, Verdict::Pass, {}, 0, 0, "verdict: PASS"},
+        {"a skip alone", {Skip, Pass, Pass}, false, Verdict::Pass, {}, 0, 1, "verdict: PASS, not tested: digital I/O"},
+        {"a skip under --require-all", {Skip, Pass, Pass}, true, Verdict::Fail, {"digital"}, 1, 0,
+         "verdict: FAIL (--require-all), not tested: digital I/O"},
+        {"a failure beside a skip under --require-all", {Skip, Fail, Pass}, true, Verdict::Fail, {"digital", "da0"}, 2, 0,
+         "verdict: FAIL (1 of 3 steps failed), not tested: digital I/O"},
+        {"a step not judged before a skip under --require-all", {Skip, Pass, NotJudged}, true, Verdict::Error,
+         {"digital"}, 1, 0, "verdict: ERROR (the card was not judged: noise not judged), not tested: digital I/O"},
+        {"a failure before a step not judged", {Pass, Fail, NotJudged}, false, Verdict::Fail, {"da0"}, 1, 0,
+         "verdict: FAIL (1 of 3 steps failed)"},
+        {"--require-all with nothing skipped", {Pass, Pass, Pass}, true, Verdict::Pass, {}, 0, 0, "verdict: PASS"},
+    };
+    for (const RunCase& run : runs) {
+        SCOPED_TRACE(run.name);
+        const CheckReport r = reportOf(run);
+        EXPECT_EQ(r.verdict(), run.verdict);
+        EXPECT_EQ(r.failedSteps(), run.failedSteps);
+        const std::string junit = junitReport(r);
+        EXPECT_EQ(junitCount(junit, "failures"), std::to_string(run.junitFailures));
+        EXPECT_EQ(junitCount(junit, "skipped"), std::to_string(run.junitSkipped));
+        EXPECT_EQ(verdictLine(textReport(r)), run.textVerdict);
+    }
+}
+
+TEST(RunVerdict, ADriverThatCouldNotBeUsedLeavesTheCardUnjudgedWhateverItsSteps)
+{
+    using enum Outcome;
+    for (const bool requireAll : {false, true})
+        for (const std::vector<Outcome>& steps : {std::vector<Outcome>{}, {Fail}, {Skip, Pass}})
+            EXPECT_EQ(runVerdict(steps, requireAll, true), Verdict::Error) << requireAll << " " << steps.size();
+}
