@@ -287,10 +287,10 @@ void BM_IngestReports(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * reports);
 }
 
-BENCHMARK(BM_StoreRunSqlite)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
-BENCHMARK(BM_BareInsertsSqlite)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
-BENCHMARK(BM_StoreRunPostgres)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
-BENCHMARK(BM_IngestReports)->Arg(2000)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_StoreRunSqlite)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareInsertsSqlite)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StoreRunPostgres)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_IngestReports)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -2,7 +2,7 @@
 # What storing a run and ingesting reports cost, on this machine's disk:
 # Google Benchmark's store_bench (Release build), beside a PostgreSQL 15 of
 # its own that pg_virtualenv starts and removes (with fsync on, which its
-# clusters leave off: a stored run is on the disk). Prints the figures and
+# clusters leave off: a stored run is on the disk). Prints the medians and
 # the store's time against the bare loop of the same prepared statements.
 #   bench/store_bench.sh [EXTRA BENCHMARK OPTIONS]
 set -euo pipefail
@@ -13,10 +13,15 @@ kx_build_preset bench --target store_bench >/dev/null
 bench=$PWD/build/bench/bench/store_bench
 # Its SQLite files on the build folder's disk, not a tmpfs.
 cd build/bench
-pg_virtualenv -v 15 -o fsync=on "$bench" --benchmark_out=store_bench.json --benchmark_out_format=json "$@" >&2
+# The disk's sync time swings with what else the machine writes: the store
+# and the bare loop take turns (random interleaving of 7 repetitions each),
+# and their medians are compared.
+pg_virtualenv -v 15 -o fsync=on "$bench" --benchmark_min_time=0.5 --benchmark_repetitions=7 \
+    --benchmark_enable_random_interleaving=true --benchmark_out=store_bench.json --benchmark_out_format=json "$@" >&2
 python3 - store_bench.json <<'PY'
 import json, sys
-runs = {b["name"].split("/")[0]: b for b in json.load(open(sys.argv[1]))["benchmarks"]}
+runs = {b["name"].split("/")[0]: b for b in json.load(open(sys.argv[1]))["benchmarks"]
+        if b.get("aggregate_name") == "median"}
 def ms(name):
     b = runs.get(name)
     if not b or b.get("error_occurred"):

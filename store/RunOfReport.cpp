@@ -84,7 +84,7 @@ StoredRun storedRunOf(const check::CheckReport& r)
         if (s.outcome == check::Outcome::Fail || s.outcome == check::Outcome::NotJudged)
             step.suspect = check::suspectWord(s.suspect);
         step.seconds = r.phaseSeconds(s);
-        for (const check::Measurement& m : s.figures)
+        for (const check::Measurement& m : s.measurements)
             step.measurements.push_back({m.name, m.value, unitOfKey(m.name), m.min, m.max});
         if (s.step == check::Step::Acquisition && s.outcome != check::Outcome::Skip)
             run.acquisition = acquisitionOfStep(step);

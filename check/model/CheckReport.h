@@ -162,7 +162,7 @@ struct StepResult {
     Outcome outcome = Outcome::Fail;
     std::string summary;              // one line; for a skipped step, why and how to wire it
     std::vector<std::string> details; // what failed, one line each
-    std::vector<Measurement> figures;
+    std::vector<Measurement> measurements;
     StepSeries series;                // for the HTML page's figures only
     Suspect suspect = Suspect::Card;  // what a failure points at: the card, or the bench around it
 

@@ -166,7 +166,7 @@ void CardChecker::walk(std::vector<StepResult>& steps)
     }
     for (StepResult& da : daSteps(walked.levels, lim_)) {
         steps.push_back(std::move(da));
-        for (const Measurement& f : steps.back().figures)
+        for (const Measurement& f : steps.back().measurements)
             if (f.name == "ad_bits_never_changed" && f.value > 0)
                 adFaulty_[steps.back().step == Step::Da0 ? 0 : 1] = true;
     }

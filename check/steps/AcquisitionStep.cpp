@@ -164,8 +164,8 @@ StepResult acquisitionStep(const AcquisitionRun& run, const std::vector<std::str
         a.summary = format("%ld blocks in %.3f s: too few arrivals to measure the block rate", received, run.seconds);
     } else {
         const double ratio = *rate / expectedRate;
-        a.figures.push_back({"blocks_per_second", *rate});
-        a.figures.push_back({"rate_ratio", ratio, 1 - tolPct / 100, 1 + tolPct / 100});
+        a.measurements.push_back({"blocks_per_second", *rate});
+        a.measurements.push_back({"rate_ratio", ratio, 1 - tolPct / 100, 1 + tolPct / 100});
         a.summary = format("%ld blocks in %.3f s: %.4f blocks/s, expected %.4f (%.4fx, tolerance +/-%.3f %%), %ld lost",
                            received, run.seconds, *rate, expectedRate, ratio, tolPct, lost);
         if (std::fabs(ratio - 1) * 100 > tolPct)
@@ -179,12 +179,14 @@ StepResult acquisitionStep(const AcquisitionRun& run, const std::vector<std::str
     // The run record: what the scan clock owed against what came, and the
     // worst wait, so that a gap shows even where the rate came out right.
     const RunRecord& record = run.record;
-    a.figures.push_back({"expected_blocks", static_cast<double>(record.expected())});
-    a.figures.push_back({"blocks", static_cast<double>(record.received())});
-    a.figures.push_back({"lost", static_cast<double>(record.totalLost()), {}, 0.0});
-    a.figures.push_back({"largest_waiting_blocks", static_cast<double>(record.largestWaiting()), {}, double(kBufs)});
-    a.figures.push_back({"longest_interval_seconds", record.longestInterval()});
-    a.figures.push_back({"stream_faults", static_cast<double>(earlierFaults.size() + run.stream.faults.size()), {}, 0.0});
+    a.measurements.push_back({"expected_blocks", static_cast<double>(record.expected())});
+    a.measurements.push_back({"blocks", static_cast<double>(record.received())});
+    a.measurements.push_back({"lost", static_cast<double>(record.totalLost()), {}, 0.0});
+    a.measurements.push_back(
+        {"largest_waiting_blocks", static_cast<double>(record.largestWaiting()), {}, double(kBufs)});
+    a.measurements.push_back({"longest_interval_seconds", record.longestInterval()});
+    a.measurements.push_back(
+        {"stream_faults", static_cast<double>(earlierFaults.size() + run.stream.faults.size()), {}, 0.0});
     a.summary += format("; run record: %lld expected, %lld received, %lld lost, at most %d waiting, longest interval %.3f s",
                         static_cast<long long>(record.expected()), static_cast<long long>(record.received()),
                         static_cast<long long>(record.totalLost()), record.largestWaiting(), record.longestInterval());

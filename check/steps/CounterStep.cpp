@@ -92,8 +92,8 @@ StepResult counterStep(const CounterRun& run, const std::vector<int>& samples, c
     StepResult s{counter == 1 ? Step::Counter1 : Step::Counter2, Outcome::Fail};
     const double expected = run.clockHz / run.divisor;
     const double otherHz = run.clockHz / run.otherDivisor;
-    s.figures.push_back({"divisor", static_cast<double>(run.divisor)});
-    s.figures.push_back({"expected_hz", expected});
+    s.measurements.push_back({"divisor", static_cast<double>(run.divisor)});
+    s.measurements.push_back({"expected_hz", expected});
     const Shape shape = shapeOf(run, samples);
     const SquareWave& w = shape.w;
     CounterTrace& trace = s.series.counterTrace.emplace();
@@ -139,17 +139,17 @@ StepResult counterStep(const CounterRun& run, const std::vector<int>& samples, c
     trace.lowScans = w.lowScans;
     trace.lowVolts = loVolts;
     trace.highVolts = hiVolts;
-    s.figures.push_back({"hz_by_pc_clock", byPc});
-    s.figures.push_back({"hz_by_scan_clock", byScan});
-    s.figures.push_back({"error_pct", error * 100, -limitPct, limitPct});
-    s.figures.push_back({"uncertainty_pct", widening});
-    s.figures.push_back({"resolution_pct", resolution * 100});
-    s.figures.push_back({"high_scans", w.highScans, highExpected - lim.counterDutyTolScans,
+    s.measurements.push_back({"hz_by_pc_clock", byPc});
+    s.measurements.push_back({"hz_by_scan_clock", byScan});
+    s.measurements.push_back({"error_pct", error * 100, -limitPct, limitPct});
+    s.measurements.push_back({"uncertainty_pct", widening});
+    s.measurements.push_back({"resolution_pct", resolution * 100});
+    s.measurements.push_back({"high_scans", w.highScans, highExpected - lim.counterDutyTolScans,
                          highExpected + lim.counterDutyTolScans});
-    s.figures.push_back({"low_scans", w.lowScans, lowExpected - lim.counterDutyTolScans,
+    s.measurements.push_back({"low_scans", w.lowScans, lowExpected - lim.counterDutyTolScans,
                          lowExpected + lim.counterDutyTolScans});
-    s.figures.push_back({"low_volts", loVolts, lim.counterLowMinVolts, lim.counterLowMaxVolts});
-    s.figures.push_back({"high_volts", hiVolts, lim.counterHighMinVolts, {}});
+    s.measurements.push_back({"low_volts", loVolts, lim.counterLowMinVolts, lim.counterLowMaxVolts});
+    s.measurements.push_back({"high_volts", hiVolts, lim.counterHighMinVolts, {}});
     const std::string limitText =
         widening > 0 ? format("limit %.3f %% + %.3f %% measurement uncertainty", lim.counterFreqTolPct, widening)
                      : format("limit %.3f %%", lim.counterFreqTolPct);

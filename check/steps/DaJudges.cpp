@@ -201,7 +201,8 @@ BitsStep judgeBits(int da, const std::vector<WalkLevel>& levels, const CheckLimi
             if (std::fabs(e) / tols[k] > std::fabs(steps[worse] - expected) / tols[worse]) worse = k;
         }
         // The step farther off its tolerance, against it: what the text counts, the figure shows.
-        j.figures.push_back({format("bit%d_step_codes", b), steps[worse], expected - tols[worse], expected + tols[worse]});
+        j.measurements.push_back(
+            {format("bit%d_step_codes", b), steps[worse], expected - tols[worse], expected + tols[worse]});
         if (std::fabs(steps[worse] - expected) <= tols[worse]) continue;
         ++j.badBits;
         const double tol = std::max(tols[0], tols[1]);

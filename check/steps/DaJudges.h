@@ -64,7 +64,7 @@ GainWithin judgeGain(int da, const std::vector<WalkLevel>& levels, const CheckLi
 // at the D/A's gain `gain` (1 + its error as a share), within what the
 // noise allows; a bit off is named shorted, stuck or stepping wrong.
 struct BitsStep {
-    std::vector<Measurement> figures; // bit0_step_codes .. bit11_step_codes
+    std::vector<Measurement> measurements; // bit0_step_codes .. bit11_step_codes
     int badBits = 0;
     double worstStepErrorCodes = 0.0;
     std::vector<std::string> failures;

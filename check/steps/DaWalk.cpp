@@ -103,20 +103,21 @@ StepResult daStep(int da, const std::vector<WalkLevel>& levels, const CheckLimit
     };
     const ChannelMoves moves = judgeChannelMoves(da, levels, limits);
     if (moves.failure) {
-        s.figures.push_back({"spread_codes", moves.spreadCodes});
+        s.measurements.push_back({"spread_codes", moves.spreadCodes});
         // No signal at all: as likely a loose wire as a dead channel.
         return fail(*moves.failure, Suspect::Bench);
     }
     // The A/D first: a converter's stuck bit would be taken for the D/A's.
     const AdBitsMove adBits = judgeAdBits(da, levels);
-    s.figures.push_back({"ad_bits_never_changed", 0});
-    if (adBits.judged) s.figures.back() = {"ad_bits_never_changed", static_cast<double>(adBits.neverChanged), {}, 0.0};
+    s.measurements.push_back({"ad_bits_never_changed", 0});
+    if (adBits.judged)
+        s.measurements.back() = {"ad_bits_never_changed", static_cast<double>(adBits.neverChanged), {}, 0.0};
     if (!adBits.failures.empty()) {
         s.details = adBits.failures;
         return fail(s.details.front());
     }
     const FollowsOwnDa follows = judgeFollowsOwnDa(da, levels, limits);
-    s.figures.push_back({"rms_error_codes", follows.rmsErrorCodes});
+    s.measurements.push_back({"rms_error_codes", follows.rmsErrorCodes});
     // The other D/A's levels on this channel: the fixture's wires crossed.
     if (follows.failure) return fail(*follows.failure, Suspect::Bench);
 
@@ -125,18 +126,18 @@ StepResult daStep(int da, const std::vector<WalkLevel>& levels, const CheckLimit
     s.series.daLevelLimitCodes = lim;
     s.series.daLevels = lv.points;
     s.details = lv.failures;
-    s.figures.push_back({"worst_level_error_codes", lv.worstErrorCodes, -lim, lim});
+    s.measurements.push_back({"worst_level_error_codes", lv.worstErrorCodes, -lim, lim});
 
     const GainWithin g = judgeGain(da, levels, limits);
-    s.figures.push_back({"offset_codes", g.offsetCodes});
-    s.figures.push_back({"gain_error_codes", g.gainErrorCodes});
-    s.figures.push_back({"error_at_000_codes", g.errorAt000, -lim, lim});
-    s.figures.push_back({"error_at_FFF_codes", g.errorAtFff, -lim, lim});
+    s.measurements.push_back({"offset_codes", g.offsetCodes});
+    s.measurements.push_back({"gain_error_codes", g.gainErrorCodes});
+    s.measurements.push_back({"error_at_000_codes", g.errorAt000, -lim, lim});
+    s.measurements.push_back({"error_at_FFF_codes", g.errorAtFff, -lim, lim});
     if (g.failure) s.details.push_back(*g.failure);
 
     // Bits at the D/A's own gain, which is judged above.
     const BitsStep bits = judgeBits(da, levels, limits, g.linear ? 1 + g.gainErrorCodes / kZeroCode : 1.0);
-    s.figures.insert(s.figures.end(), bits.figures.begin(), bits.figures.end());
+    s.measurements.insert(s.measurements.end(), bits.measurements.begin(), bits.measurements.end());
     s.details.insert(s.details.end(), bits.failures.begin(), bits.failures.end());
 
     if (lv.offLevels > 0 || bits.badBits > 0 || g.failure) s.outcome = Outcome::Fail;
@@ -182,7 +183,7 @@ StepResult isolationStep(const std::vector<WalkLevel>& levels, const CheckLimits
             const double moved = hi->mean() - lo->mean();
             const double allowed =
                 limits.isolationCodes + limits.daStepSigmas * std::sqrt(hi->varianceOfMean() + lo->varianceOfMean());
-            s.figures.push_back({format("channel%d_from_da%d_codes", holder + 1, da), moved, -allowed, allowed});
+            s.measurements.push_back({format("channel%d_from_da%d_codes", holder + 1, da), moved, -allowed, allowed});
             const bool off = std::fabs(moved) > allowed;
             const double middle = (lo->mean() + hi->mean()) / 2;
             s.series.isolation.push_back({holder + 1, da,
@@ -210,7 +211,7 @@ StepResult isolationStep(const std::vector<WalkLevel>& levels, const CheckLimits
             double scatter = 0;
             for (const WalkLevel& l : levels) scatter = std::max(scatter, l.ch[static_cast<size_t>(ch)].varianceOfMean());
             const double allowed = limits.isolationCodes + limits.daStepSigmas * std::sqrt(scatter);
-            s.figures.push_back({format("channel%d_spread_codes", ch + 1), spread, {}, allowed});
+            s.measurements.push_back({format("channel%d_spread_codes", ch + 1), spread, {}, allowed});
             s.series.isolation.push_back(stillChannelSeries(levels, ch, allowed));
             if (spread <= allowed) continue;
             bool named = false;
@@ -241,7 +242,7 @@ std::array<bool, 2> picksUpTheOtherChannel(const std::vector<WalkLevel>& levels,
     std::array<bool, 2> picks{false, false};
     const StepResult isolation = isolationStep(levels, limits, false);
     for (int holder = 0; holder < 2; ++holder)
-        for (const Measurement& m : isolation.figures)
+        for (const Measurement& m : isolation.measurements)
             if (m.name == format("channel%d_from_da%d_codes", holder + 1, 1 - holder) && !m.within())
                 picks[static_cast<size_t>(holder)] = true;
     return picks;

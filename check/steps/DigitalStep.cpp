@@ -38,17 +38,22 @@ StepResult digitalStep(const std::vector<DigitalPattern>& wroteRead)
     }
 
     int mismatches = 0;
-    int stuckAt1 = 0xFF; // bits that read 1 every time they should read 0
-    int stuckAt0 = 0xFF; // bits that read 0 every time they should read 1
+    // The patterns write every bit as 0 and as 1: a bit that reads 1 (or 0)
+    // whatever is written is stuck; one that reads the opposite of what is
+    // written every time is inverted, and stuck at neither.
+    int stuckAt1 = 0xFF;
+    int stuckAt0 = 0xFF;
+    int inverted = 0xFF;
     bool constant = true;
     for (const auto& [p, r] : wroteRead) {
-        stuckAt1 &= r | p;
-        stuckAt0 &= ~(r & p) & 0xFF;
+        stuckAt1 &= r;
+        stuckAt0 &= ~r & 0xFF;
+        inverted &= (r ^ p) & 0xFF;
         constant = constant && r == wroteRead.front().read;
         mismatches += r != p ? 1 : 0;
     }
-    s.figures.push_back({"patterns", static_cast<double>(wroteRead.size())});
-    s.figures.push_back({"mismatches", static_cast<double>(mismatches), {}, 0.0});
+    s.measurements.push_back({"patterns", static_cast<double>(wroteRead.size())});
+    s.measurements.push_back({"mismatches", static_cast<double>(mismatches), {}, 0.0});
     if (constant) {
         // One cause, one line: nothing comes back from the output.
         s.outcome = Outcome::Fail;
@@ -67,6 +72,7 @@ StepResult digitalStep(const std::vector<DigitalPattern>& wroteRead)
     for (int b = 0; b < 8; ++b) {
         if ((stuckAt1 >> b) & 1) s.details.push_back(format("bit %d stuck at 1", b));
         if ((stuckAt0 >> b) & 1) s.details.push_back(format("bit %d stuck at 0", b));
+        if ((inverted >> b) & 1) s.details.push_back(format("bit %d reads inverted", b));
     }
     s.outcome = mismatches == 0 ? Outcome::Pass : Outcome::Fail;
     s.summary = format("%zu patterns, %d mismatches", wroteRead.size(), mismatches);

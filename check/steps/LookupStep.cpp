@@ -30,7 +30,7 @@ StepResult lookupStep(ModuleSlotScanDef& slotScan, int16_t cardNo, int16_t* base
     *base = found;
     s.outcome = Outcome::Pass;
     s.summary = "card " + std::to_string(cardNo) + " at base " + hexDisplay(found);
-    s.figures.push_back({"base", static_cast<double>(static_cast<uint16_t>(found))});
+    s.measurements.push_back({"base", static_cast<double>(static_cast<uint16_t>(found))});
     return s;
 }
 

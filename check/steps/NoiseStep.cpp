@@ -49,8 +49,8 @@ StepResult noiseStep(const std::vector<std::vector<int>>& channels, bool analog,
         // Channels 1 and 2 hold a D/A level; 3 and 4 a square wave, measured on each level away from its edges.
         const NoiseFigures n = c < 2 ? steadyNoise(samples) : levelNoise(samples);
         if (c < 2) s.series.histograms.push_back(histogramOf(c + 1, samples, n));
-        s.figures.push_back({format("channel%d_rms_codes", c + 1), n.rms, {}, lim.noiseRmsMaxCodes});
-        s.figures.push_back({format("channel%d_pp_codes", c + 1), n.pp, {}, lim.noisePpMaxCodes});
+        s.measurements.push_back({format("channel%d_rms_codes", c + 1), n.rms, {}, lim.noiseRmsMaxCodes});
+        s.measurements.push_back({format("channel%d_pp_codes", c + 1), n.pp, {}, lim.noisePpMaxCodes});
         summary += format("%schannel %d %.3f rms / %.0f p-p", summary.empty() ? "" : ", ", c + 1, n.rms, n.pp);
         if (n.rms > lim.noiseRmsMaxCodes || n.pp > lim.noisePpMaxCodes) {
             s.outcome = Outcome::Fail;

@@ -122,7 +122,7 @@ struct IndexedValues {
 IndexedValues indexedValues(const StepResult& step)
 {
     IndexedValues out;
-    for (const Measurement& m : step.figures) {
+    for (const Measurement& m : step.measurements) {
         if (const auto bit = indexAfter(m.name, "bit"); bit && m.name.ends_with("_step_codes"))
             out.bits.push_back({*bit, &m});
         if (m.name.rfind("error_at_", 0) == 0 && m.name.ends_with("_codes") && m.name.size() == 18)
@@ -206,7 +206,7 @@ bool hasFigure(const StepResult& step)
 {
     if (step.outcome == Outcome::Skip) return false;
     if (step.outcome == Outcome::Fail && !step.details.empty()) return true;
-    for (const Measurement& m : step.figures)
+    for (const Measurement& m : step.measurements)
         if (m.min || m.max) return true;
     return false;
 }
@@ -228,7 +228,7 @@ std::string stepFigure(const StepResult& step, Language language)
     out += seriesPlots(step.series, language);
     out += indexedPlots(indexed, !step.series.isolation.empty(), language);
     out += "<table class=\"gauges\"><tbody>";
-    for (const Measurement& m : step.figures) {
+    for (const Measurement& m : step.measurements) {
         const bool judged = m.min || m.max;
         out += std::string("<tr") + (m.within() ? "" : " class=\"fail\"") + "><th>" + xmlEscape(m.name) + "</th><td>" +
                svgNumber(m.value, 4) + "</td><td>" + xmlEscape(limitText(m, language)) + "</td><td>" +

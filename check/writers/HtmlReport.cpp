@@ -107,11 +107,11 @@ std::string headTable(const CheckReport& run, Language language)
 // frequency error), else the first with a limit.
 const Measurement* judgedFigure(const StepResult& s)
 {
-    for (const Measurement& m : s.figures)
+    for (const Measurement& m : s.measurements)
         if (!m.within()) return &m;
-    for (const Measurement& m : s.figures)
+    for (const Measurement& m : s.measurements)
         if (m.min && m.max) return &m;
-    for (const Measurement& m : s.figures)
+    for (const Measurement& m : s.measurements)
         if (m.min || m.max) return &m;
     return nullptr;
 }

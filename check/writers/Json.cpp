@@ -10,11 +10,11 @@
 namespace kx::check {
 namespace {
 
-// A step's figures as one object, each name with its value.
-Json jsonFigures(const std::vector<Measurement>& figures)
+// A step's measurements as one object ("figures"), each name with its value.
+Json jsonFigures(const std::vector<Measurement>& measurements)
 {
     Json out = Json::object();
-    for (const Measurement& m : figures) out[jsonText(m.name).get<std::string>()] = jsonNumber(m.value);
+    for (const Measurement& m : measurements) out[jsonText(m.name).get<std::string>()] = jsonNumber(m.value);
     return out;
 }
 
@@ -96,7 +96,7 @@ Json jsonRunObject(const CheckReport& r)
             if (p.name == s.phase()) step["seconds"] = jsonNumber(p.seconds);
         step["summary"] = jsonText(s.summary);
         step["details"] = jsonTexts(s.details);
-        step["figures"] = jsonFigures(s.figures);
+        step["figures"] = jsonFigures(s.measurements);
         out["steps"].push_back(std::move(step));
     }
     out["seconds"] = jsonPhaseSeconds(r);

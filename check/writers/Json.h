@@ -33,7 +33,7 @@ Json jsonNumberOrText(const std::string& text);
 
 // What --json prints of a run, members in its order: the card and its base;
 // each step's name, result, part of the run with its time, summary, details
-// and figures; each part's time; what was not tested or not covered; the
+// and measurements ("figures"); each part's time; what was not tested or not covered; the
 // verdict, and the error of a run that could not be made.
 Json jsonRunObject(const CheckReport& run);
 

@@ -21,7 +21,7 @@ std::string seconds(double s)
 
 Json textOrNull(const std::string& s) { return s.empty() ? Json(nullptr) : jsonText(s); }
 
-// The decimals the text report gives a figure: four for the block rate's
+// The decimals the text report gives a measurement: four for the block rate's
 // ratio, three for a measure in a unit, none for a count or the codes
 // peak to peak.
 int textDecimals(const std::string& name)
@@ -41,7 +41,7 @@ std::string rounded(double v, int decimals)
 }
 
 // "channel1_rms_codes = 2.400, limit <= 1.500": what a station shows for a
-// failure, rounded as the text report gives the figure.
+// failure, rounded as the text report gives the measurement.
 std::string measurementText(const Measurement& m)
 {
     const int d = textDecimals(m.name);
@@ -72,19 +72,19 @@ std::string property(const char* name, const std::string& value)
 std::string jsonFileReport(const CheckReport& r)
 {
     // What --json prints, member for member, and then what a station's file
-    // needs besides: the head, the identity, the limits, each figure against
+    // needs besides: the head, the identity, the limits, each measurement against
     // its limits and each step's time.
     const ReportHead& h = r.head;
     Json out = jsonRunObject(r);
     for (size_t i = 0; i < r.steps.size(); ++i) {
         const StepResult& s = r.steps[i];
         Json& step = out["steps"][i];
-        // The part's time after the figures here, whether or not --json had one.
+        // The part's time after its measurements, whether or not --json had one.
         step.erase("seconds");
         step["seconds"] = jsonNumber(r.phaseSeconds(s));
         if (s.outcome == Outcome::Skip) step["skip_reason"] = jsonText(s.summary);
         Json values = Json::array();
-        for (const Measurement& m : s.figures) {
+        for (const Measurement& m : s.measurements) {
             Json value;
             value["name"] = jsonText(m.name);
             value["value"] = jsonNumber(m.value);
@@ -193,7 +193,7 @@ std::string junitReport(const CheckReport& r)
             // The message names each value outside its limits; the body has
             // every failure line.
             std::string message;
-            for (const Measurement& m : s.figures)
+            for (const Measurement& m : s.measurements)
                 if (!m.within()) message += std::string(message.empty() ? "" : "; ") + measurementText(m);
             if (message.empty()) message = s.details.empty() ? s.summary : s.details.front();
             std::string body = s.summary;

@@ -9,7 +9,7 @@
 namespace kx::check {
 
 // One JSON object, a line of its own: the members --json prints, and the
-// head, the identity, the limits, each figure against its limits ("values")
+// head, the identity, the limits, each measurement against its limits ("values")
 // and each step's time: the whole time of the part of the run that measured
 // it, as --json gives it; and what a results store keeps of the run
 // besides: its uuid, its end, its exit code, --require-all, the maker's

@@ -15,7 +15,8 @@ SimCard::SimCard(const SimConfig& config, const Clock& clock)
 
 uint8_t SimCard::digitalOutputPins() const
 {
-    return static_cast<uint8_t>((latch_ | config_.faults.digitalStuckHigh) & ~config_.faults.digitalStuckLow);
+    const auto driven = static_cast<uint8_t>(latch_ ^ config_.faults.digitalInverted);
+    return static_cast<uint8_t>((driven | config_.faults.digitalStuckHigh) & ~config_.faults.digitalStuckLow);
 }
 
 uint8_t SimCard::digitalInput() const { return config_.digitalLoopback ? digitalOutputPins() : config_.fixedInput; }

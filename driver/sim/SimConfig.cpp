@@ -92,10 +92,11 @@ FaultError parseFault(std::string_view text, SimFaults* faults)
         const auto base = optionInteger<unsigned>(value, 16);
         if (!base || *base > 0xFFFF) return range;
         f.locatorBase = static_cast<uint16_t>(*base);
-    } else if (name == "stuck0" || name == "stuck1") {
+    } else if (name == "stuck0" || name == "stuck1" || name == "invert") {
         const auto mask = optionInteger<unsigned>(value, 16);
         if (!mask || *mask > 0xFF) return range;
-        (name == "stuck0" ? f.digitalStuckLow : f.digitalStuckHigh) = static_cast<uint8_t>(*mask);
+        (name == "stuck0" ? f.digitalStuckLow : name == "stuck1" ? f.digitalStuckHigh : f.digitalInverted) =
+            static_cast<uint8_t>(*mask);
     } else if (name == "da-offset" || name == "da-gain") {
         const auto cr = channelAndRest(value, 0, 1);
         const auto x = cr ? optionNumber(cr->second) : std::nullopt;

@@ -41,6 +41,7 @@ struct SimFaults {
     // loopback input reads the pins. A bit in both masks is stuck at 0.
     uint8_t digitalStuckLow = 0x00;
     uint8_t digitalStuckHigh = 0x00;
+    uint8_t digitalInverted = 0x00; // output bits that reach the pins inverted
     // Per D/A channel (DA0, DA1): offset in codes of 10 V / 4096, and gain
     // error as a fraction (0.01 = 1 % too large), both about mid-scale.
     std::array<double, 2> daOffsetCodes{0.0, 0.0};
@@ -143,6 +144,7 @@ enum class FaultError { None, Unknown, OutOfRange };
 // unchanged) when the text is not one of the following (Unknown: no such
 // name or not NAME=VALUE; OutOfRange: a known name with a value it does not take):
 //   stuck0=HEX, stuck1=HEX        digital output bits stuck at 0 / 1 (a byte)
+//   invert=HEX                    digital output bits that reach the pins inverted
 //   da-offset=CH:CODES            D/A channel 0 or 1 off by CODES (decimal, signed)
 //   da-gain=CH:FRACTION           D/A channel 0 or 1 gain error, e.g. 0.02
 //   da-stuck0=CH:HEX, da-stuck1=CH:HEX  D/A channel 0 or 1 code bits (000..FFF) stuck at 0 / 1

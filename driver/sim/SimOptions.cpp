@@ -26,7 +26,7 @@ constexpr SimOption kOptions[] = {
     {"sim-seed", "N", "Seed of the A/D noise (default 1).",
      "A/D 噪声的种子（默认 1）。"},
     {"sim-fault", "NAME=VALUE",
-     "A fault of the card; repeat for more: stuck0=HEX, stuck1=HEX (digital output bits), da-offset=CH:CODES, "
+     "A fault of the card; repeat for more: stuck0=HEX, stuck1=HEX, invert=HEX (digital output bits), da-offset=CH:CODES, "
      "da-gain=CH:FRACTION, da-stuck0=CH:HEX, da-stuck1=CH:HEX, da-short=CH:HEX (D/A 0 or 1; code bits 000..FFF), "
      "dead-ad=CH[:CODE], ad-stuck0=CH:HEX, ad-stuck1=CH:HEX (A/D 1..4), crosstalk=FROM:TO:SHARE (A/D 1..4, share 0..1), dead-counter=N (1 or 2), counter-volts=LO:HI, "
      "drop-every=N (the driver loses every Nth block), repeat-block=N, twice-block=N (every Nth block a copy of "
@@ -37,7 +37,7 @@ constexpr SimOption kOptions[] = {
      "each block MIN..MAX ms late), adresult-delay=MS (each ADResult takes MS ms), hum=CH:CODES[:HZ] (A/D channel "
      "1..4 picks up a sine of CODES peak, 50 Hz by default), counter-rate=N:FACTOR (counter 1 or 2 counts at FACTOR "
      "times its clock).",
-     "板卡的一个故障；可重复给出多个：stuck0=HEX、stuck1=HEX（数字输出位），da-offset=CH:CODES、"
+     "板卡的一个故障；可重复给出多个：stuck0=HEX、stuck1=HEX、invert=HEX（数字输出位），da-offset=CH:CODES、"
      "da-gain=CH:FRACTION、da-stuck0=CH:HEX、da-stuck1=CH:HEX、da-short=CH:HEX（D/A 0 或 1；码位 000..FFF），"
      "dead-ad=CH[:CODE]、ad-stuck0=CH:HEX、ad-stuck1=CH:HEX（A/D 1..4），crosstalk=FROM:TO:SHARE（A/D 1..4，比例 0..1），dead-counter=N（1 或 2），counter-volts=LO:HI（计数器输出的低、高电平），"
      "drop-every=N（驱动程序每第 N 块丢失一块），repeat-block=N、twice-block=N（每第 N 块是前一块的副本，或交出两次），"

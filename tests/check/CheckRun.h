@@ -87,13 +87,13 @@ struct CheckRun {
             if (s.outcome == check::Outcome::Fail) f.insert(s.name());
         return f;
     }
-    double figure(const std::string& stepName, const std::string& name) const
+    double measurement(const std::string& stepName, const std::string& name) const
     {
         const check::StepResult* s = step(stepName);
         if (s)
-            for (const check::Measurement& f : s->figures)
+            for (const check::Measurement& f : s->measurements)
                 if (f.name == name) return f.value;
-        ADD_FAILURE() << stepName << " has no figure " << name;
+        ADD_FAILURE() << stepName << " has no measurement " << name;
         return 0;
     }
 

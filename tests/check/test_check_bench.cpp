@@ -108,7 +108,7 @@ TEST(BenchReports, AFailingFigureCarriesItsLimitsIntoTheReports)
     ASSERT_TRUE(da0);
     EXPECT_EQ(da0->outcome, Outcome::Fail);
     const Measurement* worst = nullptr;
-    for (const Measurement& m : da0->figures)
+    for (const Measurement& m : da0->measurements)
         if (m.name == "worst_level_error_codes") worst = &m;
     ASSERT_TRUE(worst);
     EXPECT_EQ(worst->min, -3.0);
@@ -131,11 +131,11 @@ TEST(RunRecordOfTheCheck, AHealthyRunReceivesWhatTheScanClockOwes)
 {
     const BenchRun b;
     EXPECT_EQ(b.step("acquisition")->outcome, Outcome::Pass) << b.step("acquisition")->summary;
-    EXPECT_NEAR(b.figure("acquisition", "expected_blocks"), CheckSettings{}.durationSeconds * 5, 1);
-    EXPECT_NEAR(b.figure("acquisition", "blocks"), b.figure("acquisition", "expected_blocks"), 1);
-    EXPECT_EQ(b.figure("acquisition", "lost"), 0);
-    EXPECT_LE(b.figure("acquisition", "largest_waiting_blocks"), 1);
-    EXPECT_LT(b.figure("acquisition", "longest_interval_seconds"), 0.01);
+    EXPECT_NEAR(b.measurement("acquisition", "expected_blocks"), CheckSettings{}.durationSeconds * 5, 1);
+    EXPECT_NEAR(b.measurement("acquisition", "blocks"), b.measurement("acquisition", "expected_blocks"), 1);
+    EXPECT_EQ(b.measurement("acquisition", "lost"), 0);
+    EXPECT_LE(b.measurement("acquisition", "largest_waiting_blocks"), 1);
+    EXPECT_LT(b.measurement("acquisition", "longest_interval_seconds"), 0.01);
     EXPECT_NE(b.step("acquisition")->summary.find("run record: "), std::string::npos);
 }
 
@@ -146,13 +146,13 @@ TEST(RunRecordOfTheCheck, AStallShowsItsIntervalItsBacklogAndTheLostBlocks)
     ASSERT_NE(b.step("acquisition"), nullptr);
     const StepResult& a = *b.step("acquisition");
     EXPECT_EQ(a.outcome, Outcome::Fail);
-    EXPECT_NEAR(b.figure("acquisition", "longest_interval_seconds"), 3.0, 1e-9);
-    EXPECT_GE(b.figure("acquisition", "largest_waiting_blocks"), 15);
-    EXPECT_LE(b.figure("acquisition", "largest_waiting_blocks"), 16);
-    EXPECT_GE(b.figure("acquisition", "lost"), 5);
+    EXPECT_NEAR(b.measurement("acquisition", "longest_interval_seconds"), 3.0, 1e-9);
+    EXPECT_GE(b.measurement("acquisition", "largest_waiting_blocks"), 15);
+    EXPECT_LE(b.measurement("acquisition", "largest_waiting_blocks"), 16);
+    EXPECT_GE(b.measurement("acquisition", "lost"), 5);
     // Every block the clock owed was either received or lost.
-    EXPECT_NEAR(b.figure("acquisition", "blocks") + b.figure("acquisition", "lost"),
-                b.figure("acquisition", "expected_blocks"), 1);
+    EXPECT_NEAR(b.measurement("acquisition", "blocks") + b.measurement("acquisition", "lost"),
+                b.measurement("acquisition", "expected_blocks"), 1);
     bool named = false;
     for (const std::string& d : a.details)
         named = named || d.find("the ring lapped during the acquisition: 5 blocks overwritten") != std::string::npos;
@@ -168,11 +168,12 @@ TEST(RunRecordOfTheCheck, BlocksTheDriverDropsWithoutAWordCountAsLost)
         const StepResult* a = b.step("acquisition");
         ASSERT_NE(a, nullptr) << fault;
         EXPECT_EQ(a->outcome, Outcome::Fail) << fault;
-        const double lost = b.figure("acquisition", "lost");
+        const double lost = b.measurement("acquisition", "lost");
         EXPECT_GE(lost, 1) << fault << "\n" << a->summary;
         // Every block the clock owed was received or lost, but for the block
         // allowed for timing.
-        EXPECT_NEAR(b.figure("acquisition", "blocks") + lost, b.figure("acquisition", "expected_blocks"), 1) << fault;
+        EXPECT_NEAR(b.measurement("acquisition", "blocks") + lost, b.measurement("acquisition", "expected_blocks"), 1)
+            << fault;
         const std::string said = std::to_string(static_cast<long>(lost)) + " lost";
         EXPECT_NE(a->summary.find("%), " + said), std::string::npos) << fault << "\n" << a->summary;
         EXPECT_NE(a->summary.find("received, " + said), std::string::npos) << fault << "\n" << a->summary;

@@ -84,6 +84,7 @@ std::vector<FaultCase> faultCases()
     return {
         {"digital bit 3 stuck at 1", fault("stuck1=08"), {"digital"}, "digital", "bit 3 stuck at 1"},
         {"digital bit 7 stuck at 0", fault("stuck0=80"), {"digital"}, "digital", "bit 7 stuck at 0"},
+        {"digital bit 5 inverted", fault("invert=20"), {"digital"}, "digital", "bit 5 reads inverted"},
         {"no loopback plug", [](sim::SimConfig& c) { c.digitalLoopback = false; }, {"digital"}, "digital",
          "input reads 00 whatever is written: is the loopback plug fitted? — check the fixture, then test the card "
          "again", "", kBench},
@@ -171,11 +172,11 @@ TEST(CheckRun, HealthyCardPassesEveryStepAtDefaultAndRaisedNoise)
         EXPECT_EQ(stepNames(run.report), kAllSteps);
         EXPECT_NE(textReport(run.report).find("verdict: PASS\n"), std::string::npos) << textReport(run.report);
         // The default duration at 1000 scans/s of 200-scan blocks, both counters on time.
-        EXPECT_NEAR(run.figure("acquisition", "blocks"), CheckSettings{}.durationSeconds * 5, 1.0);
-        EXPECT_NEAR(run.figure("acquisition", "rate_ratio"), 1.0, 0.001);
-        EXPECT_NEAR(run.figure("counter1", "hz_by_pc_clock"), 25.0, 0.01);
-        EXPECT_NEAR(run.figure("counter2", "hz_by_pc_clock"), 20.0, 0.01);
-        EXPECT_NEAR(run.figure("noise", "channel1_rms_codes"), noise, 0.1 * noise);
+        EXPECT_NEAR(run.measurement("acquisition", "blocks"), CheckSettings{}.durationSeconds * 5, 1.0);
+        EXPECT_NEAR(run.measurement("acquisition", "rate_ratio"), 1.0, 0.001);
+        EXPECT_NEAR(run.measurement("counter1", "hz_by_pc_clock"), 25.0, 0.01);
+        EXPECT_NEAR(run.measurement("counter2", "hz_by_pc_clock"), 20.0, 0.01);
+        EXPECT_NEAR(run.measurement("noise", "channel1_rms_codes"), noise, 0.1 * noise);
         EXPECT_NE(run.step("lookup")->summary.find("E000"), std::string::npos);
         for (const StepResult& s : run.report.steps) EXPECT_EQ(s.suspect, Suspect::Card) << s.name();
     }
@@ -294,7 +295,7 @@ TEST(CheckRun, BlockRateToleranceIsSymmetric)
         settings.limits.blockRateTolPct = 1.0;
         CheckRun run(config, settings);
         EXPECT_EQ(run.step("acquisition")->pass(), c.passes) << c.ratio << "\n" << textReport(run.report);
-        EXPECT_NEAR(run.figure("acquisition", "rate_ratio"), c.ratio, 0.001) << c.ratio;
+        EXPECT_NEAR(run.measurement("acquisition", "rate_ratio"), c.ratio, 0.001) << c.ratio;
         // The counters keep time by the PC's clock, whatever the scan clock does.
         EXPECT_TRUE(run.step("counter1")->pass()) << c.ratio << "\n" << textReport(run.report);
         EXPECT_TRUE(run.step("counter2")->pass()) << c.ratio;
@@ -311,8 +312,8 @@ TEST(CheckRun, CounterDivisorsStayWithin2To65535WhateverTheClock)
         CheckSettings settings;
         settings.counterClockHz = c.clockHz;
         CheckRun run(benchConfig(), settings);
-        EXPECT_EQ(run.figure("counter1", "divisor"), c.divisor1) << c.clockHz;
-        EXPECT_EQ(run.figure("counter2", "divisor"), c.divisor2) << c.clockHz;
+        EXPECT_EQ(run.measurement("counter1", "divisor"), c.divisor1) << c.clockHz;
+        EXPECT_EQ(run.measurement("counter2", "divisor"), c.divisor2) << c.clockHz;
     }
 }
 
@@ -495,11 +496,11 @@ TEST(CheckRun, AMissingLibraryOrFunctionStopsTheCheckAtTheCallThatFoundIt)
 
 TEST(CheckRun, TextAndFiguresAgreeOnTheBitSteps)
 {
-    // The bits the summary counts as stepping wrong are the figures outside their limits.
+    // The bits the summary counts as stepping wrong are the measurements outside their limits.
     for (const char* f : {"da-stuck0=0:002", "da-short=0:00C", "da-gain=0:0.02", ""}) {
         const CheckRun run(benchConfig(f));
         int outside = 0;
-        for (const Measurement& fig : run.step("da0")->figures)
+        for (const Measurement& fig : run.step("da0")->measurements)
             if (fig.name.rfind("bit", 0) == 0 && ((fig.min && fig.value < *fig.min) || (fig.max && fig.value > *fig.max)))
                 ++outside;
         EXPECT_NE(run.step("da0")->summary.find(std::to_string(outside) + " of 12 bits step wrong"), std::string::npos)

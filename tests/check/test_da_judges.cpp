@@ -244,7 +244,7 @@ TEST(DaJudges, EachBitStepsByItsWeightAndAFaultyOneIsNamed)
     for (const auto& c : cases) {
         const BitsStep j = judgeBits(0, walkOn(c.bench), kLimits, 1.0);
         EXPECT_EQ(j.badBits, c.badBits) << c.what << "\n" << joined(j.failures);
-        EXPECT_EQ(j.figures.size(), 12u) << c.what;
+        EXPECT_EQ(j.measurements.size(), 12u) << c.what;
         if (c.words) {
             EXPECT_TRUE(anyStartsWith(j.failures, c.words)) << c.what << "\n" << joined(j.failures);
         }

@@ -36,10 +36,12 @@ TEST(DigitalStep, EachFaultOfThePortIsNamedAndNoOther)
         std::vector<std::string> notNamed; // claims the fault does not bear out
     };
     const std::vector<Case> cases = {
-        {"a sound loopback", [](int p) { return p; }, Outcome::Pass, {"20 patterns, 0 mismatches"}, {"stuck"}},
+        {"a sound loopback", [](int p) { return p; }, Outcome::Pass, {"20 patterns, 0 mismatches"}, {"stuck", "inverted"}},
         {"bit 2 stuck at 1", [](int p) { return p | 0x04; }, Outcome::Fail,
          {"bit 2 stuck at 1", "wrote 01, read 05: bit 2 reads 1"}, {"stuck at 0", "bit 1 stuck", "bit 3 stuck"}},
         {"bit 6 stuck at 0", [](int p) { return p & ~0x40; }, Outcome::Fail, {"bit 6 stuck at 0"}, {"stuck at 1"}},
+        // A bit that reads the opposite of what is written is stuck at neither.
+        {"bit 5 inverted", [](int p) { return p ^ 0x20; }, Outcome::Fail, {"bit 5 reads inverted"}, {"stuck"}},
         // Two input bits shorted read as either one set: wrong, but neither stuck.
         {"bits 0 and 1 shorted", [](int p) { return (p & 0x03) ? p | 0x03 : p; }, Outcome::Fail,
          {"wrote 01, read 03: bit 1 reads 1", "wrote 02, read 03: bit 0 reads 1"}, {"stuck"}},

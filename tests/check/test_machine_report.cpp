@@ -35,9 +35,10 @@ CheckReport passingRun()
     r.limits.sha256 = std::string(64, 'a');
     r.limits.values = {{"da_error_max", 3}, {"noise_rms_max", 1.5}};
     StepResult da0{Step::Da0, Outcome::Pass, "10 points, worst error 0.4 codes"};
-    da0.figures = {{"worst_error_codes", 0.4, -3.0, 3.0}};
+    da0.measurements = {{"worst_error_codes", 0.4, -3.0, 3.0}};
     StepResult acquisition{Step::Acquisition, Outcome::Pass, "24 blocks"};
-    acquisition.figures = {{"blocks", 24, 24.0, 26.0}, {"lost", 0, {}, 0.0}}; // each at a limit, which it may reach
+    // each at a limit, which it may reach
+    acquisition.measurements = {{"blocks", 24, 24.0, 26.0}, {"lost", 0, {}, 0.0}};
     r.steps = {
         {Step::Lookup, Outcome::Pass, "card 1 at base E000"},
         da0,
@@ -54,7 +55,7 @@ CheckReport failingRun()
     CheckReport r = passingRun();
     r.steps[1] = {Step::Da0, Outcome::Fail, "10 points, worst error 5.2 codes"};
     r.steps[1].details = {"DA0=400 -> channel 1: mean 1029.2, error +5.2 codes"};
-    r.steps[1].figures = {{"worst_error_codes", 5.2, -3.0, 3.0}, {"mean_400_codes", 1029.2}};
+    r.steps[1].measurements = {{"worst_error_codes", 5.2, -3.0, 3.0}, {"mean_400_codes", 1029.2}};
     StepResult counter2{Step::Counter2, Outcome::Fail, "no square wave on channel 4"};
     counter2.details = {"counter 2 does not count, or its output is not wired to channel 4"};
     counter2.pointAtBench(counter2.summary);
@@ -317,9 +318,9 @@ TEST(JsonFileReport, APassingAndAFailingRunParseBackWithEveryFigure)
             EXPECT_EQ(js["summary"], s.summary);
             EXPECT_EQ(s.suspect == Suspect::Bench, s.summary.ends_with(std::string("— ") + kBenchAdvice)) << s.name();
             EXPECT_EQ(js["details"], nlohmann::json(s.details));
-            ASSERT_EQ(js["values"].size(), s.figures.size());
-            for (size_t k = 0; k < s.figures.size(); ++k) {
-                const Measurement& m = s.figures[k];
+            ASSERT_EQ(js["values"].size(), s.measurements.size());
+            for (size_t k = 0; k < s.measurements.size(); ++k) {
+                const Measurement& m = s.measurements[k];
                 const nlohmann::json& jm = js["values"][k];
                 EXPECT_EQ(jm["name"], m.name);
                 EXPECT_EQ(jm["value"], m.value);

@@ -2,6 +2,7 @@
 // in-process simulated card and against the maker backend loading the
 // stand-in libraries: the same cases, one suite.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -58,7 +59,8 @@ public:
             std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
             for (char& ch : name)
                 if (ch == '/') ch = '-';
-            tracePath_ = testing::TempDir() + "kx-maker-contract-" + name + ".trace";
+            // The process in the name: the temporary folder is shared with other builds' tests.
+            tracePath_ = testing::TempDir() + "kx-maker-contract-" + name + "-" + std::to_string(getpid()) + ".trace";
             std::remove(tracePath_.c_str());
             o.traceFile = tracePath_;
         }

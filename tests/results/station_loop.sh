@@ -62,6 +62,11 @@ judge() {
     grep -q '"total":{"runs":6,"sim_runs":6,"first_attempts":4,"first_passed":2,"first_pass_yield":0.5,"final_attempts":4,"final_passed":3,"final_yield":0.75}' <<<"$y" ||
         fail "$engine: yield --include-sim: $y"
 
+    # The same answer as a page: its figure inline, the simulated runs marked.
+    ask yield --include-sim --html "$work/yield.html" >/dev/null
+    grep -q '<svg' "$work/yield.html" && grep -q '<tr class="sim">' "$work/yield.html" ||
+        fail "$engine: yield --html wrote no figure or left the simulated runs unmarked"
+
     local h
     h=$(ask history KX-2 --json)
     grep -Eq '"runs":\[\{[^]]*"verdict":"PASS"[^]]*"attempt":2.*"verdict":"FAIL"[^]]*"attempt":1' <<<"$h" &&
