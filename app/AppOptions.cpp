@@ -77,7 +77,7 @@ std::optional<AppOptions> parseAppOptions(const QStringList& arguments, int* exi
     }
     // The simulated card's options, as every program on it spells them.
     for (const sim::SimOption& o : sim::simOptions()) {
-        QCommandLineOption option(QString::fromLatin1(o.name), QString::fromUtf8(o.help));
+        QCommandLineOption option(QString::fromLatin1(o.name), QString::fromUtf8(text(o.help, Language::English)));
         if (o.valueName) option.setValueName(QString::fromLatin1(o.valueName));
         parser.addOption(option);
     }

@@ -22,6 +22,11 @@ public:
 
     bool claimCard(int cardNo, std::string* why) override { return !claiming_ || claiming_->claim(cardNo, why); }
 
+    std::vector<std::string> loadedLibraries() const override
+    {
+        return maker_ ? maker_->loadedLibraries() : std::vector<std::string>{};
+    }
+
     SteadyClock clock;
     std::unique_ptr<TraceLog> trace_;
     std::unique_ptr<sim::SimBackend> sim_;

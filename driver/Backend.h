@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/CardLock.h"
 #include "common/Language.h"
@@ -66,6 +67,11 @@ class Backend {
 public:
     virtual ~Backend() = default;
     virtual CardDriver driver() = 0;
+
+    // The files of the maker's libraries the run has loaded so far (the
+    // maker backend's; none for the simulated card), for the reports to
+    // name with their SHA-256.
+    virtual std::vector<std::string> loadedLibraries() const { return {}; }
 
     // Claims card `cardNo` for this program before it is looked up: false,
     // with *why for the user, when another program of ours drives that card

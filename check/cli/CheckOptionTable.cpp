@@ -127,7 +127,10 @@ const CheckOption* checkOption(std::string_view name)
     return nullptr;
 }
 
-std::string optionHelp(const CheckOption& option, Language language) { return withMarks(option, text(option.help, language)); }
+std::string optionHelp(const CheckOption& option, Language language)
+{
+    return withMarks(option, text(option.help, language));
+}
 
 std::string optionRefusal(const CheckOption& option)
 {

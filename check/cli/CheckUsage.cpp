@@ -112,8 +112,7 @@ std::string checkUsage(Language language)
                       kUsageWidth);
     }
     for (const sim::SimOption& o : sim::simOptions())
-        u += wrapText(indented("--", o.name, o.valueName), language == Language::English ? o.help : o.helpChinese,
-                      kOptionIndent, kUsageWidth);
+        u += wrapText(indented("--", o.name, o.valueName), text(o.help, language), kOptionIndent, kUsageWidth);
     return u;
 }
 

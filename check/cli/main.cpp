@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "check/base/Files.h"
+#include "check/base/Sha256.h"
 #include "check/cli/CheckOptions.h"
 #include "check/cli/OutputPaths.h"
 #include "check/base/Uuid.h"
@@ -51,6 +52,21 @@ bool writeReports(const CheckOptions& o, const CheckReport& run, RunStore* store
     }
     if (!o.logFile.empty() && !appendResultsLog(o.logFile, logged, &error)) failed();
     return ok;
+}
+
+// The maker's libraries the run loaded, each with the SHA-256 of its file
+// (none where the file cannot be read again), so that a store tells which
+// driver judged the card.
+std::vector<LoadedLibrary> loadedLibraries(const kx::Backend& backend)
+{
+    // The maker's DLLs are a few hundred KB; anything past this is not one.
+    constexpr size_t kMaxLibraryBytes = 64u << 20;
+    std::vector<LoadedLibrary> out;
+    for (const std::string& path : backend.loadedLibraries()) {
+        std::string bytes, error;
+        out.push_back({path, readWholeFile(path, &bytes, &error, kMaxLibraryBytes) ? sha256Hex(bytes) : ""});
+    }
+    return out;
 }
 
 // The run's text on standard output, after its files: a station that reads
@@ -144,6 +160,7 @@ int runProgram(const std::vector<std::string>& args)
     report.describe(head, options->identity, options->limits);
     report.stamp = stamp;
     report.stamp.endDateTime = isoDateTime(std::time(nullptr));
+    report.stamp.libraries = loadedLibraries(*backend);
     // A verdict that did not reach the station's files or its store is not a pass.
     const bool filed = writeReports(*options, report, store.get());
     const bool printed = printReport(*options, report);

@@ -1,5 +1,6 @@
 #include "check/steps/AcquisitionStep.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -34,12 +35,33 @@ std::vector<std::string> streamFaults(const AcquisitionRun& run, const CheckLimi
                                 "driver lost blocks without saying so",
                                 static_cast<long long>(clock.missing), static_cast<long long>(due), run.seconds,
                                 static_cast<long long>(seen)));
+    if (const int64_t dropped = blocksDroppedSilently(run); clock.missing == 0 && dropped > 0)
+        faults.push_back(format("%lld fewer blocks than the scan clock allows: by %.2f s the count fell %lld block "
+                                "period%s behind the scan clock and stayed there, %lld counted: the driver lost blocks "
+                                "without saying so",
+                                static_cast<long long>(dropped), run.seconds, static_cast<long long>(dropped),
+                                dropped == 1 ? "" : "s", static_cast<long long>(seen)));
     if (clock.extra > 0)
         faults.push_back(format("%lld more blocks than the scan clock allows: %lld due by %.2f s, %lld counted: the "
                                 "driver counted blocks twice or ran ahead of the clock",
                                 static_cast<long long>(clock.extra), static_cast<long long>(due), run.seconds,
                                 static_cast<long long>(seen)));
     return faults;
+}
+
+int64_t blocksDroppedSilently(const AcquisitionRun& run)
+{
+    const std::vector<std::pair<double, double>>& points = run.arrivals.points();
+    if (points.size() < 3) return 0;
+    const double period = 1.0 / expectedBlockRate();
+    const auto lateness = [&](const std::pair<double, double>& p) {
+        return (p.second - run.stream.startSeconds) - p.first * period;
+    };
+    double least = lateness(points.front());
+    for (const auto& p : points) least = std::min(least, lateness(p));
+    double lastLeast = lateness(points.back());
+    for (size_t i = points.size() - 3; i < points.size(); ++i) lastLeast = std::min(lastLeast, lateness(points[i]));
+    return static_cast<int64_t>(std::floor((lastLeast - least) / period + 1e-9));
 }
 
 std::vector<BlockFault> blocksLostByClock(const AcquisitionRun& run, const CheckLimits& lim)

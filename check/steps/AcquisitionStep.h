@@ -40,6 +40,14 @@ struct AcquisitionRun {
 // when made, and the blocks counted against the scan clock.
 std::vector<std::string> streamFaults(const AcquisitionRun& run, const CheckLimits& limits);
 
+// Blocks lost without a word that the scan clock's allowance of a block for
+// timing hides in a short run: each block's count comes a measured notice
+// delay after the scan clock completed it, and a driver that loses a block
+// leaves every later count a whole block period later. The least lateness
+// of any count, less the least of the last three: in whole block periods,
+// so a delay that varies by less than a block (a late driver) loses none.
+int64_t blocksDroppedSilently(const AcquisitionRun& run);
+
 // The blocks the scan clock says were due and never came, as many as
 // streamFaults counts, each where the count last fell that far behind the
 // clock: its number by the clock, and the time it was due (since StartIntr).

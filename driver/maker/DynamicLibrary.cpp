@@ -53,8 +53,22 @@ bool DynamicLibrary::load(const std::string& file, LoadFailure* failure)
         return false;
     }
     handle_ = module;
+    std::wstring found(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetModuleFileNameW(module, found.data(), static_cast<DWORD>(found.size()));
+        if (n == 0) break;
+        if (n < found.size()) {
+            found.resize(n);
+            path_ = narrow(found);
+            break;
+        }
+        found.resize(found.size() * 2);
+    }
+    if (path_.empty()) path_ = file;
     return true;
 }
+
+std::string DynamicLibrary::path() const { return path_; }
 
 AnyFunction DynamicLibrary::function(const char* name) const
 {
@@ -97,6 +111,7 @@ bool DynamicLibrary::load(const std::string& file, LoadFailure* failure)
         }
         return false;
     }
+    path_ = file;
     return true;
 }
 
@@ -105,6 +120,8 @@ AnyFunction DynamicLibrary::function(const char* name) const
     if (!handle_) return nullptr;
     return reinterpret_cast<AnyFunction>(dlsym(handle_, name));
 }
+
+std::string DynamicLibrary::path() const { return path_; }
 
 #endif
 

@@ -26,8 +26,13 @@ public:
     // The export of that undecorated name, or nullptr.
     AnyFunction function(const char* name) const;
 
+    // The file loaded, in UTF-8: on Windows the module's own path as the
+    // system found it, elsewhere the path given; empty before a load.
+    std::string path() const;
+
 private:
     void* handle_ = nullptr;
+    std::string path_;
 };
 
 } // namespace kx::maker

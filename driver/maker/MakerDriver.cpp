@@ -65,6 +65,14 @@ int32_t MakerAcq::StopIntr()
 
 MakerBackend::MakerBackend(MakerSettings settings) : settings_(withResolvedDir(std::move(settings))) {}
 
+std::vector<std::string> MakerBackend::loadedLibraries() const
+{
+    std::vector<std::string> out;
+    for (const MakerLibrary* l : {&io_.library(), &slotScan_.library(), &acq_.library()})
+        if (std::string path = l->loadedPath(); !path.empty()) out.push_back(std::move(path));
+    return out;
+}
+
 std::string MakerBackend::resolveLibDir(const std::string& dir)
 {
 #ifdef _WIN32

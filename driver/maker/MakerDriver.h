@@ -5,6 +5,7 @@
 // absent card would: the lookup finds no card, the port reads FF, no block
 // is waiting, and the other calls return kNotBound.
 #include <string>
+#include <vector>
 
 #include "driver/CardDriver.h"
 #include "driver/maker/Exports.h"
@@ -21,6 +22,7 @@ public:
     explicit MakerIo(const MakerSettings& settings) : library_(kLibrary, kPortKitFile, settings) {}
     int16_t inportb(int16_t port) override;
     void outportb(int16_t port, int16_t value) override;
+    const MakerLibrary& library() const { return library_; }
 
 private:
     MakerLibrary library_;
@@ -32,6 +34,7 @@ class MakerSlotScan final : public ModuleSlotScanDef {
 public:
     explicit MakerSlotScan(const MakerSettings& settings) : library_(kLibrary, kSlotScanFile, settings) {}
     int32_t GetIOBaseByCardNo(int16_t cardNo, int16_t* base, int16_t* spare) override;
+    const MakerLibrary& library() const { return library_; }
 
 private:
     MakerLibrary library_;
@@ -47,6 +50,7 @@ public:
     int16_t QueryBuf() override;
     int32_t ADResult(int16_t* buf) override;
     int32_t StopIntr() override;
+    const MakerLibrary& library() const { return library_; }
 
 private:
     MakerLibrary library_;
@@ -70,6 +74,10 @@ public:
     // a relative one is taken from the current directory now, once; an empty
     // one means the program's own folder, as on Windows.
     static std::string resolveLibDir(const std::string& dir);
+
+    // The files of the libraries loaded so far, in the order PortKit,
+    // SlotScan, acqdrv; a library not loaded is left out.
+    std::vector<std::string> loadedLibraries() const;
 
 private:
     MakerSettings settings_; // before the libraries, which copy it

@@ -38,6 +38,9 @@ public:
     // library or the function is missing.
     AnyFunction function(const char* name);
 
+    // The file loaded (see DynamicLibrary::path); empty while none is.
+    std::string loadedPath() const { return library_.path(); }
+
 private:
     void report(const std::string& userText, const std::string& recordText);
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/Text.h"
 #include "driver/sim/SimConfig.h"
 
 namespace kx::sim {
@@ -12,8 +13,7 @@ namespace kx::sim {
 struct SimOption {
     const char* name;      // without the leading "--"
     const char* valueName; // nullptr: a flag without a value
-    const char* help;        // in English
-    const char* helpChinese; // the same in Simplified Chinese
+    Text help;
     bool repeatable = false; // each use adds one (a card, a fault)
 };
 

@@ -123,3 +123,32 @@ TEST(LevelStart, TheFirstBlockAfterAWriteByTheFastestPlausibleClock)
     } cases[] = {{0.0, 51, 1}, {0.001, 51, 2}, {0.5, 51, 27}, {1.0, 51, 52}, {-0.1, 51, 1}};
     for (const auto& c : cases) EXPECT_EQ(firstBlockAfter(c.seconds, c.blocksPerSecond), c.first) << c.seconds;
 }
+
+TEST(LateDriver, OneBlockInSevenLostWithoutAWordFailsTheShortestRunWhereALateDriverLosesNone)
+{
+    const struct {
+        const char* fault;
+        double seconds;
+        bool lost;
+    } cases[] = {
+        {"drop-every=7", 2.0, true},          {"drop-every=7", 3.0, true},          {"drop-every=9", 2.0, false},
+        {"notice-delay=0:30", 2.0, false},    {"notice-delay=150:190", 2.0, false}, {"adresult-delay=15", 2.0, false},
+        {"notice-delay=150:190", 3.0, false},
+    };
+    for (const auto& c : cases)
+        for (uint64_t seed = 1; seed <= 10; ++seed) {
+            sim::SimConfig config = benchConfig(c.fault);
+            config.seed = seed;
+            CheckSettings settings;
+            settings.durationSeconds = c.seconds;
+            CheckRun run(config, settings);
+            // The block rate fitted to the arrivals is judged apart (a varying notice delay blurs it).
+            const bool saidLost = run.wordsOf("acquisition").find("fewer blocks than the scan clock allows") !=
+                                  std::string::npos;
+            EXPECT_EQ(saidLost, c.lost) << c.fault << " for " << c.seconds << " s, seed " << seed << "\n"
+                                        << textReport(run.report);
+            if (c.lost) {
+                EXPECT_FALSE(run.step("acquisition")->pass()) << c.fault;
+            }
+        }
+}

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "StoreTargets.h"
+#include "check/base/Sha256.h"
 #include "store/Store.h"
 
 using namespace kx::store;
@@ -147,6 +148,35 @@ TEST_P(CheckDb, ARunTheStoreRefusesIsAnErrorWithTheReason)
     ASSERT_TRUE(rows) << error_;
     EXPECT_EQ(std::get<int64_t>((*rows)[0][0]), 0);
 }
+
+#ifdef KX_STANDIN_DIR
+// A run on the maker's libraries (the stand-ins) names each file loaded
+// with its SHA-256, in the store and in the JSON report alike.
+TEST_P(CheckDb, AMakerRunNamesItsLibrariesWithTheirSha256)
+{
+    ::setenv("KX_STANDIN_WIRING", "da0,da1,counter1,counter2", 1);
+    std::vector<std::string> args = checkArguments(target_->where(), "KX-M", folder_);
+    args.insert(args.begin() + 1, {"--card", "maker", "--maker-lib-dir", KX_STANDIN_DIR});
+    const std::string output = folder_ + "/KX-M.out";
+    const int rc = exitOf(start(args, output));
+    ASSERT_TRUE(rc == 0 || rc == 1) << contentsOf(output);
+    auto store = Store::open(target_->where(), &error_);
+    ASSERT_TRUE(store) << error_;
+    const auto rows = store->query(
+        "SELECT l.path, l.sha256 FROM library l JOIN run r ON r.id = l.run_id WHERE r.backend = 'maker' "
+        "ORDER BY l.position",
+        {}, &error_);
+    ASSERT_TRUE(rows) << error_;
+    ASSERT_EQ(rows->size(), 3u);
+    const std::string report = contentsOf(folder_ + "/KX-M.json");
+    for (const Row& r : *rows) {
+        const std::string path = std::get<std::string>(r[0]);
+        EXPECT_EQ(fs::path(path).parent_path(), fs::path(KX_STANDIN_DIR)) << path;
+        EXPECT_EQ(std::get<std::string>(r[1]), kx::check::sha256Hex(contentsOf(path))) << path;
+        EXPECT_NE(report.find(std::get<std::string>(r[1])), std::string::npos) << path;
+    }
+}
+#endif
 
 INSTANTIATE_TEST_SUITE_P(Engines, CheckDb, ::testing::Values(Engine::Sqlite, Engine::Postgres),
                          [](const auto& engine) { return std::string(engineName(engine.param)); });
