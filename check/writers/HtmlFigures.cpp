@@ -60,7 +60,7 @@ std::string gauge(const Measurement& m)
     plot.flat();
     plot.xBand({m.min.value_or(range.lo), m.max.value_or(range.hi)});
     plot.point({m.value, 0.5}, !m.within(), m.name + " = " + svgNumber(m.value, 4));
-    const std::string unit = figureUnit(m.name);
+    const std::string unit = measurementUnit(m.name);
     plot.xAxis(unit.empty() ? m.name : m.name + " (" + unit + ")", 5);
     return plot.svg(m.name);
 }
@@ -179,7 +179,7 @@ std::string indexedPlots(const IndexedValues& values, bool isolationDrawn, Langu
 
 } // namespace
 
-std::string figureUnit(const std::string& name)
+std::string measurementUnit(const std::string& name)
 {
     struct Suffix {
         const char* tail;
