@@ -11,20 +11,21 @@
 namespace kx {
 
 enum class UserText {
-    LibraryNotLoaded, // %1 the library's file, %2 the function that needed it
-    WhereToPutIt,     // where the library's file belongs, on this platform
-    DependencyMissing, // %1 the library's file, %2 where it is, %3 the DLL missing, %4 the DLL that needs it
-    NotThirtyTwoBit,  // %1 the library's file, %2 where it is, %3 the DLL of the other width
-    CannotTellWhy,    // %1 the library's file, %2 where it is
-    LoadError,        // %1 the system's reason
-    HowToSimulate,    // the way to run without the card
-    FunctionMissing,  // %1 the library's file, %2 the function
-    CardInUse,        // %1 the card number, %2 the program that drives it
-    CardInUseByWhom,  // %1 the card number: by a program that could not be named
-    CardLockFailed,   // %1 the card number, %2 the system's reason
+    LibraryNotLoaded,  // the library's file, the function that needed it
+    WhereToPutIt,      // where the library's file belongs, on this platform
+    DependencyMissing, // the library's file, where it is, the DLL missing, the DLL that needs it
+    NotThirtyTwoBit,   // the library's file, where it is, the DLL of the other width
+    CannotTellWhy,     // the library's file, where it is
+    LoadError,         // the system's reason
+    HowToSimulate,     // the way to run without the card
+    FunctionMissing,   // the library's file, the function
+    CardInUse,         // the card number, the program that drives it
+    CardInUseByWhom,   // the card number: by a program that could not be named
+    CardLockFailed,    // the card number, the system's reason
 };
 
-// The sentence in the language, each %N replaced by the Nth argument. An
+// The sentence in the language, from the catalogue, its places filled by the
+// arguments in the order above (the Chinese may put them otherwise). An
 // English sentence after the first of a message starts with its space. A
 // command to type keeps its words together with no-break spaces, so that a
 // message box never splits it over two lines.

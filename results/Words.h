@@ -4,60 +4,54 @@
 
 namespace kx::results {
 
-inline constexpr Text kDay = {"day", "日期"};
-inline constexpr Text kWeek = {"week", "周"};
-inline constexpr Text kFixture = {"fixture", "测试夹具"};
-inline constexpr Text kOperator = {"operator", "操作员"};
-inline constexpr Text kLimits = {"limits", "限值"};
-inline constexpr Text kBackend = {"backend", "后端"};
-inline constexpr Text kRuns = {"runs", "运行次数"};
-inline constexpr Text kSimRuns = {"on sim", "模拟板卡"};
-inline constexpr Text kFirstPassYield = {"first-pass yield", "直通率"};
-inline constexpr Text kFinalYield = {"final yield", "最终合格率"};
-inline constexpr Text kTotal = {"total", "合计"};
-inline constexpr Text kNotGiven = {"(not given)", "（未给出）"};
-inline constexpr Text kNoRuns = {"No runs in the store match.", "存储中没有符合条件的运行。"};
-inline constexpr Text kSimLeftOut = {"runs on the simulated card left out (--include-sim counts them): ",
-                                         "未计入的模拟板卡运行（--include-sim 计入）："};
-inline constexpr Text kSimIncluded = {"runs on the simulated card are counted (--include-sim)",
-                                          "已计入模拟板卡上的运行（--include-sim）"};
-inline constexpr Text kSimFailuresLeftOut = {
-    "failures on the simulated card left out (--include-sim counts them): ",
-    "未计入的模拟板卡不合格项（--include-sim 计入）："};
-inline constexpr Text kSimValuesLeftOut = {
-    "values measured on the simulated card left out (--include-sim counts them): ",
-    "未计入的模拟板卡测量值（--include-sim 计入）："};
-inline constexpr Text kSimMark = {"SIMULATED CARD", "模拟板卡"};
-inline constexpr Text kHistoryOf = {"History of serial ", "序列号的历史："};
-inline constexpr Text kNoHistory = {"The store holds no run of this serial.", "存储中没有此序列号的运行。"};
-inline constexpr Text kAttempt = {"attempt {n}", "第 {n} 次测试"};
-inline constexpr Text kNoAttempt = {"no attempt of the card", "不计为板卡的测试"};
-inline constexpr Text kStarted = {"started", "开始时间"};
-inline constexpr Text kVerdict = {"verdict", "结论"};
-inline constexpr Text kError = {"error", "错误"};
-inline constexpr Text kFailedSteps = {"failed steps", "不合格的步骤"};
-inline constexpr Text kKeyFigures = {"key figures", "关键数值"};
-inline constexpr Text kSuspectBench = {"points at the bench", "指向测试台"};
-inline constexpr Text kStep = {"step", "步骤"};
-inline constexpr Text kReason = {"reason", "原因"};
-inline constexpr Text kFailures = {"failures", "不合格次数"};
-inline constexpr Text kShare = {"share", "占比"};
-inline constexpr Text kCumulative = {"cumulative", "累计"};
-inline constexpr Text kCards = {"cards", "板卡数"};
-inline constexpr Text kNoFailures = {"No step failed in the runs that match.", "符合条件的运行中没有不合格的步骤。"};
-inline constexpr Text kTrendOf = {"Trend of ", "趋势："};
-inline constexpr Text kValues = {"values", "数值个数"};
-inline constexpr Text kValue = {"value", "数值"};
-inline constexpr Text kMean = {"mean", "平均值"};
-inline constexpr Text kMin = {"min", "最小值"};
-inline constexpr Text kMax = {"max", "最大值"};
-inline constexpr Text kNoValues = {"No run in the store measured this key.", "存储中没有运行测量过此数值。"};
-inline constexpr Text kYieldHeading = {"Yield", "合格率"};
-inline constexpr Text kParetoHeading = {"Failing steps and reasons", "不合格的步骤和原因"};
-inline constexpr Text kPageTitle = {"KX4160 test results", "KX4160 测试结果"};
-inline constexpr Text kStore = {"store", "存储"};
-inline constexpr Text kPeriod = {"period", "时段"};
-inline constexpr Text kWhole = {"every run", "全部运行"};
-inline constexpr Text kLimit = {"limit", "限值"};
+inline constexpr Text kDay = KX_TEXT("day");
+inline constexpr Text kWeek = KX_TEXT("week");
+inline constexpr Text kFixture = KX_TEXT("fixture");
+inline constexpr Text kOperator = KX_TEXT("operator");
+inline constexpr Text kLimits = KX_TEXT("limits");
+inline constexpr Text kBackend = KX_TEXT("backend");
+inline constexpr Text kRuns = KX_TEXT("runs");
+inline constexpr Text kSimRuns = KX_TEXT("on sim");
+inline constexpr Text kFirstPassYield = KX_TEXT("first-pass yield");
+inline constexpr Text kFinalYield = KX_TEXT("final yield");
+inline constexpr Text kTotal = KX_TEXT("total");
+inline constexpr Text kNotGiven = KX_TEXT("(not given)");
+inline constexpr Text kNoRuns = KX_TEXT("No runs in the store match.");
+inline constexpr Text kSimLeftOut = KX_TEXT("runs on the simulated card left out (--include-sim counts them): ");
+inline constexpr Text kSimIncluded = KX_TEXT("runs on the simulated card are counted (--include-sim)");
+inline constexpr Text kSimFailuresLeftOut = KX_TEXT("failures on the simulated card left out (--include-sim counts them): ");
+inline constexpr Text kSimValuesLeftOut = KX_TEXT("values measured on the simulated card left out (--include-sim counts them): ");
+inline constexpr Text kSimMark = KX_TEXT("SIMULATED CARD");
+inline constexpr Text kHistoryOf = KX_TEXT("History of serial ");
+inline constexpr Text kNoHistory = KX_TEXT("The store holds no run of this serial.");
+inline constexpr Text kAttempt = KX_TEXT("attempt {n}");
+inline constexpr Text kNoAttempt = KX_TEXT("no attempt of the card");
+inline constexpr Text kStarted = KX_TEXT("started");
+inline constexpr Text kVerdict = KX_TEXT("verdict");
+inline constexpr Text kError = KX_TEXT("error");
+inline constexpr Text kFailedSteps = KX_TEXT("failed steps");
+inline constexpr Text kKeyFigures = KX_TEXT("key figures");
+inline constexpr Text kSuspectBench = KX_TEXT("points at the bench");
+inline constexpr Text kStep = KX_TEXT("step");
+inline constexpr Text kReason = KX_TEXT("reason");
+inline constexpr Text kFailures = KX_TEXT("failures");
+inline constexpr Text kShare = KX_TEXT("share");
+inline constexpr Text kCumulative = KX_TEXT("cumulative");
+inline constexpr Text kCards = KX_TEXT("cards");
+inline constexpr Text kNoFailures = KX_TEXT("No step failed in the runs that match.");
+inline constexpr Text kTrendOf = KX_TEXT("Trend of ");
+inline constexpr Text kValues = KX_TEXT("values");
+inline constexpr Text kValue = KX_TEXT("value");
+inline constexpr Text kMean = KX_TEXT("mean");
+inline constexpr Text kMin = KX_TEXT("min");
+inline constexpr Text kMax = KX_TEXT("max");
+inline constexpr Text kNoValues = KX_TEXT("No run in the store measured this key.");
+inline constexpr Text kYieldHeading = KX_TEXT("Yield");
+inline constexpr Text kParetoHeading = KX_TEXT("Failing steps and reasons");
+inline constexpr Text kPageTitle = KX_TEXT("KX4160 test results");
+inline constexpr Text kStore = KX_TEXT("store");
+inline constexpr Text kPeriod = KX_TEXT("period");
+inline constexpr Text kWhole = KX_TEXT("every run");
+inline constexpr Text kLimit = KX_TEXT("limit");
 
 } // namespace kx::results

@@ -25,6 +25,10 @@ KX_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins fonts-wqy-
     nlohmann-json3-dev)
 # The results store: a SQLite file on a bench, the line's PostgreSQL by libpq.
 KX_BUILD_PACKAGES+=(libsqlite3-dev libpq-dev)
+# The catalogue of the Qt-free programs' texts: xgettext finds the marked
+# texts, a Python 3 script turns po/*.po into a C++ table, and msgfmt,
+# msgmerge and msgattrib check the translations (scripts/check-catalogue).
+KX_BUILD_PACKAGES+=(python3 gettext)
 # lrelease, for the English translation; Qt's own translations of its dialogs;
 # rsvg-convert, for the windows' icon.
 KX_BUILD_PACKAGES+=(qt6-l10n-tools qt6-translations-l10n librsvg2-bin)

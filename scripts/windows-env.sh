@@ -17,8 +17,10 @@ KX_WINDOWS_SQLITE_PACKAGES=(tcl gcc make dpkg-dev libsqlite3-dev gcc-mingw-w64-i
 KX_WINDOWS_RESOURCE_PACKAGES=(librsvg2-bin icoutils)
 # The installer is made with wixl (and read back with msiinfo, msitools).
 KX_WINDOWS_MSI_PACKAGES=(wixl msitools)
+# The catalogue of the texts is made on the build machine, as on Linux.
+KX_WINDOWS_CATALOGUE_PACKAGES=(python3 gettext)
 KX_WINDOWS_BUILD_PACKAGES=(cmake ninja-build g++-mingw-w64-i686 binutils-mingw-w64-i686
-    dpkg-dev zip unzip qt6-base-dev qt6-l10n-tools qt6-translations-l10n "${KX_WINDOWS_LIB_PACKAGES[@]}"
+    "${KX_WINDOWS_CATALOGUE_PACKAGES[@]}" dpkg-dev zip unzip qt6-base-dev qt6-l10n-tools qt6-translations-l10n "${KX_WINDOWS_LIB_PACKAGES[@]}"
     "${KX_WINDOWS_SQLITE_PACKAGES[@]}"
     "${KX_WINDOWS_RESOURCE_PACKAGES[@]}" "${KX_WINDOWS_MSI_PACKAGES[@]}")
 

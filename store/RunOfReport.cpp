@@ -4,15 +4,6 @@
 
 namespace kx::store {
 
-namespace {
-
-bool endsWith(const std::string& s, std::string_view end)
-{
-    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
-}
-
-} // namespace
-
 std::optional<StoredAcquisition> acquisitionOfStep(const StoredStep& step)
 {
     StoredAcquisition a;
@@ -41,7 +32,7 @@ std::string unitOfKey(const std::string& key)
         {"_blocks", "blocks"}, {"blocks", "blocks"},
     };
     for (const Suffix& s : kUnits)
-        if (endsWith(key, s.end)) return s.unit;
+        if (key.ends_with(s.end)) return s.unit;
     if (key.rfind("hz_", 0) == 0) return "Hz";
     return {};
 }

@@ -24,7 +24,7 @@ struct OptionRange {
 struct CheckOption {
     const char* name;      // without the leading "--"; nullptr: a heading of the help
     const char* valueName; // nullptr: a flag, or a backend option, whose value name is the backend's
-    // %MIN%, %MAX% and %DEFAULT% stand for the range's numbers, %BACKEND% for
+    // {min}, {max} and {default} stand for the range's numbers, {backend} for
     // the default backend's name.
     Text help;
     std::optional<OptionRange> range = {};

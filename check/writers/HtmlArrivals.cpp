@@ -9,39 +9,32 @@
 #include "check/writers/HtmlSeries.h"
 #include "check/writers/HtmlText.h"
 #include "check/writers/SvgPlot.h"
+#include "common/Places.h"
 
 namespace kx::check {
 namespace {
 
-constexpr Text kArrivals = {"Blocks counted at each poll against the scan clock's rate and its band; a ringed "
-                             "cross marks a count outside it",
-                             "每次查询时累计的数据块数，与扫描时钟速率及其容差带对照；带圈叉号标出超出的计数"};
-constexpr Text kSecondsAxis = {"seconds from the start of the acquisition (PC clock)",
-                                 "自采集开始起的秒数（PC 时钟）"};
-constexpr Text kClockLabel = {"scan clock %s blocks/s ± %s %%", "扫描时钟 %s 块/秒 ± %s %%"};
-constexpr Text kFittedLabel = {", fitted %s", "，拟合 %s"};
-constexpr Text kLostLabel = {", lost %ld", "，丢失 %ld"};
-constexpr Text kBlocksAxis = {"blocks", "数据块"};
+constexpr Text kArrivals = KX_TEXT("Blocks counted at each poll against the scan clock's rate and its band; a ringed "
+                                   "cross marks a count outside it");
+constexpr Text kSecondsAxis = KX_TEXT("seconds from the start of the acquisition (PC clock)");
+constexpr Text kClockLabel = KX_TEXT("scan clock {rate} blocks/s ± {band} %");
+constexpr Text kFittedLabel = KX_TEXT(", fitted {rate}");
+constexpr Text kLostLabel = KX_TEXT(", lost {lost}");
+constexpr Text kBlocksAxis = KX_TEXT("blocks");
 
-constexpr Text kLostInLap = {"block %lld lost (overwritten in a lap at %s s)",
-                               "第 %lld 块丢失（%s 秒时在环形缓冲区中被覆盖）"};
-constexpr Text kLostByClock = {"block %lld lost (due by the scan clock at %s s, never came)",
-                                 "第 %lld 块丢失（按扫描时钟应于 %s 秒到达，始终未到）"};
-constexpr Text kRepeated = {"block %lld repeated (at %s s)", "第 %lld 块重复（%s 秒时）"};
-constexpr Text kUndelivered = {"block %lld not delivered (at %s s)", "第 %lld 块未送达（%s 秒时）"};
-constexpr Text kQueryBufFailed = {"QueryBuf failed at %s s", "QueryBuf 在 %s 秒时失败"};
-constexpr Text kMarked = {"Marked in the block arrivals (seconds from the start of the acquisition): ",
-                           "数据块到达图中标出（自采集开始起的秒数）："};
-constexpr Text kWalkMarked = {"Marked in the D/A walk's blocks (seconds from the start of the walk): ",
-                                "D/A 扫描的数据块中标出（自扫描开始起的秒数）："};
-constexpr Text kWalkFaults = {"The D/A walk's faulty blocks, each where it happened",
-                                "D/A 扫描中的故障数据块，各在其发生之处"};
-constexpr Text kWalkSecondsAxis = {"seconds from the start of the D/A walk (PC clock)",
-                                     "自 D/A 扫描开始起的秒数（PC 时钟）"};
-constexpr Text kBlockNumberAxis = {"block", "块号"};
-constexpr Text kMoreMarked = {"and %lld more", "另有 %lld 处"};
-constexpr Text kNotKept = {"%lld more faulty blocks were only counted", "另有 %lld 个故障块只计数未标出"};
-constexpr const char* kListSeparator[] = {"; ", "；"};
+constexpr Text kLostInLap = KX_TEXT("block {block} lost (overwritten in a lap at {at} s)");
+constexpr Text kLostByClock = KX_TEXT("block {block} lost (due by the scan clock at {at} s, never came)");
+constexpr Text kRepeated = KX_TEXT("block {block} repeated (at {at} s)");
+constexpr Text kUndelivered = KX_TEXT("block {block} not delivered (at {at} s)");
+constexpr Text kQueryBufFailed = KX_TEXT("QueryBuf failed at {at} s");
+constexpr Text kMarked = KX_TEXT("Marked in the block arrivals (seconds from the start of the acquisition): ");
+constexpr Text kWalkMarked = KX_TEXT("Marked in the D/A walk's blocks (seconds from the start of the walk): ");
+constexpr Text kWalkFaults = KX_TEXT("The D/A walk's faulty blocks, each where it happened");
+constexpr Text kWalkSecondsAxis = KX_TEXT("seconds from the start of the D/A walk (PC clock)");
+constexpr Text kBlockNumberAxis = KX_TEXT("block");
+constexpr Text kMoreMarked = KX_TEXT("and {count} more");
+constexpr Text kNotKept = KX_TEXT("{count} more faulty blocks were only counted");
+constexpr Text kListSeparator = KX_TEXT("; ");
 
 // How each kind of faulty block is drawn and named.
 struct FaultLook {
@@ -55,29 +48,30 @@ FaultLook faultLook(BlockFaultKind kind)
     switch (kind) {
     case BlockFaultKind::LostInLap:
     case BlockFaultKind::LostByClock:
-        return {MarkShape::TriangleDown, "lost", {"lost block", "丢失的块"}};
+        return {MarkShape::TriangleDown, "lost", KX_TEXT("lost block")};
     case BlockFaultKind::Repeated:
-        return {MarkShape::Square, "repeated", {"repeated block", "重复的块"}};
+        return {MarkShape::Square, "repeated", KX_TEXT("repeated block")};
     case BlockFaultKind::Undelivered:
-        return {MarkShape::Diamond, "undelivered", {"block not delivered", "未送达的块"}};
+        return {MarkShape::Diamond, "undelivered", KX_TEXT("block not delivered")};
     case BlockFaultKind::QueryBufFailed:
         break;
     }
-    return {MarkShape::VerticalLine, "querybuf", {"QueryBuf failed", "QueryBuf 失败"}};
+    return {MarkShape::VerticalLine, "querybuf", KX_TEXT("QueryBuf failed")};
 }
 
 std::string faultText(const BlockFault& f, Language language)
 {
-    const auto block = static_cast<long long>(f.block);
+    const std::string block = std::to_string(static_cast<long long>(f.block));
     const std::string at = svgNumber(f.seconds, 2);
+    const Text* said = &kQueryBufFailed;
     switch (f.kind) {
-    case BlockFaultKind::LostInLap: return format(text(kLostInLap, language), block, at.c_str());
-    case BlockFaultKind::LostByClock: return format(text(kLostByClock, language), block, at.c_str());
-    case BlockFaultKind::Repeated: return format(text(kRepeated, language), block, at.c_str());
-    case BlockFaultKind::Undelivered: return format(text(kUndelivered, language), block, at.c_str());
+    case BlockFaultKind::LostInLap: said = &kLostInLap; break;
+    case BlockFaultKind::LostByClock: said = &kLostByClock; break;
+    case BlockFaultKind::Repeated: said = &kRepeated; break;
+    case BlockFaultKind::Undelivered: said = &kUndelivered; break;
     case BlockFaultKind::QueryBufFailed: break;
     }
-    return format(text(kQueryBufFailed, language), at.c_str());
+    return fillPlaces(text(*said, language), {{"block", block}, {"at", at}});
 }
 
 // The faulty blocks in the order they happened.
@@ -113,15 +107,17 @@ std::string namedFaults(const std::vector<BlockFault>& found, int64_t notKept, c
                         Language language)
 {
     if (found.empty() && notKept == 0) return {};
-    const char* separator = kListSeparator[language == Language::English ? 0 : 1];
+    const std::string separator = text(kListSeparator, language);
     std::string names;
     const std::vector<BlockFault> faults = byTime(found);
     for (size_t i = 0; i < faults.size() && i < kMaxNamedFaults; ++i)
         names += (i ? separator : "") + faultText(faults[i], language);
     if (faults.size() > kMaxNamedFaults)
-        names += separator + format(text(kMoreMarked, language), static_cast<long long>(faults.size() - kMaxNamedFaults));
+        names += separator + fillPlaces(text(kMoreMarked, language),
+                                        {{"count", std::to_string(faults.size() - kMaxNamedFaults)}});
     if (notKept > 0)
-        names += (names.empty() ? "" : separator) + format(text(kNotKept, language), static_cast<long long>(notKept));
+        names += (names.empty() ? "" : separator) +
+                 fillPlaces(text(kNotKept, language), {{"count", std::to_string(notKept)}});
     return "<span class=\"marks\">" + xmlEscape(std::string(text(lead, language)) + names) + "</span>";
 }
 
@@ -191,11 +187,11 @@ std::string arrivalPlot(const ArrivalSeries& a, Language language)
         const bool off = b.blocks > owed(b.seconds, a.tolerancePct) + 1 || b.blocks < owed(b.seconds, -a.tolerancePct) - 1;
         plot.point({b.seconds, b.blocks}, off, svgNumber(b.seconds, 3) + " s: " + svgNumber(b.blocks, 0));
     }
-    std::string caption = format(text(kClockLabel, language), svgNumber(a.expectedBlocksPerSecond, 3).c_str(),
-                                 svgNumber(a.tolerancePct, 3).c_str());
+    std::string caption = fillPlaces(text(kClockLabel, language), {{"rate", svgNumber(a.expectedBlocksPerSecond, 3)},
+                                                                     {"band", svgNumber(a.tolerancePct, 3)}});
     if (a.fittedBlocksPerSecond)
-        caption += format(text(kFittedLabel, language), svgNumber(*a.fittedBlocksPerSecond, 3).c_str());
-    caption += format(text(kLostLabel, language), a.lost);
+        caption += fillPlaces(text(kFittedLabel, language), {{"rate", svgNumber(*a.fittedBlocksPerSecond, 3)}});
+    caption += fillPlaces(text(kLostLabel, language), {{"lost", std::to_string(a.lost)}});
     plot.label({first.seconds, y.hi - 0.06 * (y.hi - y.lo)}, caption);
     markFaults(plot, a.faults, language);
     plot.xAxis(text(kSecondsAxis, language), 6);

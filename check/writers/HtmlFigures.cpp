@@ -15,21 +15,17 @@
 namespace kx::check {
 namespace {
 
-constexpr Text kLimitsNote = {"The band is where a value may lie; a ringed cross marks a value outside its limits.",
-                              "色带为数值允许的范围；带圈的叉号标出超出限值的数值。"};
-constexpr Text kNoLimit = {"no limit", "无限值"};
-constexpr Text kChannelAxis = {"A/D channel", "A/D 通道"};
-constexpr Text kBitSteps = {"Each bit's step less its ideal 2^bit, against its allowed range",
-                            "每一位的台阶减去理想值 2^位，与其允许范围对照"};
-constexpr Text kStepOff = {"step − 2^bit, codes", "台阶 − 2^位，码值"};
-constexpr Text kNoiseRms = {"Noise rms of each channel at its steady level", "各通道稳定电平下的噪声有效值"};
-constexpr Text kNoisePp = {"Noise peak-to-peak of each channel", "各通道的噪声峰峰值"};
-constexpr Text kIsolation = {"Each channel's movement while the other D/A swings", "另一个 D/A 摆动时各通道的变化"};
-constexpr Text kTtl = {"The square wave's low and high level against the TTL bands",
-                       "方波的低电平和高电平，与 TTL 电平带对照"};
-constexpr Text kTtlAxis = {"1 = low level, 2 = high level", "1 = 低电平，2 = 高电平"};
-constexpr Text kLevels = {"The error of the levels at the ends of the scale, against the error band",
-                          "刻度两端电平的误差，与误差带对照"};
+constexpr Text kLimitsNote = KX_TEXT("The band is where a value may lie; a ringed cross marks a value outside its limits.");
+constexpr Text kNoLimit = KX_TEXT("no limit");
+constexpr Text kChannelAxis = KX_TEXT("A/D channel");
+constexpr Text kBitSteps = KX_TEXT("Each bit's step less its ideal 2^bit, against its allowed range");
+constexpr Text kStepOff = KX_TEXT("step − 2^bit, codes");
+constexpr Text kNoiseRms = KX_TEXT("Noise rms of each channel at its steady level");
+constexpr Text kNoisePp = KX_TEXT("Noise peak-to-peak of each channel");
+constexpr Text kIsolation = KX_TEXT("Each channel's movement while the other D/A swings");
+constexpr Text kTtl = KX_TEXT("The square wave's low and high level against the TTL bands");
+constexpr Text kTtlAxis = KX_TEXT("1 = low level, 2 = high level");
+constexpr Text kLevels = KX_TEXT("The error of the levels at the ends of the scale, against the error band");
 
 // The number right after `prefix` at the start of `name` ("bit11_step_codes" -> 11).
 std::optional<int> indexAfter(const std::string& name, const std::string& prefix)
@@ -60,7 +56,7 @@ std::string gauge(const Measurement& m)
     plot.flat();
     plot.xBand({m.min.value_or(range.lo), m.max.value_or(range.hi)});
     plot.point({m.value, 0.5}, !m.within(), m.name + " = " + svgNumber(m.value, 4));
-    const std::string unit = figureUnit(m.name);
+    const std::string unit = measurementUnit(m.name);
     plot.xAxis(unit.empty() ? m.name : m.name + " (" + unit + ")", 5);
     return plot.svg(m.name);
 }
@@ -179,7 +175,7 @@ std::string indexedPlots(const IndexedValues& values, bool isolationDrawn, Langu
 
 } // namespace
 
-std::string figureUnit(const std::string& name)
+std::string measurementUnit(const std::string& name)
 {
     struct Suffix {
         const char* tail;

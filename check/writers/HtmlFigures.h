@@ -9,9 +9,9 @@
 
 namespace kx::check {
 
-// The unit a figure's name ends in, as an axis names it ("codes", "V", "%");
+// The unit a measurement's name ends in, as an axis names it ("codes", "V", "%");
 // empty for a count.
-std::string figureUnit(const std::string& name);
+std::string measurementUnit(const std::string& name);
 
 // The limits a value was judged by: "-3 .. 3", "≤ 24", "≥ 2.4"; empty for none.
 std::string limitRange(const Measurement& m);

@@ -10,35 +10,35 @@
 namespace kx::check {
 namespace {
 
-constexpr Text kTitle = {"KX4160 card test report", "KX4160 板卡测试报告"};
-constexpr Text kSerial = {"Serial", "序列号"};
-constexpr Text kOperator = {"Operator", "操作员"};
-constexpr Text kFixture = {"Fixture", "测试夹具"};
-constexpr Text kProgram = {"Program", "程序"};
-constexpr Text kBackend = {"Backend", "后端"};
-constexpr Text kCard = {"Card", "板卡"};
-constexpr Text kBase = {"base", "基地址"};
-constexpr Text kHost = {"Host", "主机"};
-constexpr Text kDateTime = {"Date and time", "日期和时间"};
-constexpr Text kLimits = {"Limits", "限值"};
-constexpr Text kBuiltIn = {"built in", "内置"};
-constexpr Text kNotGiven = {"not given", "未给出"};
-constexpr Text kStepsHeading = {"Steps", "步骤"};
-constexpr Text kStep = {"Step", "步骤"};
-constexpr Text kResult = {"Result", "结果"};
-constexpr Text kFigureJudged = {"Figure judged", "判定的数值"};
-constexpr Text kLimit = {"Limit", "限值"};
-constexpr Text kTime = {"Time", "时间"};
-constexpr Text kFigures = {"Figures", "图"};
-constexpr Text kNoSteps = {"No step was run.", "没有运行任何步骤。"};
-constexpr Text kFailedSteps = {"failed: ", "不合格的步骤："};
-constexpr Text kNotTested = {"not tested: ", "未测试："};
-constexpr Text kNotJudged = {"the card was not judged: ", "板卡未被判定："};
-constexpr Text kError = {"the check could not run: ", "检查无法运行："};
-constexpr Text kVerdictPass = {"PASS", "合格"};
-constexpr Text kVerdictFail = {"FAIL", "不合格"};
-constexpr Text kVerdictNotJudged = {"not judged", "未判定"};
-constexpr Text kVerdictError = {"ERROR", "错误"};
+constexpr Text kTitle = KX_TEXT("KX4160 card test report");
+constexpr Text kSerial = KX_TEXT("Serial");
+constexpr Text kOperator = KX_TEXT("Operator");
+constexpr Text kFixture = KX_TEXT("Fixture");
+constexpr Text kProgram = KX_TEXT("Program");
+constexpr Text kBackend = KX_TEXT("Backend");
+constexpr Text kCard = KX_TEXT("Card");
+constexpr Text kBase = KX_TEXT("base");
+constexpr Text kHost = KX_TEXT("Host");
+constexpr Text kDateTime = KX_TEXT("Date and time");
+constexpr Text kLimits = KX_TEXT("Limits");
+constexpr Text kBuiltIn = KX_TEXT("built in");
+constexpr Text kNotGiven = KX_TEXT("not given");
+constexpr Text kStepsHeading = KX_TEXT("Steps");
+constexpr Text kStep = KX_TEXT("Step");
+constexpr Text kResult = KX_TEXT("Result");
+constexpr Text kFigureJudged = KX_TEXT("Figure judged");
+constexpr Text kLimit = KX_TEXT("Limit");
+constexpr Text kTime = KX_TEXT("Time");
+constexpr Text kFigures = KX_TEXT("Figures");
+constexpr Text kNoSteps = KX_TEXT("No step was run.");
+constexpr Text kFailedSteps = KX_TEXT("failed: ");
+constexpr Text kNotTested = KX_TEXT("not tested: ");
+constexpr Text kNotJudged = KX_TEXT("the card was not judged: ");
+constexpr Text kError = KX_TEXT("the check could not run: ");
+constexpr Text kVerdictPass = KX_TEXT("PASS");
+constexpr Text kVerdictFail = KX_TEXT("FAIL");
+constexpr Text kVerdictNotJudged = KX_TEXT("not judged");
+constexpr Text kVerdictError = KX_TEXT("ERROR");
 
 std::string esc(const std::string& s) { return xmlEscape(s); }
 

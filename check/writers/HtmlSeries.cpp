@@ -9,17 +9,16 @@
 #include "check/writers/HtmlArrivals.h"
 #include "check/writers/HtmlText.h"
 #include "check/writers/SvgPlot.h"
+#include "common/Places.h"
 
 namespace kx::check {
 namespace {
 
-constexpr Text kWalk = {"The error of every level of the walk on the D/A's channel, against the error band "
-                         "(the rails, drawn hollow, only show that the output reaches them)",
-                         "D/A 通道上步进每个电平的误差，与误差带对照（两端空心点只表示输出到达满量程）"};
-constexpr Text kPatterns = {"The patterns written (shaded) and read back (dots), a ringed cross on each "
-                             "mismatching bit",
-                             "写入的图案（阴影）与读回的图案（圆点），不符的位以带圈叉号标出"};
-constexpr Text kPatternAxis = {"pattern, in the order written", "图案，按写入顺序"};
+constexpr Text kWalk = KX_TEXT("The error of every level of the walk on the D/A's channel, against the error band "
+                               "(the rails, drawn hollow, only show that the output reaches them)");
+constexpr Text kPatterns = KX_TEXT("The patterns written (shaded) and read back (dots), a ringed cross on each "
+                                   "mismatching bit");
+constexpr Text kPatternAxis = KX_TEXT("pattern, in the order written");
 
 // Every level the D/A walk judged: its error against the code written.
 std::string walkPlot(const StepSeries& series, Language language)
@@ -67,10 +66,9 @@ std::string patternPlot(const std::vector<DigitalPattern>& patterns, Language la
     return titled("digital-patterns", text(kPatterns, language), plot.svg(text(kPatterns, language)));
 }
 
-constexpr Text kHistogram = {"Channel %d's codes at its steady level; the band is the peak-to-peak limit about "
-                              "the mean, a ringed cross marks codes outside it",
-                              "通道 %d 稳定电平下的码值分布；色带为以均值为中心的峰峰值限值，带圈叉号标出超出的码值"};
-constexpr Text kSamples = {"samples", "采样数"};
+constexpr Text kHistogram = KX_TEXT("Channel {channel}'s codes at its steady level; the band is the peak-to-peak limit about "
+                                    "the mean, a ringed cross marks codes outside it");
+constexpr Text kSamples = KX_TEXT("samples");
 
 // One channel's codes as bars, the p-p limit as a band about their mean.
 std::string histogramPlot(const CodeHistogram& h, double rmsMax, double ppMax, Language language)
@@ -98,13 +96,12 @@ std::string histogramPlot(const CodeHistogram& h, double rmsMax, double ppMax, L
     plot.label({x.lo + 0.02 * (x.hi - x.lo), most * 1.07}, caption);
     plot.xAxis(text(kCodes, language), 6);
     plot.yAxis(text(kSamples, language));
-    const std::string title = format(text(kHistogram, language), h.channel);
+    const std::string title = fillPlaces(text(kHistogram, language), {{"channel", std::to_string(h.channel)}});
     return titled(format("histogram-channel%d", h.channel), title, plot.svg(title));
 }
 
-constexpr Text kTrace = {"The square wave as sampled, one point a scan, against the TTL bands",
-                          "逐次扫描采样的方波，与 TTL 电平带对照"};
-constexpr Text kScanAxis = {"scan", "扫描"};
+constexpr Text kTrace = KX_TEXT("The square wave as sampled, one point a scan, against the TTL bands");
+constexpr Text kScanAxis = KX_TEXT("scan");
 
 // A stretch of a counter's channel, the low and the high TTL band drawn; a
 // sample in neither band is marked (a square wave sampled between its edges
@@ -135,17 +132,14 @@ std::string tracePlot(const CounterTrace& t, Language language)
     return titled("counter-trace", text(kTrace, language), plot.svg(text(kTrace, language)));
 }
 
-constexpr Text kIsolationSeries = {"Each channel's level about the middle of its levels while a D/A it must not "
-                                     "follow moves, against the spread allowed",
-                                     "各通道在不应跟随的 D/A 变化时，其电平相对各电平中值的变化，与允许的分散范围对照"};
-constexpr Text kHeldAgainstSwing = {"Channel %d while DA%d swings alone (DA%d holds 800)",
-                                     "DA%d 单独摆动时的通道 %d（DA%d 保持 800）"};
-constexpr Text kStillThroughWalk = {"Channel %d through the D/A walk (its counter held low)",
-                                     "D/A 步进中的通道 %d（计数器输出保持低电平）"};
-constexpr Text kSwingAxis = {"code written to DA%d", "写入 DA%d 的码值"};
-constexpr Text kWalkLevelAxis = {"level of the walk, in the order set", "步进电平，按设置顺序"};
-constexpr Text kMovementAxis = {"movement, codes", "变化，码值"};
-constexpr Text kSpreadBand = {"± %s: a spread of %s allowed", "± %s：允许的分散范围为 %s"};
+constexpr Text kIsolationSeries = KX_TEXT("Each channel's level about the middle of its levels while a D/A it must not "
+                                          "follow moves, against the spread allowed");
+constexpr Text kHeldAgainstSwing = KX_TEXT("Channel {channel} while DA{da} swings alone (DA{other} holds 800)");
+constexpr Text kStillThroughWalk = KX_TEXT("Channel {channel} through the D/A walk (its counter held low)");
+constexpr Text kSwingAxis = KX_TEXT("code written to DA{da}");
+constexpr Text kWalkLevelAxis = KX_TEXT("level of the walk, in the order set");
+constexpr Text kMovementAxis = KX_TEXT("movement, codes");
+constexpr Text kSpreadBand = KX_TEXT("± {half}: a spread of {spread} allowed");
 
 // One channel's level means while a D/A it must not follow moves, the half
 // of its allowed spread either side of zero as the band; half the page's
@@ -173,15 +167,18 @@ std::string isolationPlot(const IsolationSeries& series, Language language)
         plot.point({p.x, p.movement}, p.failing, at + ": " + svgNumber(p.mean, 3) + " (" + svgNumber(p.movement, 3) + ")");
     }
     plot.label({x.lo + 0.02 * (x.hi - x.lo), y.hi - 0.12 * (y.hi - y.lo)},
-               format(text(kSpreadBand, language), svgNumber(half, 3).c_str(), svgNumber(series.allowedCodes, 3).c_str()));
-    plot.xAxis(swing ? format(text(kSwingAxis, language), series.swingingDa) : text(kWalkLevelAxis, language), 4);
+               fillPlaces(text(kSpreadBand, language),
+                          {{"half", svgNumber(half, 3)}, {"spread", svgNumber(series.allowedCodes, 3)}}));
+    plot.xAxis(swing ? fillPlaces(text(kSwingAxis, language), {{"da", std::to_string(series.swingingDa)}})
+                     : text(kWalkLevelAxis, language),
+               4);
     plot.yAxis(text(kMovementAxis, language), 4);
     const int other = 1 - series.swingingDa;
     const std::string title =
-        !swing ? format(text(kStillThroughWalk, language), series.channel)
-        : language == Language::English
-            ? format(text(kHeldAgainstSwing, language), series.channel, series.swingingDa, other)
-            : format(text(kHeldAgainstSwing, language), series.swingingDa, series.channel, other);
+        fillPlaces(text(swing ? kHeldAgainstSwing : kStillThroughWalk, language),
+                   {{"channel", std::to_string(series.channel)},
+                    {"da", std::to_string(series.swingingDa)},
+                    {"other", std::to_string(other)}});
     return titled(format("isolation-channel%d", series.channel), title, plot.svg(title));
 }
 

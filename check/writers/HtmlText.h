@@ -5,10 +5,10 @@
 
 namespace kx::check {
 
-inline constexpr Text kBitAxis = {"bit", "位"};
-inline constexpr Text kCodes = {"codes", "码值"};
-inline constexpr Text kVolts = {"volts", "伏"};
-inline constexpr Text kCodeAxis = {"code written to the D/A", "写入 D/A 的码值"};
-inline constexpr Text kErrorAxis = {"error, codes", "误差，码值"};
+inline constexpr Text kBitAxis = KX_TEXT("bit");
+inline constexpr Text kCodes = KX_TEXT("codes");
+inline constexpr Text kVolts = KX_TEXT("volts");
+inline constexpr Text kCodeAxis = KX_TEXT("code written to the D/A");
+inline constexpr Text kErrorAxis = KX_TEXT("error, codes");
 
 } // namespace kx::check

@@ -8,55 +8,36 @@ namespace {
 
 constexpr SimOption kOptions[] = {
     {"sim-card", "N=HEX",
-     {"Simulated card N at hexadecimal base HEX; repeat for more cards (default 1=E000).",
-      "模拟板卡 N，十六进制基地址 HEX；可重复给出多块板卡（默认 1=E000）。"},
+     KX_TEXT("Simulated card N at hexadecimal base HEX; repeat for more cards (default 1=E000)."),
      true},
     {"sim-no-loopback", nullptr,
-     {"No plug from digital output to input; the input reads --sim-input.",
-      "数字输出与输入之间没有回环插头；输入读到 --sim-input 的值。"}},
+     KX_TEXT("No plug from digital output to input; the input reads --sim-input.")},
     {"sim-input", "HEX",
-     {"Byte the digital input reads without the plug (default 00).",
-      "没有插头时数字输入读到的字节（默认 00）。"}},
+     KX_TEXT("Byte the digital input reads without the plug (default 00).")},
     {"sim-wiring", "LIST",
-     {"A/D channels 1..4: four of da0, da1, counter1, counter2, sine, ground (default: kx4160-test "
-      "da0,da1,sine,counter2; kx4160-check da0,da1,counter1,counter2).",
-      "A/D 通道 1..4：da0、da1、counter1、counter2、sine、ground 中的四个（默认：kx4160-test 为 "
-      "da0,da1,sine,counter2；kx4160-check 为 da0,da1,counter1,counter2）。"}},
+     KX_TEXT("A/D channels 1..4: four of da0, da1, counter1, counter2, sine, ground (default: kx4160-test "
+             "da0,da1,sine,counter2; kx4160-check da0,da1,counter1,counter2).")},
     {"sim-scan-rate", "R",
-     {"Scans per second of the simulated A/D (default: as the driver is asked).",
-      "模拟 A/D 每秒的扫描次数（默认：按驱动程序所要求的）。"}},
+     KX_TEXT("Scans per second of the simulated A/D (default: as the driver is asked).")},
     {"sim-noise", "CODES",
-     {"A/D noise, standard deviation in codes (default 1).",
-      "A/D 噪声，以码值计的标准差（默认 1）。"}},
+     KX_TEXT("A/D noise, standard deviation in codes (default 1).")},
     {"sim-seed", "N",
-     {"Seed of the A/D noise (default 1).",
-      "A/D 噪声的种子（默认 1）。"}},
+     KX_TEXT("Seed of the A/D noise (default 1).")},
     {"sim-fault", "NAME=VALUE",
-     {"A fault of the card; repeat for more: stuck0=HEX, stuck1=HEX, invert=HEX (digital output bits), da-offset=CH:CODES, "
-      "da-gain=CH:FRACTION, da-stuck0=CH:HEX, da-stuck1=CH:HEX, da-short=CH:HEX (D/A 0 or 1; code bits 000..FFF), "
-      "dead-ad=CH[:CODE], ad-stuck0=CH:HEX, ad-stuck1=CH:HEX (A/D 1..4), crosstalk=FROM:TO:SHARE (A/D 1..4, share 0..1), dead-counter=N (1 or 2), counter-volts=LO:HI, "
-      "drop-every=N (the driver loses every Nth block), repeat-block=N, twice-block=N (every Nth block a copy of "
-      "the one before, or handed over twice), empty-take=N, querybuf-error=N, overrun=N (the Nth ADResult writes "
-      "nothing, the Nth QueryBuf returns -1 or finds the ring overrun), max-scan-rate=R (StartIntr refuses more), "
-      "result-style=zero|one|count|random (what the driver's calls return on success: 0, 1, the samples copied, "
-      "any value), locator-base=HEX (the base the card locator reports), notice-delay=MIN:MAX (the driver notices "
-      "each block MIN..MAX ms late), adresult-delay=MS (each ADResult takes MS ms), hum=CH:CODES[:HZ] (A/D channel "
-      "1..4 picks up a sine of CODES peak, 50 Hz by default), counter-rate=N:FACTOR (counter 1 or 2 counts at FACTOR "
-      "times its clock).",
-      "板卡的一个故障；可重复给出多个：stuck0=HEX、stuck1=HEX、invert=HEX（数字输出位），da-offset=CH:CODES、"
-      "da-gain=CH:FRACTION、da-stuck0=CH:HEX、da-stuck1=CH:HEX、da-short=CH:HEX（D/A 0 或 1；码位 000..FFF），"
-      "dead-ad=CH[:CODE]、ad-stuck0=CH:HEX、ad-stuck1=CH:HEX（A/D 1..4），crosstalk=FROM:TO:SHARE（A/D 1..4，比例 0..1），dead-counter=N（1 或 2），counter-volts=LO:HI（计数器输出的低、高电平），"
-      "drop-every=N（驱动程序每第 N 块丢失一块），repeat-block=N、twice-block=N（每第 N 块是前一块的副本，或交出两次），"
-      "empty-take=N、querybuf-error=N、overrun=N（第 N 次 ADResult 什么也不写，第 N 次 QueryBuf 返回 -1 或发现环形缓冲区溢出），"
-      "max-scan-rate=R（StartIntr 拒绝更高的扫描速率），"
-      "result-style=zero|one|count|random（驱动程序调用成功时的返回值：0、1、复制的样本数、任意值），"
-      "locator-base=HEX（板卡定位程序报告的基地址），notice-delay=MIN:MAX（驱动程序在每块完成后 MIN..MAX 毫秒才察觉），"
-      "adresult-delay=MS（每次 ADResult 耗时 MS 毫秒），hum=CH:CODES[:HZ]（A/D 通道 1..4 拾取峰值 CODES 码的正弦，默认 50 Hz），"
-      "counter-rate=N:FACTOR（计数器 1 或 2 以其时钟的 FACTOR 倍计数）。"},
+     KX_TEXT("A fault of the card; repeat for more: stuck0=HEX, stuck1=HEX, invert=HEX (digital output bits), da-offset=CH:CODES, "
+             "da-gain=CH:FRACTION, da-stuck0=CH:HEX, da-stuck1=CH:HEX, da-short=CH:HEX (D/A 0 or 1; code bits 000..FFF), "
+             "dead-ad=CH[:CODE], ad-stuck0=CH:HEX, ad-stuck1=CH:HEX (A/D 1..4), crosstalk=FROM:TO:SHARE (A/D 1..4, share 0..1), dead-counter=N (1 or 2), counter-volts=LO:HI, "
+             "drop-every=N (the driver loses every Nth block), repeat-block=N, twice-block=N (every Nth block a copy of "
+             "the one before, or handed over twice), empty-take=N, querybuf-error=N, overrun=N (the Nth ADResult writes "
+             "nothing, the Nth QueryBuf returns -1 or finds the ring overrun), max-scan-rate=R (StartIntr refuses more), "
+             "result-style=zero|one|count|random (what the driver's calls return on success: 0, 1, the samples copied, "
+             "any value), locator-base=HEX (the base the card locator reports), notice-delay=MIN:MAX (the driver notices "
+             "each block MIN..MAX ms late), adresult-delay=MS (each ADResult takes MS ms), hum=CH:CODES[:HZ] (A/D channel "
+             "1..4 picks up a sine of CODES peak, 50 Hz by default), counter-rate=N:FACTOR (counter 1 or 2 counts at FACTOR "
+             "times its clock)."),
      true},
     {"sim-test-pattern", nullptr,
-     {"The A/D delivers a test pattern that encodes block, scan and channel.",
-      "A/D 送出编码了块、扫描和通道的测试图样。"}},
+     KX_TEXT("The A/D delivers a test pattern that encodes block, scan and channel.")},
 };
 
 bool fail(std::string* error, const std::string& text)

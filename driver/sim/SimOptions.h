@@ -13,7 +13,7 @@ namespace kx::sim {
 struct SimOption {
     const char* name;      // without the leading "--"
     const char* valueName; // nullptr: a flag without a value
-    Text help;
+    Text help;               // read in a language by text()
     bool repeatable = false; // each use adds one (a card, a fault)
 };
 

@@ -4,7 +4,8 @@
 //   kx4160-check-outputs OUT_DIR [kx4160-check's options]
 // writes into OUT_DIR the text report (report.txt), the --json report
 // (report-stdout.json), the JSON file, JUnit and CSV log reports
-// (report.json, report.xml, results.csv), the trace (trace.txt) and the
+// (report.json, report.xml, results.csv), the HTML page (report.html) in
+// the language of --language, the trace (trace.txt) and the
 // exit code (exit-code).
 #include <cstdio>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "check/cli/CheckOptions.h"
 #include "check/run/CardChecker.h"
 #include "check/steps/Pacer.h"
+#include "check/writers/HtmlReport.h"
 #include "check/writers/MachineReport.h"
 #include "check/writers/Report.h"
 #include "check/writers/ResultsLog.h"
@@ -72,6 +74,7 @@ int main(int argc, char* argv[])
     ok = write(dir + "report.json", jsonFileReport(report)) && ok;
     ok = write(dir + "report.xml", junitReport(report)) && ok;
     ok = write(dir + "results.csv", resultsLogHeader() + resultsLogLine(report)) && ok;
+    ok = write(dir + "report.html", htmlReport(report, options->backend.language)) && ok;
     ok = write(dir + "exit-code", std::to_string(report.exitCode()) + "\n") && ok;
     return ok ? 0 : 1;
 }

@@ -274,8 +274,9 @@ TEST(CheckUsage, EachChineseHelpNamesTheOptionsAndFaultsOfItsEnglish)
     for (const CheckOption& o : checkOptions())
         EXPECT_EQ(names(text(o.help, Language::English)), names(text(o.help, Language::Chinese)))
             << (o.name ? o.name : o.help.english());
-    for (const sim::SimOption& o : sim::simOptions()) EXPECT_EQ(names(text(o.help, Language::English)), names(text(o.help, Language::Chinese))) << o.name;
-    EXPECT_GT(names(text(sim::simOption("sim-fault")->help, Language::English)).size(), 15u);
+    for (const sim::SimOption& o : sim::simOptions())
+        EXPECT_EQ(names(text(o.help, Language::English)), names(text(o.help, Language::Chinese))) << o.name;
+    EXPECT_GT(names(sim::simOption("sim-fault")->help.english()).size(), 15u);
 }
 
 TEST(CheckUsage, HelpIsInTheLanguageOfLanguageWhereverItStands)

@@ -13,6 +13,7 @@
 #include <functional>
 #include <set>
 #include <sstream>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -442,6 +443,11 @@ std::vector<std::string> traceLines(const std::string& path)
 
 TEST(CheckRun, AMissingLibraryOrFunctionStopsTheCheckAtTheCallThatFoundIt)
 {
+    // A card of this test's own, so that the maker's card lock of a test
+    // running beside it (on card 1) does not find it in use.
+    const int cardNo = 1000 + static_cast<int>(::getpid() % 30000);
+    const std::string card = std::to_string(cardNo);
+    ::setenv("KX_STANDIN_CARDS", (card + "=E000").c_str(), 1);
     const std::string standins = KX_STANDIN_DIR;
     const std::string portKit = standins + "/libPortKit.so";
     const std::string slotScan = standins + "/libSlotScan.so";
@@ -451,9 +457,9 @@ TEST(CheckRun, AMissingLibraryOrFunctionStopsTheCheckAtTheCallThatFoundIt)
         std::string dir;
         size_t stepsDone;
         const char* error;    // in the ERROR verdict: the library, its file and the function
-        const char* lastCall; // the trace's last line: no driver call after it
+        std::string lastCall; // the trace's last line: no driver call after it
     } cases[] = {
-        {"no library at all", libraryFolder("none", {}), 0, "SlotScan.DLL: cannot load ", "SlotScan.DLL GetIOBaseByCardNo card=1"},
+        {"no library at all", libraryFolder("none", {}), 0, "SlotScan.DLL: cannot load ", "SlotScan.DLL GetIOBaseByCardNo card=" + card},
         {"no port library", libraryFolder("noport", {slotScan, acqDrv}), 1, "PortKit.DLL: cannot load ",
          "PortKit.DLL outportb port=E00B value=0001"},
         {"acquisition library without QueryBuf", libraryFolder("noquery", {portKit, slotScan, KX_WITHOUT_QUERYBUF_DIR "/libacqdrv.so"}),
@@ -473,7 +479,9 @@ TEST(CheckRun, AMissingLibraryOrFunctionStopsTheCheckAtTheCallThatFoundIt)
         ASSERT_TRUE(backend) << error;
         ManualClock clock;
         ManualPacer pacer(clock);
-        const CheckReport r = runCheck(backend->driver(), pacer, CheckSettings{}, {}, &alarm);
+        CheckSettings settings;
+        settings.cardNo = static_cast<int16_t>(cardNo);
+        const CheckReport r = runCheck(backend->driver(), pacer, settings, {}, &alarm);
         backend.reset();
         EXPECT_EQ(r.exitCode(), 2) << c.what;
         EXPECT_EQ(r.steps.size(), c.stepsDone) << c.what << "\n" << textReport(r);

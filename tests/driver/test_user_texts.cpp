@@ -16,8 +16,8 @@ constexpr UserText kAll[] = {UserText::LibraryNotLoaded,  UserText::WhereToPutIt
 std::set<std::string> placeholders(const std::string& s)
 {
     std::set<std::string> found;
-    for (size_t i = 0; i + 1 < s.size(); ++i)
-        if (s[i] == '%' && s[i + 1] >= '1' && s[i + 1] <= '9') found.insert(s.substr(i, 2));
+    for (size_t open = s.find('{'); open != std::string::npos; open = s.find('{', open + 1))
+        found.insert(s.substr(open, s.find('}', open) + 1 - open));
     return found;
 }
 
@@ -61,8 +61,12 @@ TEST(UserTexts, ArgumentsReplaceTheirPlaceholdersAndAreNotReadAgain)
         {UserText::LoadError, Language::English, {"No such file"}, " (No such file)"},
         {UserText::LoadError, Language::Chinese, {"No such file"}, "（No such file）"},
         // A file name that holds a placeholder stays as it is.
-        {UserText::FunctionMissing, Language::English, {"/tmp/%2/x.so", "Initial"},
-         "The driver library /tmp/%2/x.so has no function Initial; it does not work in this run."},
+        {UserText::FunctionMissing, Language::English, {"/tmp/{function}/x.so", "Initial"},
+         "The driver library /tmp/{function}/x.so has no function Initial; it does not work in this run."},
+        // The Chinese names the DLL that needs the missing one first.
+        {UserText::DependencyMissing, Language::Chinese, {"acq.dll", "C:\\kx\\acq.dll", "vcrt.dll", "acq.dll"},
+         "文件 C:\\kx\\acq.dll 已在，但 acq.dll 需要的 vcrt.dll 缺失：请把 vcrt.dll 放在程序所在的文件夹或 Windows "
+         "的系统文件夹中。"},
     };
     for (const Case& c : cases) EXPECT_EQ(userText(c.text, c.language, c.args), c.expected);
 }

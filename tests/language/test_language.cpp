@@ -22,6 +22,7 @@
 #include "acquisition/WaveformView.h"
 #include "console/TestKX4160.h"
 #include "tests/widgets/Bench.h"
+#include "ui/HelpMenu.h"
 #include "ui/Translations.h"
 
 using namespace kx;
@@ -295,8 +296,11 @@ TEST_P(LanguageTest, BothWindowsHaveHelpByF1AndByTheirMenuInTheChosenLanguage)
         EXPECT_TRUE(about->text().contains(QStringLiteral("9.8.7"))) << about->text().toStdString();
         const QString info = about->informativeText();
         EXPECT_TRUE(info.contains(QStringLiteral("MIT"))) << info.toStdString();
-        EXPECT_TRUE(info.contains(QStringLiteral("README.md"))) << info.toStdString();
-        EXPECT_NE(about->findChild<QPushButton*>(QStringLiteral("openManual")), nullptr);
+        // A build tree for the package does not look in the sources: the box
+        // then names the man pages, and offers nothing to open.
+        const QString manual = installedManual();
+        EXPECT_TRUE(info.contains(manual.isEmpty() ? QStringLiteral("man kx4160-test") : manual)) << info.toStdString();
+        EXPECT_EQ(about->findChild<QPushButton*>(QStringLiteral("openManual")) != nullptr, !manual.isEmpty());
         QStringList texts = {about->windowTitle(), about->text(), info};
         for (QAbstractButton* b : about->buttons()) texts << b->text();
         for (const QString& t : texts) EXPECT_EQ(hasChinese(t), !english || t.contains(QStringLiteral("KX4160测试"))) << t.toStdString();

@@ -179,6 +179,40 @@ TEST(StandinLibraries, TakeTheDriversFaultsFromTheEnvironment)
     test::StandinCard::get().resetWithManualClock();
 }
 
+TEST(StandinLibraries, TakeALateDriversDelaysFromTheEnvironmentOnTheirClock)
+{
+    // A block completes every 0.2 s; what QueryBuf counts at 0.2 s and, after
+    // one ADResult at 0.26 s and 0.1 s more, at 0.36 s (or later, where
+    // ADResult took its time).
+    const struct {
+        const char* faults;
+        int16_t atFirst, afterTake;
+    } cases[] = {
+        {"notice-delay=0:0", 1, 0},
+        {"notice-delay=50:50", 0, 0},  // the first block counted only at 0.25 s
+        {"adresult-delay=100", 1, 1},  // the take ends at 0.36 s: at 0.46 s the second block is in
+        {"adresult-delay=30", 1, 0},
+    };
+    for (const auto& c : cases) {
+        setenv("KX_STANDIN_FAULTS", c.faults, 1);
+        test::StandinCard::get().resetWithManualClock();
+        MakerBackend maker(MakerSettings{test::kStandinDir, {}, {}});
+        CardDriver d = maker.driver();
+        d.acq.Initial(0x140, 5, 0, 0);
+        d.acq.StartIntr(10, 200, 0, 4, 1000, 0, 1);
+        test::StandinCard::get().advance(0.2);
+        EXPECT_EQ(d.acq.QueryBuf(), c.atFirst) << c.faults;
+        test::StandinCard::get().advance(0.06);
+        int16_t block[kBlockBufElements];
+        d.acq.ADResult(block);
+        test::StandinCard::get().advance(0.1);
+        EXPECT_EQ(d.acq.QueryBuf(), c.afterTake) << c.faults;
+        d.acq.StopIntr();
+    }
+    unsetenv("KX_STANDIN_FAULTS");
+    test::StandinCard::get().resetWithManualClock();
+}
+
 TEST(StandinLibraries, TakeTheResultStyleAndTheLocatorsBaseFromTheEnvironment)
 {
     // What the driver's calls return on success, and the base the locator
