@@ -33,6 +33,12 @@ set(allowed_check/writers check/model check/base common driver)
 set(allowed_check/run check/steps check/model check/base common driver)
 set(allowed_check/cli store check/run check/writers check/steps check/model check/base common driver)
 
+# The trace is a decorator no backend knows: the simulated card and the
+# maker's libraries never include it (driver/Backend.cpp, which puts a
+# backend together, hands it what they report).
+set(backend_folders_regex "^driver/(maker|sim)/")
+set(trace_folder_regex "^driver/trace/")
+
 set(qt_free common driver check wincheck standin store results)
 list(JOIN check_rooms "|" check_rooms_regex)
 list(JOIN check_rooms ", " check_rooms_text)
@@ -99,6 +105,10 @@ foreach(layer IN LISTS layers)
         continue()
       endif()
       if(NOT header MATCHES "/")
+        continue()
+      endif()
+      if(source MATCHES "${backend_folders_regex}" AND header MATCHES "${trace_folder_regex}")
+        list(APPEND violations "${source}: \"${header}\": a backend may not include the trace, a decorator over it")
         continue()
       endif()
       room_of("${header}" header_room)

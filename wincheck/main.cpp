@@ -47,7 +47,8 @@ constexpr const char* kUsage =
     "  --marker FILE        write FILE when every check passed\n"
     "  --list-exports       print LIBRARY FUNCTION ARGUMENTS for every function of\n"
     "                       the three libraries, called or not\n"
-    "  --help               this text\n";
+    "  --help               this text\n"
+    "  --version            the program's version\n";
 
 int g_failures = 0;
 
@@ -63,6 +64,7 @@ struct WincheckOptions {
     kx::BackendOptions backend;
     std::string marker;
     bool help = false;
+    bool version = false;
     bool listExports = false;
 };
 
@@ -77,12 +79,14 @@ std::optional<WincheckOptions> parseOptions(const std::vector<std::string>& args
 {
     WincheckOptions o;
     o.backend.kind = kx::BackendKind::Maker;
-    kx::CommandLineReader reader(args, {{"help"}, {"list-exports"}, {"maker-lib-dir", true}, {"trace", true},
-                                        {"marker", true}});
+    kx::CommandLineReader reader(args, {{"help"}, {"version"}, {"list-exports"}, {"maker-lib-dir", true},
+                                        {"trace", true}, {"marker", true}});
     while (const std::optional<kx::OptionUse> use = reader.next()) {
         std::string error;
         if (use->name == "help") {
             o.help = true;
+        } else if (use->name == "version") {
+            o.version = true;
         } else if (use->name == "list-exports") {
             o.listExports = true;
         } else if (use->name == "marker") {
@@ -114,6 +118,10 @@ int main(int argc, char* argv[])
     if (!parsed) return 2;
     if (parsed->help) {
         kx::writeText(stdout, kUsage);
+        return 0;
+    }
+    if (parsed->version) {
+        kx::writeText(stdout, "kx4160-wincheck " KX_VERSION "\n");
         return 0;
     }
     if (parsed->listExports) {

@@ -1,6 +1,7 @@
 # kx4160-wincheck's command line, and its stop at the first maker's library
 # or function that is missing: exit 2, and no check reported after it.
-# Run with -DWINCHECK=program -DSTANDINS=folder -DWITHOUT_QUERYBUF=folder -DWORK=folder.
+# Run with -DWINCHECK=program -DSTANDINS=folder -DWITHOUT_QUERYBUF=folder -DWORK=folder
+# -DVERSION=the programs' version.
 cmake_policy(SET CMP0007 NEW)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/no-acqdrv ${WORK}/no-querybuf)
@@ -13,6 +14,7 @@ file(CREATE_LINK ${WITHOUT_QUERYBUF}/libacqdrv.so ${WORK}/no-querybuf/libacqdrv.
 # One case a line: name | arguments (,-separated) | exit code | text on standard output | text on standard error.
 set(cases
   "help|--help|0|Usage: kx4160-wincheck [--maker-lib-dir DIR] [--trace FILE] [--marker FILE]|"
+  "version|--version|0|kx4160-wincheck ${VERSION}\n|"
   "no libraries|--maker-lib-dir,${WORK}/nowhere|2|verdict: ERROR: SlotScan.DLL: cannot load|libSlotScan.so"
   "no acqdrv|--maker-lib-dir,${WORK}/no-acqdrv|2|verdict: ERROR: acqdrv.dll: cannot load|libacqdrv.so"
   "no QueryBuf|--maker-lib-dir,${WORK}/no-querybuf|2|verdict: ERROR: acqdrv.dll: |QueryBuf"

@@ -155,8 +155,13 @@ TEST_P(CheckDb, ARunTheStoreRefusesIsAnErrorWithTheReason)
 TEST_P(CheckDb, AMakerRunNamesItsLibrariesWithTheirSha256)
 {
     ::setenv("KX_STANDIN_WIRING", "da0,da1,counter1,counter2", 1);
+    // A card number of this case's own: the other tests' runs on the
+    // stand-ins (and this case on the other engine) hold theirs while they
+    // drive them.
+    const std::string cardNo = std::to_string(3030 + static_cast<int>(GetParam()));
+    ::setenv("KX_STANDIN_CARDS", (cardNo + "=E000").c_str(), 1);
     std::vector<std::string> args = checkArguments(target_->where(), "KX-M", folder_);
-    args.insert(args.begin() + 1, {"--card", "maker", "--maker-lib-dir", KX_STANDIN_DIR});
+    args.insert(args.begin() + 1, {"--card", "maker", "--maker-lib-dir", KX_STANDIN_DIR, "--card-no", cardNo});
     const std::string output = folder_ + "/KX-M.out";
     const int rc = exitOf(start(args, output));
     ASSERT_TRUE(rc == 0 || rc == 1) << contentsOf(output);

@@ -1,0 +1,3 @@
+#pragma once
+// A backend that writes into the trace itself: refused.
+#include "driver/trace/Trace.h"
