@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "check/base/Files.h"
@@ -29,8 +30,9 @@ using namespace kx::check;
 // Writes the reports a station asked for, then the run to its store;
 // false, with the reason on standard error, when one could not be written.
 // The log's line comes last and carries the run's final verdict: ERROR when
-// a report is missing or the store did not take the run.
-bool writeReports(const CheckOptions& o, const CheckReport& run, RunStore* store)
+// a report is missing or the store did not take the run. That verdict is
+// left in `run`, so that standard output tells what the log tells.
+bool writeReports(const CheckOptions& o, CheckReport& run, RunStore* store)
 {
     bool ok = true;
     std::string error;
@@ -50,7 +52,11 @@ bool writeReports(const CheckOptions& o, const CheckReport& run, RunStore* store
         failed();
         if (logged.error.empty()) logged.error = error;
     }
-    if (!o.logFile.empty() && !appendResultsLog(o.logFile, logged, &error)) failed();
+    if (!o.logFile.empty() && !appendResultsLog(o.logFile, logged, &error)) {
+        failed();
+        if (logged.error.empty()) logged.error = "the results log could not be written";
+    }
+    run = std::move(logged);
     return ok;
 }
 
