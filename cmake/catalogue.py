@@ -27,6 +27,7 @@ class Entry:
         self.msgstr = None
         self.fuzzy = False
         self.context = None
+        self.comments = []  # the sources' comments for the translators (#.)
 
 
 def unquote(text, where):
@@ -53,7 +54,7 @@ def unquote(text, where):
 
 
 def read_po(path):
-    entries, entry, field, fuzzy = [], None, None, False
+    entries, entry, field, fuzzy, comments = [], None, None, False, []
     with open(path, encoding="utf-8") as f:
         for number, raw in enumerate(f, 1):
             line = raw.strip()
@@ -64,6 +65,8 @@ def read_po(path):
             if line.startswith("#"):
                 if line.startswith("#,") and "fuzzy" in line:
                     fuzzy = True
+                if line.startswith("#."):
+                    comments.append(line[2:].strip())
                 continue
             keyword, _, rest = line.partition(" ")
             if keyword in ("msgctxt", "msgid"):
@@ -71,6 +74,7 @@ def read_po(path):
                 if keyword == "msgctxt" or entry is None or entry.context is None or entry.msgid is not None:
                     entry = Entry(number)
                     entry.fuzzy, fuzzy = fuzzy, False
+                    entry.comments, comments = comments, []
                     entries.append(entry)
                 field = "context" if keyword == "msgctxt" else "msgid"
                 setattr(entry, field, unquote(rest, where))
@@ -175,15 +179,18 @@ def main():
     out = ["// Made by cmake/catalogue.py from " + ", ".join(os.path.basename(p) for p in args.po) + "; do not edit.",
            '#include "common/Catalogue.h"', "", f"namespace {args.namespace} {{", "",
            "extern const ::kx::Catalogues kCatalogues;", "", "namespace {", ""]
+    def symbol(name):
+        return "k_" + re.sub(r"[^A-Za-z0-9]", "_", name)
+
     for name, table in languages:
-        out.append(f"constexpr ::kx::Translation k_{name}[] = {{")
+        out.append(f"constexpr ::kx::Translation {symbol(name)}[] = {{")
         for english in sorted(table, key=lambda s: s.encode("utf-8")):
             out.append(f"    {{{cpp_literal(english)}, {cpp_literal(table[english])}}},")
         out.append("};")
         out.append("")
     out.append("constexpr ::kx::Catalogue kTable[] = {")
     for name, table in languages:
-        out.append(f'    {{"{name}", k_{name}, {len(table)}}},')
+        out.append(f'    {{"{name}", {symbol(name)}, {len(table)}}},')
     out += ["};", "", "} // namespace", "",
             "const ::kx::Catalogues kCatalogues{kTable, sizeof kTable / sizeof kTable[0]};", "",
             f"}} // namespace {args.namespace}", ""]

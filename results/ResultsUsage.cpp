@@ -1,11 +1,15 @@
 #include "results/ResultsOptions.h"
 
+#include "common/Text.h"
+
 namespace kx::results {
 
-std::string resultsUsage(Language language)
-{
-    if (language == Language::English)
-        return R"(Usage: kx4160-results QUERY --db STORE [OPTIONS]
+namespace {
+
+// One text, so that each language lays out its own columns.
+// TRANSLATORS: the names of queries and options and their values stay as
+// they are. Stays English: fixture, operator, limits, backend.
+constexpr Text kUsage = KX_TEXT(R"(Usage: kx4160-results QUERY --db STORE [OPTIONS]
 Answers questions about the card runs kept in a results store.
 
 Queries:
@@ -43,40 +47,10 @@ Options:
 A run whose failure points at the bench is no attempt of the card: it is
 left out of the yield. Exit status: 0 answered, 2 the store or the command
 line refused.
-)";
-    return R"(用法：kx4160-results 查询 --db 存储 [选项]
-回答存储中所保存的板卡测试运行的相关问题。
+)");
 
-查询：
-  yield           直通率（每个序列号第一次判定板卡的运行）和最终合格率
-                  （其最后一次），以及运行次数和各合格率所计的板卡数；
-                  --by day（默认）、week、fixture、operator、limits 或
-                  backend；--since、--until
-  history 序列号  该板卡的全部运行，最新的在前：不合格的步骤及其说明、关键数值
-  pareto          不合格的步骤和原因，最常见的在前；--since、--until
-  trend 数值名    某个测量值每天的平均值、最小值和最大值；--by fixture；
-                  --since、--until
-  export --csv    全部运行以 CSV 写到标准输出，供电子表格使用；--since、--until
-  ingest 文件...  把 JSON 报告（文件，或存放报告的文件夹）中的运行导入存储
+} // namespace
 
-选项：
-  --db 存储        SQLite 文件，或 PostgreSQL 连接
-                   （postgresql://主机/数据库 或 service=名称；密码取自
-                   PGPASSWORD、PGPASSFILE、~/.pgpass 或服务文件）
-  --language 语言  表格的语言：zh_CN（默认）或 en
-  --json           以一个 JSON 对象给出答案，供程序读取
-  --html 文件      另写一个自包含的 HTML 页面，带答案的图
-  --sql            yield：打印其 SQL 语句（含参数值），供 sqlite3 或 psql
-                   使用，而不运行它
-  --include-sim    也计入模拟板卡上的运行（在每种输出中都有标记；
-                   默认不计入 yield、pareto 和 trend）
-  --since 日期, --until 日期
-                   运行的日期，YYYY-MM-DD，含首尾两天，按测试台的时钟
-  --help, --version
-
-失败指向测试台的运行不算板卡的一次测试：不计入合格率。
-退出状态：0 已回答，2 存储或命令行被拒绝。
-)";
-}
+std::string resultsUsage(Language language) { return text(kUsage, language); }
 
 } // namespace kx::results

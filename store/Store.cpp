@@ -1,5 +1,7 @@
 #include "store/Store.h"
 
+#include <string_view>
+
 #include "store/SqlStore.h"
 #include "store/SqliteConnection.h"
 #ifdef KX_STORE_POSTGRES
@@ -8,12 +10,37 @@
 
 namespace kx::store {
 
+namespace {
+
+// The keywords of libpq's connection parameters a line's text begins with.
+constexpr std::string_view kConnectionKeywords[] = {
+    "host", "hostaddr", "port", "dbname", "user", "password", "passfile", "service", "options",
+    "application_name", "connect_timeout", "client_encoding", "sslmode", "sslcert", "sslkey", "sslrootcert",
+    "target_session_attrs", "channel_binding", "gssencmode", "krbsrvname", "keepalives", "requiressl",
+};
+
+// libpq's "key = value ..." form: the text begins with one of its keywords
+// and "=", so that a file named "runs=2.sqlite" stays a file.
+bool isKeywordForm(std::string_view where)
+{
+    while (!where.empty() && (where.front() == ' ' || where.front() == '\t')) where.remove_prefix(1);
+    const size_t end = where.find_first_of(" \t=");
+    if (end == std::string_view::npos) return false;
+    const std::string_view keyword = where.substr(0, end);
+    std::string_view rest = where.substr(end);
+    while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
+    if (rest.empty() || rest.front() != '=') return false;
+    for (const std::string_view k : kConnectionKeywords)
+        if (keyword == k) return true;
+    return false;
+}
+
+} // namespace
+
 Engine engineOf(const std::string& where)
 {
     if (where.rfind("postgresql://", 0) == 0 || where.rfind("postgres://", 0) == 0) return Engine::Postgres;
-    // libpq's "key=value" form: no file name of a bench's store holds "=".
-    if (where.find('=') != std::string::npos) return Engine::Postgres;
-    return Engine::Sqlite;
+    return isKeywordForm(where) ? Engine::Postgres : Engine::Sqlite;
 }
 
 std::unique_ptr<Store> Store::open(const std::string& where, std::string* error)

@@ -17,8 +17,9 @@ namespace kx::store {
 enum class Engine { Sqlite, Postgres };
 
 // What --db names: a PostgreSQL connection ("postgresql://...",
-// "postgres://...", or libpq's "key=value" form such as "service=line"),
-// else the path of a SQLite file.
+// "postgres://...", or libpq's "key=value" form beginning with one of its
+// keywords, such as "service=line" or "host=db dbname=kx"), else the path
+// of a SQLite file ("runs=2.sqlite" too).
 Engine engineOf(const std::string& where);
 
 // A value bound to a query's "?" or read from its result.

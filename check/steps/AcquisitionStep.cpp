@@ -17,10 +17,29 @@ double expectedBlockRate() { return static_cast<double>(kScanRate) / kScans; }
 
 ArrivalLog AcquisitionRun::arrivalsByPc() const { return arrivals.lowerEnvelope(2 * pollSeconds); }
 
+double measuredNoticeDelay(const AcquisitionRun& run)
+{
+    const std::vector<std::pair<double, double>>& points = run.arrivals.points();
+    if (points.size() < 3) return 0.0;
+    const double period = 1.0 / expectedBlockRate();
+    double least = 1e300;
+    for (const auto& [blocks, seconds] : points)
+        least = std::min(least, (seconds - run.stream.startSeconds) - blocks * period);
+    // A count is seen at the first poll after it rose: the poll's lag is not the driver's.
+    return std::max(0.0, least - run.pollSeconds);
+}
+
+int64_t blocksDueNoticed(const AcquisitionRun& run)
+{
+    const double blocks = (run.seconds - measuredNoticeDelay(run)) * expectedBlockRate();
+    return blocks > 0 ? static_cast<int64_t>(std::floor(blocks + 1e-9)) : 0;
+}
+
 std::vector<std::string> streamFaults(const AcquisitionRun& run, const CheckLimits& lim)
 {
     std::vector<std::string> faults = run.stream.faults;
-    const int64_t due = run.record.expected();
+    // Against what a complete stream has counted by the last poll: a late driver's blocks are late, not lost.
+    const int64_t due = blocksDueNoticed(run);
     const int64_t seen = run.record.received() + run.record.lost();
     const ClockVerdict clock = clockVerdict(due, seen, lim.blockRateTolPct / 100);
     if (seen == 0 && run.stream.taken == 0)
@@ -30,11 +49,14 @@ std::vector<std::string> streamFaults(const AcquisitionRun& run, const CheckLimi
     else if (!run.arrivals.rate())
         faults.push_back(format("%lld blocks arrived in %.2f s of the acquisition: too few to measure the block rate",
                                 static_cast<long long>(seen), run.seconds));
+    const double late = measuredNoticeDelay(run);
+    const std::string lateBy =
+        due < run.record.expected() ? format(" (counted %.2f s after the scan clock completed them)", late) : "";
     if (clock.missing > 0)
-        faults.push_back(format("%lld fewer blocks than the scan clock allows: %lld due by %.2f s, %lld counted: the "
+        faults.push_back(format("%lld fewer blocks than the scan clock allows: %lld due by %.2f s%s, %lld counted: the "
                                 "driver lost blocks without saying so",
                                 static_cast<long long>(clock.missing), static_cast<long long>(due), run.seconds,
-                                static_cast<long long>(seen)));
+                                lateBy.c_str(), static_cast<long long>(seen)));
     if (const int64_t dropped = blocksDroppedSilently(run); clock.missing == 0 && dropped > 0)
         faults.push_back(format("%lld fewer blocks than the scan clock allows: by %.2f s the count fell %lld block "
                                 "period%s behind the scan clock and stayed there, %lld counted: the driver lost blocks "
@@ -69,8 +91,9 @@ std::vector<BlockFault> blocksLostByClock(const AcquisitionRun& run, const Check
     const double rate = expectedBlockRate();
     const double tol = lim.blockRateTolPct / 100;
     const double t0 = run.stream.startSeconds;
+    const double late = measuredNoticeDelay(run);
     const auto dueAt = [&](double t) {
-        const double blocks = (t - t0) * rate;
+        const double blocks = (t - t0 - late) * rate;
         return blocks > 0 ? static_cast<int64_t>(std::floor(blocks + 1e-9)) : int64_t{0};
     };
     // Stretches of a steady count: none from the start to the first arrival,
@@ -88,7 +111,7 @@ std::vector<BlockFault> blocksLostByClock(const AcquisitionRun& run, const Check
         from = seconds;
         seen = static_cast<int64_t>(blocks);
     }
-    stretches.push_back({seen, dueAt(from), std::max(dueAt(from), run.record.expected())});
+    stretches.push_back({seen, dueAt(from), std::max(dueAt(from), blocksDueNoticed(run))});
     // For each block of shortfall, the block due when the count last fell
     // that far behind the clock: the verdict's count at the end keeps those.
     std::vector<int64_t> lastCrossing;
@@ -163,9 +186,15 @@ StepResult acquisitionStep(const AcquisitionRun& run, const std::vector<std::str
     const double expectedRate = expectedBlockRate();
     const double tolPct = lim.blockRateTolPct;
     const long received = static_cast<long>(run.stream.received);
-    // Lost as the acquisition window counts it: overwritten in the driver, or
-    // due by the scan clock and never come.
-    const long lost = static_cast<long>(run.record.totalLost());
+    // Lost: overwritten in the driver, or due by the scan clock (a measured
+    // notice delay before the last poll) and never come, but for the block
+    // allowed for timing; a late driver's blocks still to come are late.
+    const int64_t dueNoticed = blocksDueNoticed(run);
+    const int64_t counted = run.record.received() + run.record.lost();
+    const long lost = static_cast<long>(
+        run.record.lost() +
+        std::max(clockVerdict(dueNoticed, counted, lim.blockRateTolPct / 100).missing, blocksDroppedSilently(run)));
+    const long lateBlocks = static_cast<long>(std::max<int64_t>(0, run.record.expected() - std::max(dueNoticed, counted)));
     const std::optional<double> rate = run.arrivalsByPc().rate();
     ArrivalSeries& series = a.series.arrivals.emplace();
     for (const auto& [blocks, seconds] : run.arrivals.points()) series.arrivals.push_back({seconds, blocks});
@@ -203,15 +232,18 @@ StepResult acquisitionStep(const AcquisitionRun& run, const std::vector<std::str
     const RunRecord& record = run.record;
     a.measurements.push_back({"expected_blocks", static_cast<double>(record.expected())});
     a.measurements.push_back({"blocks", static_cast<double>(record.received())});
-    a.measurements.push_back({"lost", static_cast<double>(record.totalLost()), {}, 0.0});
+    a.measurements.push_back({"lost", static_cast<double>(lost), {}, 0.0});
     a.measurements.push_back(
         {"largest_waiting_blocks", static_cast<double>(record.largestWaiting()), {}, double(kBufs)});
     a.measurements.push_back({"longest_interval_seconds", record.longestInterval()});
     a.measurements.push_back(
         {"stream_faults", static_cast<double>(earlierFaults.size() + run.stream.faults.size()), {}, 0.0});
-    a.summary += format("; run record: %lld expected, %lld received, %lld lost, at most %d waiting, longest interval %.3f s",
-                        static_cast<long long>(record.expected()), static_cast<long long>(record.received()),
-                        static_cast<long long>(record.totalLost()), record.largestWaiting(), record.longestInterval());
+    a.summary += format("; run record: %lld expected, %lld received, %ld lost", static_cast<long long>(record.expected()),
+                        static_cast<long long>(record.received()), lost);
+    if (lateBlocks > 0)
+        a.summary += format(", %ld late (counted %.2f s after the scan clock completed them)", lateBlocks,
+                            measuredNoticeDelay(run));
+    a.summary += format(", at most %d waiting, longest interval %.3f s", record.largestWaiting(), record.longestInterval());
     return a;
 }
 

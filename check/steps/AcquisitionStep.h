@@ -40,6 +40,17 @@ struct AcquisitionRun {
 // when made, and the blocks counted against the scan clock.
 std::vector<std::string> streamFaults(const AcquisitionRun& run, const CheckLimits& limits);
 
+// How late the driver counts its blocks: the least, over the run's counts,
+// of the time since the scan clock completed the block counted last, less a
+// poll's lag (0 without three counts). A late but complete stream is late by this much,
+// not short of blocks; a block lost before the first count cannot be told
+// from a delay of one block period more.
+double measuredNoticeDelay(const AcquisitionRun& run);
+
+// The blocks the scan clock had completed the measured notice delay before
+// the last poll: what a complete stream has counted by then.
+int64_t blocksDueNoticed(const AcquisitionRun& run);
+
 // Blocks lost without a word that the scan clock's allowance of a block for
 // timing hides in a short run: each block's count comes a measured notice
 // delay after the scan clock completed it, and a driver that loses a block

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Each fault of a catalogue, put into a copy of the test language's: the
 # extraction check (scripts/check-catalogue) and the build's generator
-# (cmake/catalogue.py) both refuse it and name the text.
+# (cmake/catalogue.py) both refuse it and name the text; and a Chinese text
+# without its glossary word, put into a copy of po/zh_CN.po.
 #   tests/catalogue/faults.sh SOURCE_DIR
 set -uo pipefail
 root=$1
@@ -61,5 +62,13 @@ for c in "${cases[@]}"; do
         fi
     done
 done
+# The glossary's words: a Chinese text that leaves its word out is named.
+sed 's/^msgstr "板卡"$/msgstr "卡"/' "$root/po/zh_CN.po" >"$work/glossary.po"
+if python3 "$root/tests/catalogue/glossary.py" "$root/docs/glossary.md" "$work/glossary.po" >"$work/glossary.out"; then
+    echo "FAIL: the glossary check passed \"Card\" as 卡"; failed=1
+elif ! grep -qF "'Card' is '卡'" "$work/glossary.out"; then
+    echo "FAIL: the glossary check refused 卡 without naming \"Card\":"; cat "$work/glossary.out"; failed=1
+fi
+
 [ $failed = 0 ] && echo "every fault refused"
 exit $failed

@@ -48,7 +48,7 @@ MARKS = [
     ("marks-repeat", ["--sim-fault", "repeat-block=7"], {"repeated:7", "repeated:14"},
      ["block 7 repeated (at 1.4 s)", "block 14 repeated (at 2.8 s)", "block 7 repeated (at 0.14 s)"], {"repeated:7"}),
     ("marks-repeat-zh", ["--sim-fault", "repeat-block=7"], {"repeated:7", "repeated:14"},
-     ["第 7 块重复（1.4 秒时）", "第 14 块重复", "D/A 扫描的数据块中标出"], {"repeated:7"}),
+     ["第 7 块重复（1.4 秒时）", "第 14 块重复", "D/A 步进的数据块中标出"], {"repeated:7"}),
     ("marks-drop", ["--sim-fault", "drop-every=3"], {"lost:6", "lost:9", "lost:12", "lost:15"},
      ["block 6 lost (due by the scan clock at 1.2 s", "block 15 lost"], set()),
     ("marks-querybuf", ["--sim-fault", "querybuf-error=40"], {"querybuf:0"}, ["QueryBuf failed at 0.2 s"],

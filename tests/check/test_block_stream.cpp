@@ -138,10 +138,11 @@ TEST(BlockStream, EachDriverFaultFailsTheAcquisitionStepAloneAndNamesIt)
         // What StartIntr and Initial returned is named where it may say why no block came.
         {"the driver refuses 5000 scans/s", bench("max-scan-rate=2000"), {}, kWalkSteps,
          "s of StartIntr, which returned -2 (Initial returned "},
-        // A driver too late for the walk to tell its levels apart: the walk is not judged.
-        {"blocks noticed 1.5 s late", bench("notice-delay=1500:1500"), {}, both,
+        // A driver too late for the walk to tell its levels apart: the walk is not
+        // judged; its acquisition is late, not short of blocks, and is judged.
+        {"blocks noticed 1.5 s late", bench("notice-delay=1500:1500"), {}, kWalkSteps,
          "no block arrived within 0.58 s of StartIntr"},
-        {"blocks noticed 0.55 s late", bench("notice-delay=550:550"), {}, both,
+        {"blocks noticed 0.55 s late", bench("notice-delay=550:550"), {}, kWalkSteps,
          "the D/A walk found no block converted after its write at D/A level 2 of 32 within 0.58 s: the driver hands "
          "its blocks over too late to tell one level from the next"},
         {"every 5th block lost without a word", bench("drop-every=5"), {}, kAcquisitionSteps,

@@ -152,3 +152,41 @@ TEST(LateDriver, OneBlockInSevenLostWithoutAWordFailsTheShortestRunWhereALateDri
             }
         }
 }
+
+TEST(LateDriver, TheFiguresAddUpAndALateButCompleteStreamIsLateNotLost)
+{
+    const struct {
+        const char* fault;
+        double seconds;
+        bool passes;
+        const char* words; // in the acquisition step's summary
+    } cases[] = {
+        {"", 3.0, true, ", 0 lost, at most"},
+        {"notice-delay=1400:1400", 3.0, true, "0 lost, 7 late (counted 1.40 s after the scan clock completed them)"},
+        {"notice-delay=600:600", 2.0, true, "0 lost, 3 late (counted 0.60 s after"},
+        {"drop-every=7", 2.0, false, "10 expected, 9 received, 1 lost"},
+        {"drop-every=7", 3.0, false, "15 expected, 13 received, 1 lost"},
+        {"drop-every=3", 3.0, false, "received, 4 lost"},
+    };
+    for (const auto& c : cases)
+        for (uint64_t seed = 1; seed <= 10; ++seed) {
+            sim::SimConfig config = benchConfig(c.fault);
+            config.seed = seed;
+            CheckSettings settings;
+            settings.durationSeconds = c.seconds;
+            settings.analog = false; // a notice delay beyond the walk's: the acquisition alone
+            CheckRun run(config, settings);
+            const StepResult* a = run.step("acquisition");
+            EXPECT_EQ(a->pass(), c.passes) << c.fault << ", seed " << seed << "\n" << textReport(run.report);
+            EXPECT_NE(a->summary.find(c.words), std::string::npos) << c.fault << ", seed " << seed << "\n" << a->summary;
+            const double expected = run.measurement("acquisition", "expected_blocks");
+            const double received = run.measurement("acquisition", "blocks");
+            const double lost = run.measurement("acquisition", "lost");
+            // Received and lost within what the clock owed and the block allowed for timing.
+            EXPECT_LE(received + lost, expected + 1) << c.fault << "\n" << a->summary;
+            // A PASS line reports no lost block.
+            if (a->pass()) {
+                EXPECT_EQ(lost, 0) << c.fault << "\n" << a->summary;
+            }
+        }
+}

@@ -170,7 +170,7 @@ TEST(ResultsText, HistoryMarksTheSimulatedCardsRunsAndTheBenchsFailures)
     EXPECT_NE(text.find("no attempt of the card"), std::string::npos) << text;
     EXPECT_NE(text.find("FAIL counter1: counter1 out of its limits (points at the bench)"), std::string::npos) << text;
     EXPECT_NE(text.find("2.4  codes !  <= 1.5"), std::string::npos) << text;
-    EXPECT_NE(historyText("KX-2", {}, Language::Chinese).find("存储中没有此序列号的运行"), std::string::npos);
+    EXPECT_NE(historyText("KX-2", {}, Language::Chinese).find("结果库中没有此序列号的运行"), std::string::npos);
 }
 
 TEST(ResultsCsv, CellsAreNeutralisedAndWindowsGetsAByteOrderMark)

@@ -152,9 +152,24 @@ TEST(ConnectionText, APasswordIsRefusedAndNeverRepeated)
         EXPECT_NE(error.find("password"), std::string::npos) << error;
         EXPECT_EQ(error.find("s3cr3t"), std::string::npos) << error;
     }
-    EXPECT_EQ(engineOf("service=line"), Engine::Postgres);
-    EXPECT_EQ(engineOf("/var/lib/kx4160/runs.sqlite"), Engine::Sqlite);
-    EXPECT_EQ(engineOf("runs.sqlite"), Engine::Sqlite);
+}
+
+TEST(ConnectionText, APostgresqlConnectionIsToldFromAFileName)
+{
+    const std::pair<const char*, Engine> cases[] = {
+        {"postgresql://db.line.example/kx", Engine::Postgres},
+        {"postgres://db.line.example/kx", Engine::Postgres},
+        {"service=line", Engine::Postgres},
+        {"host=db dbname=kx", Engine::Postgres},
+        {"  dbname = kx", Engine::Postgres},
+        {"/var/lib/kx4160/runs.sqlite", Engine::Sqlite},
+        {"runs.sqlite", Engine::Sqlite},
+        {"runs=2.sqlite", Engine::Sqlite},        // a file whose name holds "="
+        {"/data/line=3/runs.sqlite", Engine::Sqlite},
+        {"hosts=3.sqlite", Engine::Sqlite},       // no keyword of libpq's
+        {"service", Engine::Sqlite},
+    };
+    for (const auto& [where, engine] : cases) EXPECT_EQ(engineOf(where), engine) << where;
 }
 
 } // namespace
