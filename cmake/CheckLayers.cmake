@@ -10,6 +10,9 @@
 cmake_minimum_required(VERSION 3.25)
 
 set(allowed_app acquisition console ui common driver)
+# The production line's station: a window over the check's own runner and
+# filing, and the store they write to.
+set(allowed_station check store ui common driver)
 set(allowed_console acquisition ui common driver)
 set(allowed_acquisition ui common driver)
 set(allowed_ui common/Language.h)
@@ -42,7 +45,7 @@ set(trace_folder_regex "^driver/trace/")
 set(qt_free common driver check wincheck standin store results)
 list(JOIN check_rooms "|" check_rooms_regex)
 list(JOIN check_rooms ", " check_rooms_text)
-set(layers app console acquisition ui common driver check wincheck standin store results)
+set(layers app station console acquisition ui common driver check wincheck standin store results)
 
 if(NOT IS_DIRECTORY "${SOURCE_DIR}")
   message(FATAL_ERROR "CheckLayers: SOURCE_DIR is not a folder: '${SOURCE_DIR}'")

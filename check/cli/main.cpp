@@ -6,17 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "check/base/Files.h"
-#include "check/base/Sha256.h"
 #include "check/cli/CheckOptions.h"
 #include "check/cli/OutputPaths.h"
 #include "check/base/Uuid.h"
+#include "check/cli/RunFiling.h"
 #include "check/cli/RunStore.h"
 #include "check/run/CardChecker.h"
-#include "check/writers/HtmlReport.h"
 #include "check/writers/MachineReport.h"
 #include "check/writers/Report.h"
-#include "check/writers/ResultsLog.h"
 #include "common/ConsoleOutput.h"
 #include "common/StopSignals.h"
 #include "common/SystemError.h"
@@ -26,47 +23,10 @@ namespace {
 
 using namespace kx::check;
 
-// Writes the reports a station asked for, then the run to its store;
-// false, with the reason on standard error, when one could not be written.
-// The log's line comes last and carries the run's final verdict: ERROR when
-// a report is missing or the store did not take the run.
+// Files the run; what could not be written is told on standard error.
 bool writeReports(const CheckOptions& o, const CheckReport& run, RunStore* store)
 {
-    bool ok = true;
-    std::string error;
-    const auto failed = [&ok, &error] {
-        kx::writeText(stderr, "kx4160-check: " + error + "\n");
-        ok = false;
-    };
-    if (!o.jsonFile.empty() && !writeFileAtomically(o.jsonFile, jsonFileReport(run), &error)) failed();
-    if (!o.junitFile.empty() && !writeFileAtomically(o.junitFile, junitReport(run), &error)) failed();
-    if (!o.htmlFile.empty() && !writeFileAtomically(o.htmlFile, htmlReport(run, o.backend.language), &error)) failed();
-    CheckReport logged = run;
-    if (!ok && logged.error.empty()) logged.error = "a report could not be written";
-    // The store keeps the run as the log tells it: a run whose report is
-    // missing is no PASS there either.
-    if (store && !store->write(logged, &error)) {
-        error = "--db: the run could not be stored: " + error;
-        failed();
-        if (logged.error.empty()) logged.error = error;
-    }
-    if (!o.logFile.empty() && !appendResultsLog(o.logFile, logged, &error)) failed();
-    return ok;
-}
-
-// The maker's libraries the run loaded, each with the SHA-256 of its file
-// (none where the file cannot be read again), so that a store tells which
-// driver judged the card.
-std::vector<LoadedLibrary> loadedLibraries(const kx::Backend& backend)
-{
-    // The maker's DLLs are a few hundred KB; anything past this is not one.
-    constexpr size_t kMaxLibraryBytes = 64u << 20;
-    std::vector<LoadedLibrary> out;
-    for (const std::string& path : backend.loadedLibraries()) {
-        std::string bytes, error;
-        out.push_back({path, readWholeFile(path, &bytes, &error, kMaxLibraryBytes) ? sha256Hex(bytes) : ""});
-    }
-    return out;
+    return fileRun(o, run, store, [](const std::string& why) { kx::writeText(stderr, "kx4160-check: " + why + "\n"); });
 }
 
 // The run's text on standard output, after its files: a station that reads

@@ -28,16 +28,26 @@ constexpr const char* kNotRunInterrupted = "not judged: the check was interrupte
 class CardChecker {
 public:
     CardChecker(CardDriver driver, Pacer& pacer, const CheckSettings& settings, const Progress& progress,
-                const DriverAlarm* alarm)
+                const DriverAlarm* alarm, const PhaseWatch& watch)
         : raw_(driver), drv_(driver, alarm), bench_{drv_.io, drv_.slotScan, drv_.acq, pacer, progress},
-          pacer_(pacer), s_(settings), lim_(settings.limits), progress_(progress), alarm_(alarm)
+          pacer_(pacer), s_(settings), lim_(settings.limits), progress_(progress), alarm_(alarm), watch_(watch)
     {
     }
 
     CheckReport run();
 
 private:
-    void timed(const char* phase, double since) { phases_.push_back({phase, pacer_.now() - since}); }
+    // The part's start time, its watcher told.
+    double starting(const char* phase)
+    {
+        if (watch_.started) watch_.started(phase);
+        return pacer_.now();
+    }
+    void timed(const char* phase, double since, const std::vector<StepResult>& steps)
+    {
+        phases_.push_back({phase, pacer_.now() - since});
+        if (watch_.ended) watch_.ended(phase, phases_.back().seconds, steps);
+    }
 
     // The card as a normal end leaves it, after a stop was requested.
     void leaveAsNormalEnd();
@@ -55,6 +65,7 @@ private:
     const CheckLimits& lim_;
     const Progress& progress_;
     const DriverAlarm* alarm_;
+    const PhaseWatch& watch_;
     std::vector<PhaseTime> phases_;
     bool initialCalled_ = false;
     int32_t initialResult_ = 0;
@@ -78,27 +89,27 @@ CheckReport CardChecker::run()
     r.requireAll = s_.requireAll;
     const double t0 = pacer_.now();
     try {
-        double t = pacer_.now();
+        double t = starting("lookup");
         StepResult found = lookupStep(bench_.slotScan, s_.cardNo, &bench_.base);
-        timed("lookup", t);
+        if (found.pass()) r.steps.push_back(found);
+        timed("lookup", t, r.steps);
         if (!found.pass()) {
             r.error = found.summary;
         } else {
             r.head.base = bench_.base;
-            r.steps.push_back(found);
-            t = pacer_.now();
+            t = starting("digital");
             r.steps.push_back(s_.digital ? digitalStep(collectDigital(bench_))
                                          : skipped(Step::Digital,
                                                    "not tested (--skip-digital): fit the loopback plug from the "
                                                    "digital output to the digital input"));
-            timed("digital", t);
+            timed("digital", t, r.steps);
             initial();
-            t = pacer_.now();
+            t = starting("walk");
             walk(r.steps);
-            timed("walk", t);
-            t = pacer_.now();
+            timed("walk", t, r.steps);
+            t = starting("acquisition");
             acquisition(r.steps);
-            timed("acquisition", t);
+            timed("acquisition", t, r.steps);
         }
     } catch (const DriverStopped&) {
         r.error = alarm_->text();
@@ -244,9 +255,9 @@ void CardChecker::acquisition(std::vector<StepResult>& steps)
 } // namespace
 
 CheckReport runCheck(CardDriver driver, Pacer& pacer, const CheckSettings& settings, const Progress& progress,
-                     const DriverAlarm* alarm)
+                     const DriverAlarm* alarm, const PhaseWatch& watch)
 {
-    return CardChecker(driver, pacer, settings, progress, alarm).run();
+    return CardChecker(driver, pacer, settings, progress, alarm, watch).run();
 }
 
 } // namespace kx::check

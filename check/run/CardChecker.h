@@ -11,9 +11,22 @@
 #include "check/steps/StoppingDriver.h"
 #include "driver/CardDriver.h"
 
+#include <functional>
+#include <vector>
+
 namespace kx::check {
 
+// Who is told, on the run's own thread, as each part of the run (lookup,
+// digital, walk, acquisition: a step's phase()) starts and ends, with the
+// steps reported so far. A later part may still change an earlier step's
+// result (the isolation waits for the acquisition; a rotated channel order
+// makes the analogue steps not judged): the run's report is the last word.
+struct PhaseWatch {
+    std::function<void(const char* phase)> started;
+    std::function<void(const char* phase, double seconds, const std::vector<StepResult>& steps)> ended;
+};
+
 CheckReport runCheck(CardDriver driver, Pacer& pacer, const CheckSettings& settings, const Progress& progress = {},
-                     const DriverAlarm* alarm = nullptr);
+                     const DriverAlarm* alarm = nullptr, const PhaseWatch& watch = {});
 
 } // namespace kx::check

@@ -1,0 +1,48 @@
+#include "check/cli/RunFiling.h"
+
+#include "check/base/Files.h"
+#include "check/base/Sha256.h"
+#include "check/writers/HtmlReport.h"
+#include "check/writers/MachineReport.h"
+#include "check/writers/ResultsLog.h"
+
+namespace kx::check {
+
+std::vector<LoadedLibrary> loadedLibraries(const kx::Backend& backend)
+{
+    // The maker's DLLs are a few hundred KB; anything past this is not one.
+    constexpr size_t kMaxLibraryBytes = 64u << 20;
+    std::vector<LoadedLibrary> out;
+    for (const std::string& path : backend.loadedLibraries()) {
+        std::string bytes, error;
+        out.push_back({path, readWholeFile(path, &bytes, &error, kMaxLibraryBytes) ? sha256Hex(bytes) : ""});
+    }
+    return out;
+}
+
+bool fileRun(const CheckOptions& o, const CheckReport& run, RunStore* store,
+             const std::function<void(const std::string& why)>& failed)
+{
+    bool ok = true;
+    std::string error;
+    const auto fail = [&ok, &error, &failed] {
+        failed(error);
+        ok = false;
+    };
+    if (!o.jsonFile.empty() && !writeFileAtomically(o.jsonFile, jsonFileReport(run), &error)) fail();
+    if (!o.junitFile.empty() && !writeFileAtomically(o.junitFile, junitReport(run), &error)) fail();
+    if (!o.htmlFile.empty() && !writeFileAtomically(o.htmlFile, htmlReport(run, o.backend.language), &error)) fail();
+    CheckReport logged = run;
+    if (!ok && logged.error.empty()) logged.error = "a report could not be written";
+    // The store keeps the run as the log tells it: a run whose report is
+    // missing is no PASS there either.
+    if (store && !store->write(logged, &error)) {
+        error = "--db: the run could not be stored: " + error;
+        fail();
+        if (logged.error.empty()) logged.error = error;
+    }
+    if (!o.logFile.empty() && !appendResultsLog(o.logFile, logged, &error)) fail();
+    return ok;
+}
+
+} // namespace kx::check

@@ -1,0 +1,251 @@
+#include "station/StationWindow.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <ctime>
+
+#include "check/model/Steps.h"
+#include "station/VerdictBanner.h"
+
+namespace kx::station {
+namespace {
+
+enum Column { ColStep, ColState, ColTime, ColSentence, ColumnCount };
+
+std::tm localNow()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &now);
+#else
+    localtime_r(&now, &local);
+#endif
+    return local;
+}
+
+} // namespace
+
+StationWindow::StationWindow(const StationSetup& setup, check::RunStore* store, QWidget* parent)
+    : QWidget(parent), setup_(setup), runner_(new CardRunner(setup, store, this))
+{
+    makeControls();
+    wireControls();
+    resize(1024, 768);
+}
+
+void StationWindow::makeControls()
+{
+    setObjectName(QStringLiteral("StationWindow"));
+    setWindowTitle(tr("KX4160 生产测试工位"));
+    banner = new VerdictBanner(this);
+
+    auto* lblOperator = new QLabel(tr("操作员："), this);
+    txtOperator = new QLineEdit(this);
+    txtOperator->setObjectName(QStringLiteral("txtOperator"));
+    txtOperator->setMaxLength(64);
+    auto* lblSerial = new QLabel(tr("序列号："), this);
+    txtSerial = new QLineEdit(this);
+    txtSerial->setObjectName(QStringLiteral("txtSerial"));
+    QFont big = txtSerial->font();
+    big.setPixelSize(28);
+    for (QWidget* w : std::initializer_list<QWidget*>{lblOperator, txtOperator, lblSerial, txtSerial}) w->setFont(big);
+
+    lblRefusal = new QLabel(this);
+    lblRefusal->setObjectName(QStringLiteral("lblRefusal"));
+    lblRefusal->setWordWrap(true);
+    QFont refusal = lblRefusal->font();
+    refusal.setPixelSize(32);
+    refusal.setBold(true);
+    lblRefusal->setFont(refusal);
+    lblRefusal->setStyleSheet(QStringLiteral("color: #c81e1e;"));
+    lblRefusal->hide();
+
+    tblSteps = new QTableWidget(static_cast<int>(check::kSteps.size()), ColumnCount, this);
+    tblSteps->setObjectName(QStringLiteral("tblSteps"));
+    tblSteps->setHorizontalHeaderLabels({tr("步骤"), tr("状态"), tr("时间"), tr("说明")});
+    tblSteps->verticalHeader()->hide();
+    tblSteps->horizontalHeader()->setStretchLastSection(true);
+    tblSteps->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tblSteps->setFocusPolicy(Qt::NoFocus);
+    tblSteps->setSelectionMode(QAbstractItemView::NoSelection);
+    for (int row = 0; row < tblSteps->rowCount(); ++row) {
+        tblSteps->setItem(row, ColStep, new QTableWidgetItem(QString::fromUtf8(check::kSteps[static_cast<size_t>(row)].function)));
+        setRow(row, QString(), QString(), QString());
+    }
+    lblReports = new QLabel(this);
+    lblReports->setObjectName(QStringLiteral("lblReports"));
+
+    auto* fields = new QHBoxLayout;
+    fields->addWidget(lblOperator);
+    fields->addWidget(txtOperator, 1);
+    fields->addSpacing(24);
+    fields->addWidget(lblSerial);
+    fields->addWidget(txtSerial, 2);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(banner, 1);
+    auto* lower = new QVBoxLayout;
+    lower->addLayout(fields);
+    lower->addWidget(lblRefusal);
+    lower->addWidget(tblSteps, 1);
+    lower->addWidget(lblReports);
+    layout->addLayout(lower, 2);
+}
+
+void StationWindow::wireControls()
+{
+    connect(txtOperator, &QLineEdit::returnPressed, this, &StationWindow::onTxtOperatorReturnPressed);
+    connect(txtSerial, &QLineEdit::returnPressed, this, &StationWindow::onTxtSerialReturnPressed);
+    // The operator's name first, once per shift; then the serial field.
+    txtOperator->setFocus();
+}
+
+void StationWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F11) {
+        setWindowState(windowState() ^ Qt::WindowFullScreen);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void StationWindow::setRow(int row, const QString& state, const QString& time, const QString& sentence)
+{
+    const QString texts[] = {state.isEmpty() ? tr("等待") : state, time, sentence};
+    for (int c = ColState; c < ColumnCount; ++c) {
+        QTableWidgetItem* item = tblSteps->item(row, c);
+        if (!item) tblSteps->setItem(row, c, item = new QTableWidgetItem);
+        item->setText(texts[c - ColState]);
+    }
+}
+
+void StationWindow::refuse(const QString& why)
+{
+    lblRefusal->setText(why);
+    lblRefusal->setVisible(!why.isEmpty());
+}
+
+void StationWindow::onTxtOperatorReturnPressed()
+{
+    if (txtOperator->text().trimmed().isEmpty()) {
+        refuse(tr("请输入操作员姓名"));
+        return;
+    }
+    refuse(QString());
+    txtSerial->setFocus();
+}
+
+QString StationWindow::refusalText(SerialRefusal refusal, const QString& serial) const
+{
+    switch (refusal) {
+    case SerialRefusal::None:
+        break;
+    case SerialRefusal::Empty:
+        return tr("拒绝：序列号为空");
+    case SerialRefusal::NotPrintable:
+        return tr("拒绝：序列号含有控制字符，或超过 64 个字符");
+    case SerialRefusal::NotAFileName:
+        return tr("拒绝：序列号 %1 不能作为文件名（不可含 / \\ : * ? \" < > |，不可是 Windows 设备名，不可以点或空格结尾）")
+            .arg(serial);
+    case SerialRefusal::OffPattern:
+        return tr("拒绝：序列号 %1 不符合本产线的格式 %2")
+            .arg(serial, QString::fromStdString(setup_.serialPattern.text()));
+    }
+    return QString();
+}
+
+void StationWindow::onTxtSerialReturnPressed()
+{
+    // Nothing but a finished run's serial field takes Enter.
+    if (state_ == State::Running) return;
+    const std::string serial = cleanedSerial(txtSerial->text().toStdString());
+    if (txtOperator->text().trimmed().isEmpty()) {
+        refuse(tr("请先输入操作员姓名"));
+        txtOperator->setFocus();
+        return;
+    }
+    if (const SerialRefusal why = serialRefusal(serial, setup_.serialPattern); why != SerialRefusal::None) {
+        refuse(refusalText(why, QString::fromStdString(serial)));
+        txtSerial->selectAll();
+        return;
+    }
+    startRun(serial);
+}
+
+void StationWindow::startRun(const std::string& serial)
+{
+    refuse(QString());
+    RunRequest request;
+    request.serial = serial;
+    request.operatorName = txtOperator->text().trimmed().toStdString();
+    request.files = freshReportFiles(setup_.reportsFolder, serial, localNow());
+    RunListener listener;
+    listener.phaseStarted = [this](const std::string& phase) { onPhaseStarted(phase); };
+    listener.phaseEnded = [this](const std::string& phase, double seconds, const std::vector<check::StepResult>& steps) {
+        onPhaseEnded(phase, seconds, steps);
+    };
+    listener.finished = [this](const check::CheckReport& report, const std::vector<std::string>& problems) {
+        onRunFinished(report, problems);
+    };
+    if (!runner_->start(request, listener)) return;
+    lastFiles_ = request.files;
+    state_ = State::Running;
+    txtSerial->setReadOnly(true);
+    txtOperator->setReadOnly(true);
+    for (int row = 0; row < tblSteps->rowCount(); ++row) setRow(row, QString(), QString(), QString());
+    banner->showRunning(QString::fromStdString(serial));
+    lblReports->setText(QString());
+}
+
+void StationWindow::onPhaseStarted(const std::string& phase)
+{
+    for (size_t i = 0; i < check::kSteps.size(); ++i)
+        if (phase == check::kSteps[i].phase) setRow(static_cast<int>(i), tr("运行中"), QString(), QString());
+}
+
+void StationWindow::onPhaseEnded(const std::string& phase, double seconds, const std::vector<check::StepResult>& steps)
+{
+    // The steps of one part share its time, as the reports have it.
+    int inPhase = 0;
+    for (const check::StepName& s : check::kSteps) inPhase += phase == s.phase;
+    for (const check::StepResult& step : steps)
+        // The isolation is judged once the acquisition has run.
+        if (phase == step.phase() && step.step != check::Step::Isolation)
+            showStep(step, seconds / std::max(1, inPhase));
+}
+
+void StationWindow::showStep(const check::StepResult& step, double seconds)
+{
+    QString outcome;
+    switch (step.outcome) {
+    case check::Outcome::Pass: outcome = tr("通过"); break;
+    case check::Outcome::Fail: outcome = tr("失败"); break;
+    case check::Outcome::Skip: outcome = tr("跳过"); break;
+    case check::Outcome::NotJudged: outcome = tr("未判定"); break;
+    }
+    setRow(static_cast<int>(step.step), outcome, QString::number(seconds, 'f', 2) + QStringLiteral(" s"),
+           QString::fromStdString(step.summary));
+}
+
+void StationWindow::onRunFinished(const check::CheckReport& report, const std::vector<std::string>& problems)
+{
+    for (int row = 0; row < tblSteps->rowCount(); ++row) setRow(row, tr("未运行"), QString(), QString());
+    for (const check::StepResult& step : report.steps) showStep(step, report.stepSeconds(step));
+    BannerVerdict verdict = bannerVerdict(report);
+    for (const std::string& p : problems)
+        if (verdict.lines.empty() || verdict.lines.front() != p) verdict.lines.push_back(p);
+    banner->showVerdict(verdict);
+    lblReports->setText(tr("报告：%1").arg(QString::fromStdString(lastFiles_.html)));
+    state_ = State::Verdict;
+    txtSerial->setReadOnly(false);
+    txtOperator->setReadOnly(false);
+    txtSerial->selectAll();
+    txtSerial->setFocus();
+    emit runFinished();
+}
+
+} // namespace kx::station

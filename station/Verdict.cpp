@@ -1,0 +1,39 @@
+#include "station/Verdict.h"
+
+#include <algorithm>
+
+namespace kx::station {
+
+BannerVerdict bannerVerdict(const check::CheckReport& report)
+{
+    using check::Outcome;
+    BannerVerdict v;
+    switch (report.verdict()) {
+    case check::Verdict::Pass:
+        v.kind = BannerKind::Pass;
+        return v;
+    case check::Verdict::Error:
+        v.kind = BannerKind::Error;
+        if (!report.error.empty()) {
+            v.lines.push_back(report.error);
+        } else {
+            for (const check::StepResult& s : report.steps)
+                if (s.outcome == Outcome::NotJudged) v.lines.push_back(std::string(s.name()) + ": " + s.summary);
+        }
+        return v;
+    case check::Verdict::Fail:
+        break;
+    }
+    bool card = false;
+    for (const check::StepResult& s : report.steps) {
+        if (!check::failsTheRun(s.outcome, report.requireAll)) continue;
+        // A skip under --require-all is the bench's wiring, not the card's fault.
+        if (s.outcome == Outcome::Fail && s.suspect == check::Suspect::Card) card = true;
+        const std::string why = s.summary.empty() && !s.details.empty() ? s.details.front() : s.summary;
+        v.lines.push_back(std::string(s.name()) + ": " + why);
+    }
+    v.kind = card ? BannerKind::Fail : BannerKind::Fixture;
+    return v;
+}
+
+} // namespace kx::station

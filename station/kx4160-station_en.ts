@@ -1,0 +1,106 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US">
+<context>
+    <name>kx::station::StationWindow</name>
+    <message>
+        <source>KX4160 生产测试工位</source>
+        <translation>KX4160 production test station</translation>
+    </message>
+    <message>
+        <source>操作员：</source>
+        <translation>Operator:</translation>
+    </message>
+    <message>
+        <source>序列号：</source>
+        <translation>Serial:</translation>
+    </message>
+    <message>
+        <source>步骤</source>
+        <translation>Step</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>说明</source>
+        <translation>Sentence</translation>
+    </message>
+    <message>
+        <source>等待</source>
+        <translation>waiting</translation>
+    </message>
+    <message>
+        <source>请输入操作员姓名</source>
+        <translation>Enter the operator's name</translation>
+    </message>
+    <message>
+        <source>拒绝：序列号为空</source>
+        <translation>Refused: the serial is empty</translation>
+    </message>
+    <message>
+        <source>拒绝：序列号含有控制字符，或超过 64 个字符</source>
+        <translation>Refused: the serial holds a control character, or is longer than 64 characters</translation>
+    </message>
+    <message>
+        <source>拒绝：序列号 %1 不能作为文件名（不可含 / \ : * ? &quot; &lt; &gt; |，不可是 Windows 设备名，不可以点或空格结尾）</source>
+        <translation>Refused: the serial %1 cannot name a file (no / \ : * ? &quot; &lt; &gt; |, no Windows device name, no trailing dot or blank)</translation>
+    </message>
+    <message>
+        <source>拒绝：序列号 %1 不符合本产线的格式 %2</source>
+        <translation>Refused: the serial %1 does not match this line's pattern %2</translation>
+    </message>
+    <message>
+        <source>请先输入操作员姓名</source>
+        <translation>Enter the operator's name first</translation>
+    </message>
+    <message>
+        <source>运行中</source>
+        <translation>running</translation>
+    </message>
+    <message>
+        <source>通过</source>
+        <translation>PASS</translation>
+    </message>
+    <message>
+        <source>失败</source>
+        <translation>FAIL</translation>
+    </message>
+    <message>
+        <source>跳过</source>
+        <translation>SKIP</translation>
+    </message>
+    <message>
+        <source>未判定</source>
+        <translation>NOT JUDGED</translation>
+    </message>
+    <message>
+        <source>未运行</source>
+        <translation>not run</translation>
+    </message>
+    <message>
+        <source>报告：%1</source>
+        <translation>Report: %1</translation>
+    </message>
+</context>
+<context>
+    <name>kx::station::VerdictBanner</name>
+    <message>
+        <source>请扫描序列号</source>
+        <translation>Scan a serial</translation>
+    </message>
+    <message>
+        <source>测试中</source>
+        <translation>Testing</translation>
+    </message>
+    <message>
+        <source>检查夹具，然后重新测试这块板卡</source>
+        <translation>check the fixture, then test the card again</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,54 @@
+// kx4160-station: the production line's station over the check. Reads its
+// engineer's configuration, opens the results store, and shows the window.
+#include <QApplication>
+#include <QTranslator>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <system_error>
+
+#include "check/cli/RunStore.h"
+#include "common/ConsoleOutput.h"
+#include "common/Utf8Path.h"
+#include "station/StationSetup.h"
+#include "station/StationTranslation.h"
+#include "station/StationWindow.h"
+#include "ui/Translations.h"
+
+int main(int argc, char* argv[])
+{
+    const std::vector<std::string> all = kx::utf8Arguments(argc, argv);
+    const std::vector<std::string> args(all.begin() + (all.empty() ? 0 : 1), all.end());
+    int exitCode = 0;
+    std::string error;
+    const std::optional<kx::station::StationSetup> setup = kx::station::stationSetup(args, &exitCode, &error);
+    if (!setup) {
+        if (!error.empty()) kx::writeText(stderr, "kx4160-station: " + error + "\n");
+        return exitCode;
+    }
+    std::error_code made;
+    std::filesystem::create_directories(kx::utf8Path(setup->reportsFolder), made);
+    if (made) {
+        kx::writeText(stderr, "kx4160-station: reports " + setup->reportsFolder + ": " + made.message() + "\n");
+        return 2;
+    }
+    std::unique_ptr<kx::check::RunStore> store;
+    if (!setup->check.db.empty()) {
+        store = kx::check::openRunStore(setup->check, &error);
+        if (!store) {
+            kx::writeText(stderr, "kx4160-station: " + error + "\n");
+            return 2;
+        }
+    }
+
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("kx4160-station"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(KX_VERSION));
+    for (const QString& file : kx::installTranslations(setup->check.backend.language))
+        kx::writeText(stderr, "kx4160-station: translation " + file.toStdString() + " not found; those texts stay untranslated\n");
+    if (!kx::station::installStationTranslation(setup->check.backend.language))
+        kx::writeText(stderr, "kx4160-station: the station's English translation is missing; its texts stay in Chinese\n");
+    kx::station::StationWindow window(*setup, store.get());
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,262 @@
+// The station's window on the simulated card, driven by keys as a scanner
+// drives it: a serial scanned, the check run, the verdict's banner, the
+// reports and the store's run.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "check/model/Steps.h"
+#include "store/Store.h"
+#include "station/StationSetup.h"
+#include "station/StationTranslation.h"
+#include "station/StationWindow.h"
+#include "station/VerdictBanner.h"
+#include "ui/Translations.h"
+
+namespace {
+
+using namespace kx::station;
+namespace fs = std::filesystem;
+
+// A station configured in a folder of its own, with its store, its reports
+// folder and its window, the extra options given on its command line.
+class Station {
+public:
+    explicit Station(const std::string& name, std::vector<std::string> options = {})
+    {
+        folder = fs::temp_directory_path() / ("kx-station-" + name + "-" + std::to_string(::getpid()));
+        fs::remove_all(folder);
+        fs::create_directories(folder / "reports");
+        const fs::path config = folder / "station.conf";
+        std::ofstream(config) << "# line 2\n"
+                              << "serial_pattern = \"KX-[0-9]{6}\"\n"
+                              << "reports = " << (folder / "reports").string() << "\n"
+                              << "db = " << (folder / "runs.sqlite").string() << "\n"
+                              << "fixture = bench 7\n"
+                              << "card = sim\n";
+        options.insert(options.begin(), {"--config", config.string()});
+        int code = 0;
+        std::string error;
+        setup = stationSetup(options, &code, &error);
+        EXPECT_TRUE(setup) << error;
+        if (!setup) return;
+        store = kx::check::openRunStore(setup->check, &error);
+        EXPECT_TRUE(store) << error;
+        window = std::make_unique<StationWindow>(*setup, store.get());
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    ~Station()
+    {
+        window.reset();
+        store.reset();
+        fs::remove_all(folder);
+    }
+
+    template <class T> T* find(const char* name) const { return window->findChild<T*>(QString::fromLatin1(name)); }
+    QLineEdit* serialField() const { return find<QLineEdit>("txtSerial"); }
+    QString bannerName() const { return find<VerdictBanner>("banner")->accessibleName(); }
+    QString refusal() const
+    {
+        const QLabel* label = find<QLabel>("lblRefusal");
+        return label->isVisible() ? label->text() : QString();
+    }
+    QString stepCell(kx::check::Step step, int column) const
+    {
+        return find<QTableWidget>("tblSteps")->item(static_cast<int>(step), column)->text();
+    }
+
+    void signIn(const QString& name = QStringLiteral("张三"))
+    {
+        QLineEdit* op = find<QLineEdit>("txtOperator");
+        // Typed through an input method: Qt Test's keys are ASCII only.
+        op->insert(name);
+        QTest::keyClick(op, Qt::Key_Return);
+    }
+    // The serial as a scanner types it: its characters, then CR and LF.
+    void scan(const QString& serial)
+    {
+        QLineEdit* field = serialField();
+        field->clear();
+        QTest::keyClicks(field, serial);
+        QTest::keyClick(field, Qt::Key_Return);
+        QTest::keyClick(field, Qt::Key_Enter);
+    }
+    // Scans and waits for the verdict.
+    bool scanAndWait(const QString& serial)
+    {
+        QSignalSpy finished(window.get(), &StationWindow::runFinished);
+        scan(serial);
+        if (window->state() != StationWindow::State::Running) return false;
+        return finished.wait(120000);
+    }
+
+    std::vector<fs::path> reports() const
+    {
+        std::vector<fs::path> files;
+        for (const auto& e : fs::directory_iterator(folder / "reports")) files.push_back(e.path());
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+    // serial|verdict|config_sha256|operator of each stored run, in order.
+    std::vector<std::string> storedRuns() const
+    {
+        std::string error;
+        auto opened = kx::store::Store::open((folder / "runs.sqlite").string(), &error);
+        EXPECT_TRUE(opened) << error;
+        const auto rows = opened->query("SELECT serial, verdict, config_sha256, operator FROM run ORDER BY id", {}, &error);
+        EXPECT_TRUE(rows) << error;
+        std::vector<std::string> out;
+        for (const auto& row : *rows) {
+            std::string line;
+            for (const auto& v : row) line += (std::holds_alternative<std::string>(v) ? std::get<std::string>(v) : "-") + "|";
+            out.push_back(line);
+        }
+        return out;
+    }
+
+    fs::path folder;
+    std::optional<StationSetup> setup;
+    std::unique_ptr<kx::check::RunStore> store;
+    std::unique_ptr<StationWindow> window;
+};
+
+TEST(StationWindow, AScannedSerialRunsEveryStepAndThePassStaysUntilTheNextSerial)
+{
+    Station station("pass");
+    ASSERT_TRUE(station.window);
+    station.signIn();
+    EXPECT_TRUE(station.serialField()->hasFocus()) << "the serial field takes the scanner's keys";
+    ASSERT_TRUE(station.scanAndWait(QStringLiteral("KX-000105")));
+
+    EXPECT_TRUE(station.bannerName().startsWith(QStringLiteral("合格 PASS"))) << station.bannerName().toStdString();
+    for (const kx::check::StepName& s : kx::check::kSteps) {
+        EXPECT_EQ(station.stepCell(s.step, 1), QStringLiteral("通过")) << s.name;
+        EXPECT_TRUE(station.stepCell(s.step, 2).endsWith(QStringLiteral(" s"))) << s.name;
+    }
+    // The letters read from three metres: above 72 px, in the upper third.
+    const auto* banner = station.find<VerdictBanner>("banner");
+    const QLabel* word = station.find<QLabel>("lblVerdict");
+    EXPECT_GE(QFontMetrics(word->font()).capHeight(), 72);
+    EXPECT_LE(banner->geometry().top(), 20);
+    EXPECT_GE(banner->height(), station.window->height() * 3 / 10);
+    EXPECT_TRUE(station.serialField()->hasFocus());
+
+    // One run for the serial, though the scanner's CR and LF were two Enters.
+    const std::vector<std::string> runs = station.storedRuns();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0], "KX-000105|PASS|" + station.setup->configSha256 + "|张三|");
+    const auto files = station.reports();
+    ASSERT_EQ(files.size(), 3u);
+    for (const fs::path& f : files) EXPECT_EQ(f.stem().string().rfind("KX-000105_", 0), 0u) << f;
+
+    // The verdict stays as the operator types the next serial, until its Enter.
+    QTest::keyClicks(station.serialField(), QStringLiteral("KX-0001"));
+    EXPECT_TRUE(station.bannerName().startsWith(QStringLiteral("合格 PASS")));
+}
+
+TEST(StationWindow, ASerialOffThePatternOrThatCannotNameAFileIsRefusedAndNothingRuns)
+{
+    Station station("refused");
+    ASSERT_TRUE(station.window);
+    station.signIn();
+    const struct {
+        const char* serial;
+        const char* says;
+    } cases[] = {
+        {"KX-12", "不符合本产线的格式 KX-[0-9]{6}"},
+        {"kx-000105", "不符合"},
+        {"KX-000105/2", "不能作为文件名"},
+        {"COM1", "不能作为文件名"},
+        {"   ", "序列号为空"},
+    };
+    for (const auto& c : cases) {
+        station.scan(QString::fromUtf8(c.serial));
+        EXPECT_EQ(station.window->state(), StationWindow::State::Idle) << c.serial;
+        EXPECT_TRUE(station.refusal().contains(QString::fromUtf8(c.says)))
+            << c.serial << ": " << station.refusal().toStdString();
+        EXPECT_TRUE(station.bannerName().startsWith(QStringLiteral("请扫描序列号"))) << c.serial;
+    }
+    EXPECT_TRUE(station.reports().empty());
+    EXPECT_TRUE(station.storedRuns().empty());
+}
+
+TEST(StationWindow, WithoutTheOperatorsNameNoRunStarts)
+{
+    Station station("operator");
+    ASSERT_TRUE(station.window);
+    station.scan(QStringLiteral("KX-000105"));
+    EXPECT_EQ(station.window->state(), StationWindow::State::Idle);
+    EXPECT_TRUE(station.refusal().contains(QStringLiteral("操作员"))) << station.refusal().toStdString();
+    EXPECT_TRUE(station.find<QLineEdit>("txtOperator")->hasFocus());
+}
+
+// A card fault fails the card; a missing loopback plug points at the bench.
+TEST(StationWindow, AFailNamesTheFailedStepAndABenchFaultAsksForTheFixture)
+{
+    const struct {
+        const char* fault;
+        const char* word;
+    } cases[] = {
+        {"--sim-fault=stuck0=04", "不合格 FAIL"},
+        {"--sim-no-loopback", "检查夹具"},
+    };
+    for (const auto& c : cases) {
+        Station station("verdicts", {c.fault});
+        ASSERT_TRUE(station.window);
+        station.signIn();
+        ASSERT_TRUE(station.scanAndWait(QStringLiteral("KX-000107"))) << c.fault;
+        const std::string banner = station.bannerName().toStdString();
+        EXPECT_EQ(banner.rfind(c.word, 0), 0u) << c.fault << ": " << banner;
+        EXPECT_NE(banner.find("digital: "), std::string::npos) << c.fault << ": the failed step's sentence: " << banner;
+        EXPECT_EQ(station.stepCell(kx::check::Step::Digital, 1), QStringLiteral("失败")) << c.fault;
+        const std::vector<std::string> runs = station.storedRuns();
+        ASSERT_EQ(runs.size(), 1u) << c.fault;
+        EXPECT_EQ(runs[0].rfind("KX-000107|FAIL|", 0), 0u) << runs[0];
+    }
+}
+
+TEST(StationWindow, ARetestKeepsTheFirstRunsReports)
+{
+    Station station("retest");
+    ASSERT_TRUE(station.window);
+    station.signIn();
+    ASSERT_TRUE(station.scanAndWait(QStringLiteral("KX-000105")));
+    const auto first = station.reports();
+    ASSERT_EQ(first.size(), 3u);
+    std::stringstream firstHtml;
+    firstHtml << std::ifstream(first[0]).rdbuf();
+    ASSERT_TRUE(station.scanAndWait(QStringLiteral("KX-000105")));
+    const auto both = station.reports();
+    ASSERT_EQ(both.size(), 6u) << "the second run has files of its own";
+    std::stringstream stillHtml;
+    stillHtml << std::ifstream(first[0]).rdbuf();
+    EXPECT_EQ(stillHtml.str(), firstHtml.str()) << first[0];
+    EXPECT_EQ(station.storedRuns().size(), 2u);
+}
+
+TEST(StationWindow, SpeaksEnglishWhenAskedTo)
+{
+    ASSERT_TRUE(installStationTranslation(kx::Language::English));
+    {
+        Station station("english", {"--language", "en"});
+        ASSERT_TRUE(station.window);
+        EXPECT_EQ(station.window->windowTitle(), QStringLiteral("KX4160 production test station"));
+        EXPECT_EQ(station.bannerName(), QStringLiteral("Scan a serial"));
+        station.signIn(QStringLiteral("Li"));
+        station.scan(QStringLiteral("KX-1"));
+        EXPECT_TRUE(station.refusal().startsWith(QStringLiteral("Refused: the serial KX-1 does not match")))
+            << station.refusal().toStdString();
+    }
+    installStationTranslation(kx::Language::Chinese);
+}
+
+} // namespace
