@@ -4,6 +4,10 @@
 // version.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -195,6 +199,50 @@ TEST_P(StoreSuite, QueriesTakeParametersAndGiveTypedValues)
     EXPECT_EQ(r[0], (Row{std::string("SN-1"), int64_t{0xe000}, 6.25, std::monostate{}, int64_t{1}}));
     EXPECT_FALSE(store_->query("SELECT serial FROM nowhere", {}, &error_));
     EXPECT_NE(error_.find("nowhere"), std::string::npos) << error_;
+}
+
+// A writer killed (kill -9) while it stores run after run, at whatever
+// point of a transaction the signal finds it, five times over: every run the
+// store holds is whole, and the store opens and takes the next run.
+TEST_P(StoreSuite, AWriterKilledMidRunLeavesEachRunWholeOrAbsent)
+{
+    store_.reset();
+    const std::string where = target_->where();
+    int first = 1;
+    for (const int delayMs : {150, 230, 310, 390, 470}) {
+        SCOPED_TRACE(delayMs);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            std::string error;
+            auto writer = Store::open(where, &error);
+            if (!writer) ::_exit(3);
+            for (int n = first;; ++n)
+                if (!writer->write(sampleRun(testUuid(n), "SN-" + std::to_string(n % 7), "2027-01-04T09:00:00+08:00",
+                                             n % 3 ? "PASS" : "FAIL"),
+                                   &error))
+                    ::_exit(4);
+        }
+        // A moment the writer does not choose.
+        ::usleep(static_cast<useconds_t>(delayMs) * 1000);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended by itself: " << WEXITSTATUS(status);
+        store_ = open();
+        ASSERT_TRUE(store_) << error_;
+        const auto runs = rows("SELECT r.uuid, (SELECT count(*) FROM step s WHERE s.run_id = r.id), "
+                               "(SELECT count(*) FROM measurement m WHERE m.run_id = r.id), "
+                               "(SELECT count(*) FROM acquisition a WHERE a.run_id = r.id) FROM run r");
+        for (const Row& r : runs)
+            ASSERT_EQ(r, (Row{r[0], int64_t{9}, int64_t{36}, int64_t{1}})) << std::get<std::string>(r[0]);
+        // The next writer starts past every uuid tried, stored or not.
+        first += 100000;
+        store_.reset();
+    }
+    store_ = open();
+    ASSERT_TRUE(store_) << error_;
+    EXPECT_GT(count("run"), 0) << "no run was stored before the kills";
+    ASSERT_TRUE(store_->write(sampleRun(testUuid(0), "SN-0", "2027-01-04T10:00:00+08:00"), &error_)) << error_;
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StoreSuite, ::testing::Values(Engine::Sqlite, Engine::Postgres),
