@@ -91,6 +91,22 @@
         <source>报告：%1</source>
         <translation>Report: %1</translation>
     </message>
+    <message>
+        <source>无法读取此序列号以前的测试：%1</source>
+        <translation>The serial&apos;s earlier runs cannot be read: %1</translation>
+    </message>
+    <message>
+        <source>待维修：已失败 %1 次（%2）</source>
+        <translation>To repair: failed %1 times (%2)</translation>
+    </message>
+    <message>
+        <source>今天 %1</source>
+        <translation>%1 today</translation>
+    </message>
+    <message>
+        <source>%1 已于 %2 合格：再测一次？（Enter 是，Esc 否）</source>
+        <translation>%1 passed at %2: test again? (Enter yes, Esc no)</translation>
+    </message>
 </context>
 <context>
     <name>kx::station::VerdictBanner</name>
