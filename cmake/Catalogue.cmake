@@ -8,12 +8,6 @@
 # {name} places than its English stops the build.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 find_program(KX_XGETTEXT xgettext REQUIRED)
-find_program(KX_MSGFMT msgfmt REQUIRED)
-
-# How the marked texts are found: "{name}" places, checked by msgfmt --check
-# as Python's brace format; never printf's, though a text may hold a "%".
-set(KX_XGETTEXT_OPTIONS -C --from-code=UTF-8 --keyword=KX_TEXT --flag=KX_TEXT:1:python-brace-format
-    --flag=KX_TEXT:1:no-c-format --add-comments=TRANSLATORS: --sort-by-file --no-wrap)
 
 # The C++ table of the .po files given, as ${output}, a source of the target
 # that defines ${namespace}::kCatalogues. MARKED_FROM: the sources whose
@@ -35,11 +29,8 @@ function(kx_catalogue_source output namespace)
     list(JOIN relative "\n" lines)
     file(CONFIGURE OUTPUT ${list} CONTENT "${lines}\n")
     add_custom_command(OUTPUT ${pot}
-      COMMAND ${KX_XGETTEXT} ${KX_XGETTEXT_OPTIONS} --files-from=${list} --output=${pot}
-      # xgettext writes no file when it finds no text; an empty one is the answer.
-      COMMAND ${CMAKE_COMMAND} -E touch ${pot}
-      COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/catalogue.py --flag-places ${pot}
-      WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+      COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/catalogue.py --extract ${pot} ${PROJECT_SOURCE_DIR}
+              ${list} ${KX_XGETTEXT}
       DEPENDS ${arg_MARKED_FROM} ${list} ${PROJECT_SOURCE_DIR}/cmake/catalogue.py
       COMMENT "Extracting the marked texts"
       VERBATIM)

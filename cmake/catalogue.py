@@ -1,5 +1,9 @@
 #!/usr/bin/env python3
-"""Turns the translators' .po files into a C++ table of the program's texts.
+"""Turns the translators' .po files into a C++ table of the program's texts:
+    catalogue.py --output TABLE.cpp --namespace NS [--marked POT] LANGUAGE.po...
+and extracts the texts the sources mark, for the build, scripts/check-catalogue
+and scripts/po-update alike:
+    catalogue.py --extract POT ROOT FILES_FROM [XGETTEXT]
 
 Each .po file is one language, named by its file (zh_CN.po is "zh_CN"); its
 msgid is a text's English, its msgstr the text in that language. The table
@@ -136,9 +140,27 @@ def flag_places(pot):
         f.write("\n\n".join(out))
 
 
+# How the marked texts are found: KX_TEXT("..."), never printf's format though
+# a text may hold a "%"; a comment "TRANSLATORS: ..." above one reaches the .po.
+XGETTEXT_OPTIONS = ["-C", "--from-code=UTF-8", "--keyword=KX_TEXT", "--flag=KX_TEXT:1:no-c-format",
+                    "--add-comments=TRANSLATORS:", "--sort-by-file", "--no-wrap"]
+
+
+def extract(pot, root, files_from, xgettext="xgettext"):
+    """The .pot of the texts marked in the sources listed (relative to root),
+    each with {name} places flagged python-brace-format."""
+    import subprocess
+    subprocess.run([xgettext, *XGETTEXT_OPTIONS, f"--files-from={os.path.abspath(files_from)}",
+                    f"--output={os.path.abspath(pot)}"], cwd=root, check=True)
+    if not os.path.exists(pot):  # xgettext writes nothing when it finds no text
+        open(pot, "w").close()
+    flag_places(pot)
+
+
 def main():
-    if sys.argv[1:2] == ["--flag-places"]:
-        flag_places(sys.argv[2])
+    if sys.argv[1:2] == ["--extract"]:
+        # --extract POT ROOT FILES_FROM [XGETTEXT]
+        extract(*sys.argv[2:])
         return 0
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--output", required=True)

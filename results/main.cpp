@@ -2,6 +2,8 @@
 // (yield, a card's history, the Pareto of failing steps, a value's trend,
 // an export for a spreadsheet).
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "results/ResultsOptions.h"
 #include "results/ResultsText.h"
 #include "store/Ingest.h"
+#include "store/Store.h"
 
 namespace {
 
@@ -23,6 +26,18 @@ int failed(const std::string& error)
 {
     kx::writeText(stderr, "kx4160-results: " + error + "\n");
     return 2;
+}
+
+// A query reads a store that is there. A SQLite file that does not exist
+// is a mistyped path or a bench's store not copied yet, never a store of no
+// runs: opening it would leave an empty store behind and answer "no runs".
+// Only ingest begins a new store.
+std::string missingStoreError(const ResultsOptions& o)
+{
+    if (o.query == Query::Ingest || kx::store::engineOf(o.db) != kx::store::Engine::Sqlite) return {};
+    std::error_code ec;
+    if (std::filesystem::exists(kx::utf8Path(o.db), ec) || ec) return {};
+    return "--db " + o.db + ": there is no store: kx4160-check --db or kx4160-results ingest makes one";
 }
 
 // The query's words as the page's head gives them.
@@ -58,6 +73,7 @@ int runProgram(const std::vector<std::string>& args)
         kx::writeText(stdout, literalSql(yieldSql(kx::store::engineOf(o.db), o.by, o.period, o.includeSim)) + ";\n");
         return 0;
     }
+    if (const std::string missing = missingStoreError(o); !missing.empty()) return failed(missing);
     std::string error;
     const auto store = kx::store::Store::open(o.db, &error);
     if (!store) return failed(error);

@@ -1,5 +1,7 @@
 #include "check/cli/RunFiling.h"
 
+#include <utility>
+
 #include "check/base/Files.h"
 #include "check/base/Sha256.h"
 #include "check/writers/HtmlReport.h"
@@ -21,7 +23,7 @@ std::vector<LoadedLibrary> loadedLibraries(const kx::Backend& backend)
 }
 
 bool fileRun(const CheckOptions& o, const CheckReport& run, RunStore* store,
-             const std::function<void(const std::string& why)>& failed)
+             const std::function<void(const std::string& why)>& failed, CheckReport* filed)
 {
     bool ok = true;
     std::string error;
@@ -41,7 +43,11 @@ bool fileRun(const CheckOptions& o, const CheckReport& run, RunStore* store,
         fail();
         if (logged.error.empty()) logged.error = error;
     }
-    if (!o.logFile.empty() && !appendResultsLog(o.logFile, logged, &error)) fail();
+    if (!o.logFile.empty() && !appendResultsLog(o.logFile, logged, &error)) {
+        fail();
+        if (logged.error.empty()) logged.error = "the results log could not be written";
+    }
+    if (filed) *filed = std::move(logged);
     return ok;
 }
 

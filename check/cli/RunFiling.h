@@ -21,9 +21,11 @@ std::vector<LoadedLibrary> loadedLibraries(const kx::Backend& backend);
 // (where there is one), then the log's line; each file or store that could
 // not take it is told to `failed` with the reason, and the rest are still
 // written. The log and the store carry the run's final verdict: ERROR when a
-// report is missing or the store did not take the run. False when anything
-// could not be written.
+// report is missing or the store did not take the run, or the log's line
+// could not be written; where `filed` is given it gets the run with that
+// verdict, so that what is shown afterwards tells what the log tells. False
+// when anything could not be written.
 bool fileRun(const CheckOptions& o, const CheckReport& run, RunStore* store,
-             const std::function<void(const std::string& why)>& failed);
+             const std::function<void(const std::string& why)>& failed, CheckReport* filed = nullptr);
 
 } // namespace kx::check

@@ -23,10 +23,12 @@ namespace {
 
 using namespace kx::check;
 
-// Files the run; what could not be written is told on standard error.
-bool writeReports(const CheckOptions& o, const CheckReport& run, RunStore* store)
+// Files the run; what could not be written is told on standard error. The
+// run is left with the verdict the log got, for standard output to tell.
+bool writeReports(const CheckOptions& o, CheckReport& run, RunStore* store)
 {
-    return fileRun(o, run, store, [](const std::string& why) { kx::writeText(stderr, "kx4160-check: " + why + "\n"); });
+    return fileRun(
+        o, run, store, [](const std::string& why) { kx::writeText(stderr, "kx4160-check: " + why + "\n"); }, &run);
 }
 
 // The run's text on standard output, after its files: a station that reads

@@ -22,7 +22,8 @@ cases=(
 
 run() { # the fixture in $1: check-catalogue's and the generator's exit codes and messages
     local dir=$1
-    (cd "$dir" && xgettext -C --from-code=UTF-8 --keyword=KX_TEXT --no-wrap -o marked.pot texts.cpp && touch marked.pot)
+    echo texts.cpp >"$dir/sources"
+    python3 "$root/cmake/catalogue.py" --extract "$dir/marked.pot" "$dir" "$dir/sources"
     "$root/scripts/check-catalogue" "$dir/po/fr.po" "$dir" texts.cpp >"$dir/check.out" 2>&1
     echo $? >"$dir/check.rc"
     python3 "$root/cmake/catalogue.py" --output "$dir/table.cpp" --namespace t --marked "$dir/marked.pot" \
