@@ -235,6 +235,9 @@ void StationWindow::onRunFinished(const check::CheckReport& report, const std::v
 {
     for (int row = 0; row < tblSteps->rowCount(); ++row) setRow(row, tr("未运行"), QString(), QString());
     for (const check::StepResult& step : report.steps) showStep(step, report.stepSeconds(step));
+    // A card not found, or a backend that could not start, stops the run at its lookup.
+    if (report.steps.empty() && !report.error.empty())
+        setRow(static_cast<int>(check::Step::Lookup), tr("错误"), QString(), QString::fromStdString(report.error));
     BannerVerdict verdict = bannerVerdict(report);
     for (const std::string& p : problems)
         if (verdict.lines.empty() || verdict.lines.front() != p) verdict.lines.push_back(p);

@@ -37,7 +37,7 @@
     </message>
     <message>
         <source>请输入操作员姓名</source>
-        <translation>Enter the operator's name</translation>
+        <translation>Enter the operator&apos;s name</translation>
     </message>
     <message>
         <source>拒绝：序列号为空</source>
@@ -53,11 +53,11 @@
     </message>
     <message>
         <source>拒绝：序列号 %1 不符合本产线的格式 %2</source>
-        <translation>Refused: the serial %1 does not match this line's pattern %2</translation>
+        <translation>Refused: the serial %1 does not match this line&apos;s pattern %2</translation>
     </message>
     <message>
         <source>请先输入操作员姓名</source>
-        <translation>Enter the operator's name first</translation>
+        <translation>Enter the operator&apos;s name first</translation>
     </message>
     <message>
         <source>运行中</source>
@@ -78,6 +78,10 @@
     <message>
         <source>未判定</source>
         <translation>NOT JUDGED</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>ERROR</translation>
     </message>
     <message>
         <source>未运行</source>

@@ -17,8 +17,7 @@
 
 int main(int argc, char* argv[])
 {
-    const std::vector<std::string> all = kx::utf8Arguments(argc, argv);
-    const std::vector<std::string> args(all.begin() + (all.empty() ? 0 : 1), all.end());
+    const std::vector<std::string> args = kx::utf8Arguments(argc, argv);
     int exitCode = 0;
     std::string error;
     const std::optional<kx::station::StationSetup> setup = kx::station::stationSetup(args, &exitCode, &error);

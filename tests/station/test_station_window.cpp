@@ -224,6 +224,22 @@ TEST(StationWindow, AFailNamesTheFailedStepAndABenchFaultAsksForTheFixture)
     }
 }
 
+TEST(StationWindow, ACardNotFoundIsAnErrorWithTheReasonOnItsLookup)
+{
+    Station station("nocard", {"--card-no", "2"});
+    ASSERT_TRUE(station.window);
+    station.signIn();
+    ASSERT_TRUE(station.scanAndWait(QStringLiteral("KX-000108")));
+    const std::string banner = station.bannerName().toStdString();
+    EXPECT_EQ(banner.rfind("错误 ERROR: card 2 not found", 0), 0u) << banner;
+    EXPECT_EQ(station.stepCell(kx::check::Step::Lookup, 1), QStringLiteral("错误"));
+    EXPECT_EQ(station.stepCell(kx::check::Step::Digital, 1), QStringLiteral("未运行"));
+    const std::vector<std::string> runs = station.storedRuns();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].rfind("KX-000108|ERROR|" + station.setup->configSha256, 0), 0u) << runs[0];
+    EXPECT_EQ(station.reports().size(), 3u) << "the reports say why there is no verdict";
+}
+
 TEST(StationWindow, ARetestKeepsTheFirstRunsReports)
 {
     Station station("retest");
