@@ -1,5 +1,6 @@
 #include "station/StationWindow.h"
 
+#include <QDate>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -9,6 +10,7 @@
 #include <ctime>
 
 #include "check/model/Steps.h"
+#include "station/SerialHistory.h"
 #include "station/VerdictBanner.h"
 
 namespace kx::station {
@@ -30,8 +32,9 @@ std::tm localNow()
 
 } // namespace
 
-StationWindow::StationWindow(const StationSetup& setup, check::RunStore* store, QWidget* parent)
-    : QWidget(parent), setup_(setup), runner_(new CardRunner(setup, store, this))
+StationWindow::StationWindow(const StationSetup& setup, check::RunStore* store, store::Store* history,
+                             QWidget* parent)
+    : QWidget(parent), setup_(setup), runner_(new CardRunner(setup, store, this)), history_(history)
 {
     makeControls();
     wireControls();
@@ -100,6 +103,7 @@ void StationWindow::wireControls()
 {
     connect(txtOperator, &QLineEdit::returnPressed, this, &StationWindow::onTxtOperatorReturnPressed);
     connect(txtSerial, &QLineEdit::returnPressed, this, &StationWindow::onTxtSerialReturnPressed);
+    connect(txtSerial, &QLineEdit::textEdited, this, [this] { typedSinceEnter_ = true; });
     // The operator's name first, once per shift; then the serial field.
     txtOperator->setFocus();
 }
@@ -108,6 +112,13 @@ void StationWindow::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_F11) {
         setWindowState(windowState() ^ Qt::WindowFullScreen);
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && state_ == State::AskRetest) {
+        state_ = State::Idle;
+        askedFor_.clear();
+        refuse(QString());
+        txtSerial->selectAll();
         return;
     }
     QWidget::keyPressEvent(event);
@@ -125,8 +136,45 @@ void StationWindow::setRow(int row, const QString& state, const QString& time, c
 
 void StationWindow::refuse(const QString& why)
 {
+    lblRefusal->setStyleSheet(QStringLiteral("color: #c81e1e;"));
     lblRefusal->setText(why);
     lblRefusal->setVisible(!why.isEmpty());
+}
+
+void StationWindow::ask(const QString& question)
+{
+    lblRefusal->setStyleSheet(QStringLiteral("color: #2a4d80;"));
+    lblRefusal->setText(question);
+    lblRefusal->setVisible(true);
+}
+
+bool StationWindow::mayRun(const std::string& serial)
+{
+    if (!history_ || (state_ == State::AskRetest && serial == askedFor_)) return true;
+    std::string error;
+    const std::optional<SerialHistory> known =
+        serialHistory(*history_, serial, backendName(setup_.check.backend.kind), &error);
+    if (!known) {
+        refuse(tr("无法读取此序列号以前的测试：%1").arg(QString::fromStdString(error)));
+        return false;
+    }
+    const QString name = QString::fromStdString(serial);
+    if (known->failuresSincePass >= setup_.retestLimit) {
+        refuse(tr("待维修：已失败 %1 次（%2）").arg(known->failuresSincePass).arg(QString::fromStdString(known->lastFailure)));
+        return false;
+    }
+    if (!known->passedAt.empty()) {
+        // "2027-01-04T09:12:33+08:00": the time, and the day where it is not today.
+        const QString at = QString::fromStdString(known->passedAt);
+        const QString day = at.left(10);
+        const QString today = QDate::currentDate().toString(Qt::ISODate);
+        const QString when = day == today ? tr("今天 %1").arg(at.mid(11, 5)) : day + QLatin1Char(' ') + at.mid(11, 5);
+        state_ = State::AskRetest;
+        askedFor_ = serial;
+        ask(tr("%1 已于 %2 合格：再测一次？（Enter 是，Esc 否）").arg(name, when));
+        return false;
+    }
+    return true;
 }
 
 void StationWindow::onTxtOperatorReturnPressed()
@@ -162,6 +210,16 @@ void StationWindow::onTxtSerialReturnPressed()
 {
     // Nothing but a finished run's serial field takes Enter.
     if (state_ == State::Running) return;
+    // The line end of the same scan; no one answers a question that fast.
+    constexpr qint64 kScanLineEndMs = 250;
+    const bool lineEnd = !typedSinceEnter_ && sinceEnter_.isValid() && sinceEnter_.elapsed() < kScanLineEndMs;
+    sinceEnter_.start();
+    typedSinceEnter_ = false;
+    if (lineEnd) return;
+    if (state_ == State::AskRetest && cleanedSerial(txtSerial->text().toStdString()) != askedFor_) {
+        state_ = State::Idle; // another serial scanned over the question: asked afresh
+        askedFor_.clear();
+    }
     const std::string serial = cleanedSerial(txtSerial->text().toStdString());
     if (txtOperator->text().trimmed().isEmpty()) {
         refuse(tr("请先输入操作员姓名"));
@@ -170,6 +228,10 @@ void StationWindow::onTxtSerialReturnPressed()
     }
     if (const SerialRefusal why = serialRefusal(serial, setup_.serialPattern); why != SerialRefusal::None) {
         refuse(refusalText(why, QString::fromStdString(serial)));
+        txtSerial->selectAll();
+        return;
+    }
+    if (!mayRun(serial)) {
         txtSerial->selectAll();
         return;
     }
@@ -191,6 +253,7 @@ void StationWindow::startRun(const std::string& serial)
     listener.finished = [this](const check::CheckReport& report, const std::vector<std::string>& problems) {
         onRunFinished(report, problems);
     };
+    askedFor_.clear();
     if (!runner_->start(request, listener)) return;
     lastFiles_ = request.files;
     state_ = State::Running;
@@ -235,6 +298,9 @@ void StationWindow::onRunFinished(const check::CheckReport& report, const std::v
 {
     for (int row = 0; row < tblSteps->rowCount(); ++row) setRow(row, tr("未运行"), QString(), QString());
     for (const check::StepResult& step : report.steps) showStep(step, report.stepSeconds(step));
+    // A card not found, or a backend that could not start, stops the run at its lookup.
+    if (report.steps.empty() && !report.error.empty())
+        setRow(static_cast<int>(check::Step::Lookup), tr("错误"), QString(), QString::fromStdString(report.error));
     BannerVerdict verdict = bannerVerdict(report);
     for (const std::string& p : problems)
         if (verdict.lines.empty() || verdict.lines.front() != p) verdict.lines.push_back(p);

@@ -5,6 +5,7 @@
 // required; each step's row goes waiting -> running -> its outcome; the
 // banner shows the verdict until the next serial. One state decides what
 // Enter does: nothing while a card is being checked.
+#include <QElapsedTimer>
 #include <QWidget>
 #include <memory>
 
@@ -12,6 +13,7 @@
 #include "station/CardRunner.h"
 #include "station/SerialCheck.h"
 #include "station/StationSetup.h"
+#include "store/Store.h"
 
 class QLabel;
 class QLineEdit;
@@ -24,10 +26,13 @@ class VerdictBanner;
 class StationWindow : public QWidget {
     Q_OBJECT
 public:
-    enum class State { Idle, Running, Verdict };
+    // AskRetest: a serial that passed before waits for Enter (test again) or Esc.
+    enum class State { Idle, AskRetest, Running, Verdict };
 
-    // `store` may be null; both outlive the window.
-    StationWindow(const StationSetup& setup, check::RunStore* store, QWidget* parent = nullptr);
+    // `store` (where runs are written) and `history` (where a serial's
+    // earlier runs are read) may be null; they outlive the window.
+    StationWindow(const StationSetup& setup, check::RunStore* store, store::Store* history = nullptr,
+                  QWidget* parent = nullptr);
 
     State state() const { return state_; }
 
@@ -44,6 +49,9 @@ private:
     void onTxtOperatorReturnPressed();
     void onTxtSerialReturnPressed();
     void refuse(const QString& why);
+    void ask(const QString& question);
+    // Whether the serial may run now: not to repair, and asked again if it passed.
+    bool mayRun(const std::string& serial);
     void startRun(const std::string& serial);
     void onPhaseStarted(const std::string& phase);
     void onPhaseEnded(const std::string& phase, double seconds, const std::vector<check::StepResult>& steps);
@@ -55,6 +63,12 @@ private:
     const StationSetup& setup_;
     CardRunner* runner_ = nullptr;
     State state_ = State::Idle;
+    store::Store* history_ = nullptr;
+    std::string askedFor_; // the serial of the retest question
+    // A scanner's CR and LF are two Enters at once, nothing typed between:
+    // the second is no answer to a question.
+    QElapsedTimer sinceEnter_;
+    bool typedSinceEnter_ = false;
     ReportFiles lastFiles_;
 
     VerdictBanner* banner = nullptr;

@@ -37,7 +37,7 @@
     </message>
     <message>
         <source>请输入操作员姓名</source>
-        <translation>Enter the operator's name</translation>
+        <translation>Enter the operator&apos;s name</translation>
     </message>
     <message>
         <source>拒绝：序列号为空</source>
@@ -53,11 +53,11 @@
     </message>
     <message>
         <source>拒绝：序列号 %1 不符合本产线的格式 %2</source>
-        <translation>Refused: the serial %1 does not match this line's pattern %2</translation>
+        <translation>Refused: the serial %1 does not match this line&apos;s pattern %2</translation>
     </message>
     <message>
         <source>请先输入操作员姓名</source>
-        <translation>Enter the operator's name first</translation>
+        <translation>Enter the operator&apos;s name first</translation>
     </message>
     <message>
         <source>运行中</source>
@@ -80,12 +80,32 @@
         <translation>NOT JUDGED</translation>
     </message>
     <message>
+        <source>错误</source>
+        <translation>ERROR</translation>
+    </message>
+    <message>
         <source>未运行</source>
         <translation>not run</translation>
     </message>
     <message>
         <source>报告：%1</source>
         <translation>Report: %1</translation>
+    </message>
+    <message>
+        <source>无法读取此序列号以前的测试：%1</source>
+        <translation>The serial&apos;s earlier runs cannot be read: %1</translation>
+    </message>
+    <message>
+        <source>待维修：已失败 %1 次（%2）</source>
+        <translation>To repair: failed %1 times (%2)</translation>
+    </message>
+    <message>
+        <source>今天 %1</source>
+        <translation>%1 today</translation>
+    </message>
+    <message>
+        <source>%1 已于 %2 合格：再测一次？（Enter 是，Esc 否）</source>
+        <translation>%1 passed at %2: test again? (Enter yes, Esc no)</translation>
     </message>
 </context>
 <context>

@@ -13,12 +13,12 @@
 #include "station/StationSetup.h"
 #include "station/StationTranslation.h"
 #include "station/StationWindow.h"
+#include "store/Store.h"
 #include "ui/Translations.h"
 
 int main(int argc, char* argv[])
 {
-    const std::vector<std::string> all = kx::utf8Arguments(argc, argv);
-    const std::vector<std::string> args(all.begin() + (all.empty() ? 0 : 1), all.end());
+    const std::vector<std::string> args = kx::utf8Arguments(argc, argv);
     int exitCode = 0;
     std::string error;
     const std::optional<kx::station::StationSetup> setup = kx::station::stationSetup(args, &exitCode, &error);
@@ -33,9 +33,12 @@ int main(int argc, char* argv[])
         return 2;
     }
     std::unique_ptr<kx::check::RunStore> store;
+    // A second connection to the same store, for a serial's earlier runs.
+    std::unique_ptr<kx::store::Store> history;
     if (!setup->check.db.empty()) {
         store = kx::check::openRunStore(setup->check, &error);
-        if (!store) {
+        if (store) history = kx::store::Store::open(setup->check.db, &error);
+        if (!store || !history) {
             kx::writeText(stderr, "kx4160-station: " + error + "\n");
             return 2;
         }
@@ -48,7 +51,7 @@ int main(int argc, char* argv[])
         kx::writeText(stderr, "kx4160-station: translation " + file.toStdString() + " not found; those texts stay untranslated\n");
     if (!kx::station::installStationTranslation(setup->check.backend.language))
         kx::writeText(stderr, "kx4160-station: the station's English translation is missing; its texts stay in Chinese\n");
-    kx::station::StationWindow window(*setup, store.get());
+    kx::station::StationWindow window(*setup, store.get(), history.get());
     window.show();
     return app.exec();
 }

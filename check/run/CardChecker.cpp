@@ -169,9 +169,10 @@ void CardChecker::walk(std::vector<StepResult>& steps)
     const WalkRun walked = collectWalk(bench_, lim_, initialResult_, s_.counter);
     for (const std::string& f : walked.stream.faults) earlierFaults_.push_back(f);
     if (!walked.lostTrack.empty()) earlierFaults_.push_back(walked.lostTrack);
+    if (!walked.shortCount.empty()) earlierFaults_.push_back(walked.shortCount);
     walkBlockFaults_ = walked.stream.blockFaults;
     walkBlockFaultsNotKept_ = walked.stream.blockFaultsNotKept;
-    if (walked.stream.broken() || !walked.lostTrack.empty()) {
+    if (walked.stream.broken() || !walked.lostTrack.empty() || !walked.shortCount.empty()) {
         for (Step step : {Step::Da0, Step::Da1, Step::Isolation}) steps.push_back(notJudged(step));
         return;
     }

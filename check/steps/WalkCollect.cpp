@@ -1,11 +1,13 @@
 #include "check/steps/WalkCollect.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "check/base/Format.h"
 #include "check/model/CheckSettings.h"
 #include "check/steps/LevelStart.h"
+#include "common/RunRecord.h"
 
 namespace kx::check {
 namespace {
@@ -19,6 +21,26 @@ double maxWalkBlockRate(const BlockStream& stream)
 }
 
 } // namespace
+
+int64_t walkBlocksShort(const ArrivalLog& arrivals, double startSeconds, double blocksPerSecond, double pollSeconds,
+                        double rateTolerance)
+{
+    const std::vector<std::pair<double, double>>& points = arrivals.points();
+    if (points.size() < 6) return 0;
+    const double period = 1.0 / blocksPerSecond;
+    const auto lateness = [&](const std::pair<double, double>& p) { return (p.second - startSeconds) - p.first * period; };
+    double least = 1e300;
+    for (const auto& p : points) least = std::min(least, lateness(p));
+    double lastLeast = 1e300;
+    for (size_t i = points.size() - points.size() / 3; i < points.size(); ++i)
+        lastLeast = std::min(lastLeast, lateness(points[i]));
+    const double span = points.back().second - startSeconds;
+    const auto behind = static_cast<int64_t>(std::floor((lastLeast - least - rateTolerance * span) / period + 1e-9));
+    const double due = (span - std::max(0.0, least - pollSeconds)) * blocksPerSecond;
+    const int64_t dueBlocks = due > 0 ? static_cast<int64_t>(std::floor(due + 1e-9)) : 0;
+    const int64_t missing = clockVerdict(dueBlocks, static_cast<int64_t>(points.back().first), rateTolerance).missing;
+    return std::max<int64_t>({behind, missing, 0});
+}
 
 WalkRun collectWalk(const CardBench& bench, const CheckLimits& limits, int32_t initialResult, bool countersWired)
 {
@@ -94,6 +116,19 @@ WalkRun collectWalk(const CardBench& bench, const CheckLimits& limits, int32_t i
     bench.setDa(0, 0x800);
     bench.setDa(1, 0x800);
     walk.stream = stream.record();
+    // The walk's own stream against its own clock: a block lost without a word moves no level, but is a fault.
+    if (!stalled && !stream.record().broken()) {
+        const double rate = static_cast<double>(kWalkScanRate) / kWalkScans;
+        if (const int64_t shortBy = walkBlocksShort(stream.arrivals(), stream.record().startSeconds, rate, kPollSeconds,
+                                                    limits.blockRateTolPct / 100);
+            shortBy > 0)
+            walk.shortCount = format("%lld fewer blocks than the scan clock allows during the D/A walk: %lld counted in "
+                                     "%.2f s at %.0f blocks/s: the driver lost blocks without saying so, or the scan "
+                                     "clock is off",
+                                     static_cast<long long>(shortBy),
+                                     static_cast<long long>(stream.record().received + stream.record().lost),
+                                     stream.arrivals().points().back().second - stream.record().startSeconds, rate);
+    }
     return walk;
 }
 

@@ -36,7 +36,8 @@ int32_t SimAcquisition::start(int16_t bufs, int32_t scans, int16_t chans, int32_
 {
     if (!initialised_) return acq::kNotInitialised;
     if (config_.faults.maxScanRate > 0.0 && scansPerSecond > config_.faults.maxScanRate) return acq::kBadParameter;
-    const double rate = config_.scanRate > 0.0 ? config_.scanRate : static_cast<double>(scansPerSecond);
+    const double rate = (config_.scanRate > 0.0 ? config_.scanRate : static_cast<double>(scansPerSecond)) *
+                        config_.faults.scanClockFactor;
     if (bufs < 1 || scans < 1 || chans < 1 || chans > acq::kMaxChannels ||
         static_cast<int64_t>(scans) * chans > acq::kMaxBlockSamples || !(rate > 0.0) || !std::isfinite(rate))
         return acq::kBadParameter;

@@ -186,6 +186,10 @@ FaultError parseFault(std::string_view text, SimFaults* faults)
         if (!factor || !(*factor >= 0.01 && *factor <= 100.0)) return range;
         f.counterRateOf = cr->first;
         f.counterRateFactor = *factor;
+    } else if (name == "scan-clock") {
+        const auto factor = optionNumber(value);
+        if (!factor || !(*factor >= 0.5 && *factor <= 2.0)) return range;
+        f.scanClockFactor = *factor;
     } else if (name == "adresult-delay") {
         const auto ms = optionNumber(value);
         if (!ms || !(*ms >= 0.0) || !(*ms <= kMaxDriverDelayMs)) return range;

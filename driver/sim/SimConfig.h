@@ -103,6 +103,9 @@ struct SimFaults {
     // times its input clock, as with a wrong oscillator or divider on it.
     int counterRateOf = 0;
     double counterRateFactor = 1;
+    // The card's scan clock runs at this share of every rate it is set to
+    // (its crystal off), after any scanRate that overrides the rate asked.
+    double scanClockFactor = 1;
 
     bool operator==(const SimFaults&) const = default;
 };
@@ -165,6 +168,7 @@ enum class FaultError { None, Unknown, OutOfRange };
 //   adresult-delay=MS             each ADResult takes MS ms (0..1500)
 //   hum=CH:CODES[:HZ]             A/D channel 1..4 picks up a sine of CODES peak (0..2048) at HZ (default 50, 1..500)
 //   counter-rate=N:FACTOR         counter 1 or 2 counts at FACTOR (0.01..100) times its input clock
+//   scan-clock=FACTOR             the scan clock runs at FACTOR (0.5..2) of every rate it is set to
 //   result-style=zero|one|count|random  what the acquisition driver returns on success (ResultStyle)
 //   locator-base=HEX              the locator reports base HEX (0000..FFFF) for every card it finds
 FaultError parseFault(std::string_view text, SimFaults* faults);

@@ -34,7 +34,7 @@ constexpr SimOption kOptions[] = {
              "any value), locator-base=HEX (the base the card locator reports), notice-delay=MIN:MAX (the driver notices "
              "each block MIN..MAX ms late), adresult-delay=MS (each ADResult takes MS ms), hum=CH:CODES[:HZ] (A/D channel "
              "1..4 picks up a sine of CODES peak, 50 Hz by default), counter-rate=N:FACTOR (counter 1 or 2 counts at FACTOR "
-             "times its clock)."),
+             "times its clock), scan-clock=FACTOR (the scan clock runs at FACTOR of every rate it is set to)."),
      true},
     {"sim-test-pattern", nullptr,
      KX_TEXT("The A/D delivers a test pattern that encodes block, scan and channel.")},

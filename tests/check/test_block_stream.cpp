@@ -145,9 +145,10 @@ TEST(BlockStream, EachDriverFaultFailsTheAcquisitionStepAloneAndNamesIt)
         {"blocks noticed 0.55 s late", bench("notice-delay=550:550"), {}, kWalkSteps,
          "the D/A walk found no block converted after its write at D/A level 2 of 32 within 0.58 s: the driver hands "
          "its blocks over too late to tell one level from the next"},
-        {"every 5th block lost without a word", bench("drop-every=5"), {}, kAcquisitionSteps,
+        // The walk's own stream, against its own clock, too.
+        {"every 5th block lost without a word", bench("drop-every=5"), {}, both,
          "fewer blocks than the scan clock allows"},
-        {"every 7th block lost without a word", bench("drop-every=7"), {}, kAcquisitionSteps,
+        {"every 7th block lost without a word", bench("drop-every=7"), {}, both,
          "1 fewer blocks than the scan clock allows: 15 due by 3.00 s, 13 counted"},
         {"no block at all", [] {
              sim::SimConfig c = bench();

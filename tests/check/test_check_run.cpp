@@ -290,8 +290,9 @@ TEST(CheckRun, BlockRateToleranceIsSymmetric)
         bool passes;
     } cases[] = {{0.98, false}, {0.995, true}, {1.0, true}, {1.005, true}, {1.02, false}};
     for (const auto& c : cases) {
+        // The card's scan clock off by the ratio at every rate it is set to, the walk's too.
         sim::SimConfig config = benchConfig();
-        config.scanRate = 1000 * c.ratio;
+        config.faults.scanClockFactor = c.ratio;
         CheckSettings settings;
         settings.limits.blockRateTolPct = 1.0;
         CheckRun run(config, settings);

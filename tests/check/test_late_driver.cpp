@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "check/steps/LevelStart.h"
+#include "check/steps/WalkCollect.h"
 #include "check/writers/Report.h"
 #include "tests/check/CheckRun.h"
 
@@ -141,6 +142,7 @@ TEST(LateDriver, OneBlockInSevenLostWithoutAWordFailsTheShortestRunWhereALateDri
             config.seed = seed;
             CheckSettings settings;
             settings.durationSeconds = c.seconds;
+            settings.analog = false; // the acquisition's stream alone: the walk's is judged on its own
             CheckRun run(config, settings);
             // The block rate fitted to the arrivals is judged apart (a varying notice delay blurs it).
             const bool saidLost = run.wordsOf("acquisition").find("fewer blocks than the scan clock allows") !=
@@ -189,4 +191,53 @@ TEST(LateDriver, TheFiguresAddUpAndALateButCompleteStreamIsLateNotLost)
                 EXPECT_EQ(lost, 0) << c.fault << "\n" << a->summary;
             }
         }
+}
+
+TEST(LateDriver, TheWalksOwnStreamIsJudgedAgainstItsOwnClock)
+{
+    const struct {
+        const char* fault;
+        bool flagged; // the walk said to be short of blocks, and not judged
+    } cases[] = {
+        {"drop-every=7", true},         {"drop-every=20", true},       {"notice-delay=0:30", false},
+        {"notice-delay=10:19", false},  {"adresult-delay=15", false},  {"scan-clock=0.995", false},
+        {"scan-clock=1.005", false},    {"scan-clock=0.9", true},
+    };
+    for (const auto& c : cases)
+        for (uint64_t seed = 1; seed <= 10; ++seed) {
+            sim::SimConfig config = benchConfig(c.fault);
+            config.seed = seed;
+            CheckRun run(config);
+            const bool said = run.wordsOf("acquisition").find("fewer blocks than the scan clock allows during the D/A "
+                                                              "walk") != std::string::npos;
+            EXPECT_EQ(said, c.flagged) << c.fault << ", seed " << seed << "\n" << textReport(run.report);
+            EXPECT_EQ(run.step("da0")->outcome == Outcome::NotJudged, c.flagged) << c.fault << ", seed " << seed;
+        }
+}
+
+TEST(LateDriver, WalkBlocksShortCountsWhatTheClockOwed)
+{
+    // 50 blocks/s; counts seen a poll after each block, at a notice delay that varies.
+    const auto counts = [](int blocks, double delay, double jitter, int dropEvery) {
+        ArrivalLog log;
+        int counted = 0;
+        for (int b = 1; b <= blocks; ++b) {
+            if (dropEvery > 0 && b % dropEvery == 0) continue;
+            ++counted;
+            log.add(counted, b * 0.02 + delay + jitter * ((b * 7) % 10) / 10.0 + 0.003);
+        }
+        return log;
+    };
+    const struct {
+        const char* what;
+        ArrivalLog log;
+        int64_t shortBy;
+    } cases[] = {
+        {"prompt", counts(75, 0, 0, 0), 0},
+        {"late by 0.4 s", counts(75, 0.4, 0, 0), 0},
+        {"late, jittered by 30 ms", counts(75, 0.01, 0.03, 0), 0},
+        {"every 7th lost", counts(75, 0, 0, 7), 9},
+        {"every 7th lost, late and jittered", counts(75, 0.01, 0.03, 7), 9},
+    };
+    for (const auto& c : cases) EXPECT_EQ(walkBlocksShort(c.log, 0.0, 50.0, 0.005, 0.01), c.shortBy) << c.what;
 }

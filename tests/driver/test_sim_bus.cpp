@@ -145,6 +145,17 @@ TEST(SimConfig, ParsesFaultOptions)
          }},
         {"notice-delay=1500:1500", [](const SimFaults& f) { EXPECT_EQ(f.noticeDelayMinMs, 1500.0); }},
         {"adresult-delay=12", [](const SimFaults& f) { EXPECT_EQ(f.adResultDelayMs, 12.0); }},
+        {"scan-clock=0.98", [](const SimFaults& f) { EXPECT_EQ(f.scanClockFactor, 0.98); }},
+        {"hum=2:10", [](const SimFaults& f) {
+             EXPECT_EQ(f.humChannel, 2);
+             EXPECT_EQ(f.humCodes, 10.0);
+             EXPECT_EQ(f.humHz, 50.0);
+         }},
+        {"hum=4:3.5:60", [](const SimFaults& f) { EXPECT_EQ(f.humHz, 60.0); }},
+        {"counter-rate=2:0.5", [](const SimFaults& f) {
+             EXPECT_EQ(f.counterRateOf, 2);
+             EXPECT_EQ(f.counterRateFactor, 0.5);
+         }},
         {"result-style=one", [](const SimFaults& f) { EXPECT_EQ(f.resultStyle, ResultStyle::One); }},
         {"result-style=random", [](const SimFaults& f) { EXPECT_EQ(f.resultStyle, ResultStyle::Random); }},
         {"locator-base=FFF8", [](const SimFaults& f) { EXPECT_EQ(f.locatorBase, 0xFFF8); }},
@@ -183,6 +194,10 @@ TEST(SimConfig, ParsesFaultOptions)
         {"notice-delay=20:10", FaultError::OutOfRange}, {"notice-delay=-1:10", FaultError::OutOfRange},
         {"notice-delay=0:1501", FaultError::OutOfRange}, {"notice-delay=10", FaultError::OutOfRange},
         {"adresult-delay=-1", FaultError::OutOfRange}, {"adresult-delay=1501", FaultError::OutOfRange},
+        {"scan-clock=0.4", FaultError::OutOfRange}, {"scan-clock=3", FaultError::OutOfRange},
+        {"hum=0:8", FaultError::OutOfRange},       {"hum=2:8:0", FaultError::OutOfRange},
+        {"hum=2:3000", FaultError::OutOfRange},    {"counter-rate=3:2", FaultError::OutOfRange},
+        {"counter-rate=1:0", FaultError::OutOfRange},
         {"querybuf-error=x", FaultError::OutOfRange}, {"overrun=-1", FaultError::OutOfRange},
         {"max-scan-rate=0", FaultError::OutOfRange}, {"max-scan-rate=-5", FaultError::OutOfRange},
         {"result-style=two", FaultError::OutOfRange}, {"result-style=", FaultError::OutOfRange},

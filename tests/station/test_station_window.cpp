@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 // folder and its window, the extra options given on its command line.
 class Station {
 public:
-    explicit Station(const std::string& name, std::vector<std::string> options = {})
+    explicit Station(const std::string& name, std::vector<std::string> options = {}, const std::string& extra = {})
     {
         folder = fs::temp_directory_path() / ("kx-station-" + name + "-" + std::to_string(::getpid()));
         fs::remove_all(folder);
@@ -41,7 +41,8 @@ public:
                               << "reports = " << (folder / "reports").string() << "\n"
                               << "db = " << (folder / "runs.sqlite").string() << "\n"
                               << "fixture = bench 7\n"
-                              << "card = sim\n";
+                              << "card = sim\n"
+                              << extra;
         options.insert(options.begin(), {"--config", config.string()});
         int code = 0;
         std::string error;
@@ -50,13 +51,16 @@ public:
         if (!setup) return;
         store = kx::check::openRunStore(setup->check, &error);
         EXPECT_TRUE(store) << error;
-        window = std::make_unique<StationWindow>(*setup, store.get());
+        history = kx::store::Store::open(setup->check.db, &error);
+        EXPECT_TRUE(history) << error;
+        window = std::make_unique<StationWindow>(*setup, store.get(), history.get());
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
     ~Station()
     {
         window.reset();
+        history.reset();
         store.reset();
         fs::remove_all(folder);
     }
@@ -126,6 +130,7 @@ public:
     fs::path folder;
     std::optional<StationSetup> setup;
     std::unique_ptr<kx::check::RunStore> store;
+    std::unique_ptr<kx::store::Store> history;
     std::unique_ptr<StationWindow> window;
 };
 
@@ -224,6 +229,22 @@ TEST(StationWindow, AFailNamesTheFailedStepAndABenchFaultAsksForTheFixture)
     }
 }
 
+TEST(StationWindow, ACardNotFoundIsAnErrorWithTheReasonOnItsLookup)
+{
+    Station station("nocard", {"--card-no", "2"});
+    ASSERT_TRUE(station.window);
+    station.signIn();
+    ASSERT_TRUE(station.scanAndWait(QStringLiteral("KX-000108")));
+    const std::string banner = station.bannerName().toStdString();
+    EXPECT_EQ(banner.rfind("错误 ERROR: card 2 not found", 0), 0u) << banner;
+    EXPECT_EQ(station.stepCell(kx::check::Step::Lookup, 1), QStringLiteral("错误"));
+    EXPECT_EQ(station.stepCell(kx::check::Step::Digital, 1), QStringLiteral("未运行"));
+    const std::vector<std::string> runs = station.storedRuns();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].rfind("KX-000108|ERROR|" + station.setup->configSha256, 0), 0u) << runs[0];
+    EXPECT_EQ(station.reports().size(), 3u) << "the reports say why there is no verdict";
+}
+
 TEST(StationWindow, ARetestKeepsTheFirstRunsReports)
 {
     Station station("retest");
@@ -234,13 +255,62 @@ TEST(StationWindow, ARetestKeepsTheFirstRunsReports)
     ASSERT_EQ(first.size(), 3u);
     std::stringstream firstHtml;
     firstHtml << std::ifstream(first[0]).rdbuf();
-    ASSERT_TRUE(station.scanAndWait(QStringLiteral("KX-000105")));
+    station.scan(QStringLiteral("KX-000105"));
+    ASSERT_EQ(station.window->state(), StationWindow::State::AskRetest);
+    QTest::qWait(300);
+    QSignalSpy finished(station.window.get(), &StationWindow::runFinished);
+    QTest::keyClick(station.serialField(), Qt::Key_Return);
+    ASSERT_TRUE(finished.wait(120000));
     const auto both = station.reports();
     ASSERT_EQ(both.size(), 6u) << "the second run has files of its own";
     std::stringstream stillHtml;
     stillHtml << std::ifstream(first[0]).rdbuf();
     EXPECT_EQ(stillHtml.str(), firstHtml.str()) << first[0];
     EXPECT_EQ(station.storedRuns().size(), 2u);
+}
+
+TEST(StationWindow, ASerialThatPassedIsAskedAboutBeforeItRunsAgain)
+{
+    Station station("asked");
+    ASSERT_TRUE(station.window);
+    station.signIn();
+    ASSERT_TRUE(station.scanAndWait(QStringLiteral("KX-000105")));
+    // Scanned again: the question, and the scanner's own second Enter is no answer.
+    station.scan(QStringLiteral("KX-000105"));
+    EXPECT_EQ(station.window->state(), StationWindow::State::AskRetest);
+    EXPECT_TRUE(station.refusal().startsWith(QStringLiteral("KX-000105 已于 今天 "))) << station.refusal().toStdString();
+    EXPECT_TRUE(station.refusal().endsWith(QStringLiteral("合格：再测一次？（Enter 是，Esc 否）")));
+    EXPECT_TRUE(station.bannerName().startsWith(QStringLiteral("合格 PASS")));
+    // Esc: no run, and the next scan asks again.
+    QTest::keyClick(station.serialField(), Qt::Key_Escape);
+    EXPECT_EQ(station.window->state(), StationWindow::State::Idle);
+    EXPECT_TRUE(station.refusal().isEmpty());
+    EXPECT_EQ(station.storedRuns().size(), 1u);
+    station.scan(QStringLiteral("KX-000105"));
+    ASSERT_EQ(station.window->state(), StationWindow::State::AskRetest);
+    // Enter, as a person answers: the card is tested again.
+    QTest::qWait(300);
+    QSignalSpy finished(station.window.get(), &StationWindow::runFinished);
+    QTest::keyClick(station.serialField(), Qt::Key_Return);
+    EXPECT_EQ(station.window->state(), StationWindow::State::Running);
+    ASSERT_TRUE(finished.wait(120000));
+    EXPECT_EQ(station.storedRuns().size(), 2u);
+}
+
+TEST(StationWindow, ASerialThatFailedTheRetestLimitIsSentToRepairAndDoesNotRun)
+{
+    Station station("repair", {"--sim-fault", "stuck0=04"}, "retest_limit = 2\n");
+    ASSERT_TRUE(station.window);
+    station.signIn();
+    ASSERT_TRUE(station.scanAndWait(QStringLiteral("KX-000109")));
+    ASSERT_TRUE(station.scanAndWait(QStringLiteral("KX-000109"))) << "one failure is under the limit of 2";
+    station.scan(QStringLiteral("KX-000109"));
+    EXPECT_EQ(station.window->state(), StationWindow::State::Verdict);
+    EXPECT_TRUE(station.refusal().startsWith(QStringLiteral("待维修：已失败 2 次（digital: 20 patterns, 10 mismatches）")))
+        << station.refusal().toStdString();
+    EXPECT_EQ(station.storedRuns().size(), 2u);
+    // Another serial still runs.
+    ASSERT_TRUE(station.scanAndWait(QStringLiteral("KX-000110")));
 }
 
 TEST(StationWindow, SpeaksEnglishWhenAskedTo)
