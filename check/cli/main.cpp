@@ -98,6 +98,9 @@ int runProgram(const std::vector<std::string>& args)
         none.stamp.endDateTime = isoDateTime(std::time(nullptr));
         none.error = why;
         writeReports(*options, none, store.get());
+        // Standard output says it too: a station reading --json there gets
+        // the ERROR and its reason, as for a card not found.
+        printReport(*options, none);
         return 2;
     };
     std::string error;
