@@ -3,7 +3,11 @@
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
+#include <QMenuBar>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 
 #include "acquisition/FrmMultiBuf.h"
@@ -208,4 +212,28 @@ TEST(ConsoleLayout, ExitEndsTheEventLoop)
     QTimer::singleShot(0, &w, [&w] { click(w, "Command_exit"); });
     QTimer::singleShot(5000, [] { QCoreApplication::exit(99); }); // a safety net, not a timing check
     EXPECT_EQ(QCoreApplication::exec(), 0);
+}
+
+// A style may draw the menu bar taller once the window is shown than it
+// reckoned before (Windows' under Wine): the window then grows by the
+// difference rather than scroll its controls.
+TEST(ConsoleLayout, AMenuBarDrawnTallerThanReckonedGrowsTheWindowRatherThanScrollingIt)
+{
+    Bench bench;
+    TestKX4160 w(bench.driver(), bench.acquisition);
+    auto* bar = w.findChild<QMenuBar*>(QStringLiteral("menuBar"));
+    ASSERT_NE(bar, nullptr);
+    const int reckoned = w.height();
+    bar->setStyleSheet(QStringLiteral("QMenuBar { min-height: 40px; }"));
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.height() > reckoned; }));
+    const auto* scroll = w.findChild<QScrollArea*>(QStringLiteral("scrollArea"));
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !scroll->verticalScrollBar()->isVisible(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !scroll->horizontalScrollBar()->isVisible(); }));
+    EXPECT_EQ(scroll->viewport()->height(), scroll->widget()->height())
+        << "window " << w.width() << 'x' << w.height() << " max " << w.maximumHeight() << " reckoned " << reckoned
+        << " bar " << bar->height() << " scroll " << scroll->width() << 'x' << scroll->height() << " area "
+        << scroll->widget()->width() << 'x' << scroll->widget()->height();
 }
