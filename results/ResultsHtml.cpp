@@ -105,10 +105,12 @@ std::string yieldFigure(const YieldAnswer& answer, GroupBy by, Language language
     plot.yAxis("%");
     plot.polyline(first, "line");
     plot.polyline(final, "line final");
-    for (const auto& p : first) plot.point(p, false, check::svgNumber(p.second, 1) + "%");
-    // The final yield's points told from the first-pass ones by their shape.
+    // The final yield's points told from the first-pass ones by their shape;
+    // drawn first, so that a day without retests, where the two are equal,
+    // shows the first-pass dot inside the diamond rather than under it.
     for (const auto& p : final)
         plot.mark(p, check::MarkShape::Diamond, "final-mark", check::svgNumber(p.second, 1) + "%");
+    for (const auto& p : first) plot.point(p, false, check::svgNumber(p.second, 1) + "%");
     groupNames(plot, names, 0.0);
     return figureOf(plot.svg(word(language, kYieldHeading)),
                     word(language, kFirstPassYield) + " — ●, " + word(language, kFinalYield) + " - - - ◇");

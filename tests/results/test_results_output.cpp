@@ -247,6 +247,22 @@ TEST(ResultsHtml, OnePageWithItsFiguresInlineAndNothingFetched)
     EXPECT_NE(pages[3].find("&lt;b&gt;noise&lt;/b&gt; &amp; more"), std::string::npos);
 }
 
+// A day without retests has equal first-pass and final yields: the
+// first-pass dot lies over the final yield's diamond (whose inside is
+// painted), not hidden under it.
+TEST(ResultsHtml, TheYieldFigureShowsBothMarksWhereTheYieldsAreEqual)
+{
+    YieldAnswer a;
+    a.rows = {{"2027-01-04", 3, 0, 2, 2, 2, 2}};
+    a.total = a.rows[0];
+    const std::string page = yieldPage({"results.db", "yield --by day", {}, false}, a, GroupBy::Day, Language::English);
+    const size_t dot = page.find("<circle class=\"point\"");
+    const size_t diamond = page.find("class=\"mark final-mark\"");
+    ASSERT_NE(dot, std::string::npos) << page;
+    ASSERT_NE(diamond, std::string::npos) << page;
+    EXPECT_GT(dot, diamond) << "the first-pass dot is drawn under the diamond";
+}
+
 } // namespace
 
 namespace {
