@@ -9,8 +9,10 @@
 #include <QVBoxLayout>
 #include <ctime>
 
+#include "check/model/BoardIdentity.h"
 #include "check/model/Steps.h"
 #include "station/SerialHistory.h"
+#include "station/ShiftPanel.h"
 #include "station/VerdictBanner.h"
 
 namespace kx::station {
@@ -80,6 +82,7 @@ void StationWindow::makeControls()
         tblSteps->setItem(row, ColStep, new QTableWidgetItem(QString::fromUtf8(check::kSteps[static_cast<size_t>(row)].function)));
         setRow(row, QString(), QString(), QString());
     }
+    shift = new ShiftPanel(history_, check::hostName(), backendName(setup_.check.backend.kind), this);
     lblReports = new QLabel(this);
     lblReports->setObjectName(QStringLiteral("lblReports"));
 
@@ -94,7 +97,10 @@ void StationWindow::makeControls()
     auto* lower = new QVBoxLayout;
     lower->addLayout(fields);
     lower->addWidget(lblRefusal);
-    lower->addWidget(tblSteps, 1);
+    auto* table = new QHBoxLayout;
+    table->addWidget(tblSteps, 4);
+    table->addWidget(shift, 1);
+    lower->addLayout(table, 1);
     lower->addWidget(lblReports);
     layout->addLayout(lower, 2);
 }
@@ -307,6 +313,7 @@ void StationWindow::onRunFinished(const check::CheckReport& report, const std::v
     banner->showVerdict(verdict);
     lblReports->setText(tr("报告：%1").arg(QString::fromStdString(lastFiles_.html)));
     state_ = State::Verdict;
+    shift->refresh();
     txtSerial->setReadOnly(false);
     txtOperator->setReadOnly(false);
     txtSerial->selectAll();

@@ -21,6 +21,7 @@ class QTableWidget;
 
 namespace kx::station {
 
+class ShiftPanel;
 class VerdictBanner;
 
 class StationWindow : public QWidget {
@@ -77,6 +78,7 @@ private:
     QLabel* lblRefusal = nullptr;
     QLabel* lblReports = nullptr;
     QTableWidget* tblSteps = nullptr;
+    ShiftPanel* shift = nullptr;
 };
 
 } // namespace kx::station

@@ -2,6 +2,41 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
 <context>
+    <name>kx::station::ShiftPanel</name>
+    <message>
+        <source>本班</source>
+        <translation>This shift</translation>
+    </message>
+    <message>
+        <source>最近十个序列号</source>
+        <translation>The last ten serials</translation>
+    </message>
+    <message>
+        <source>（未配置结果库）</source>
+        <translation>(no results store configured)</translation>
+    </message>
+    <message>
+        <source>无法读取本班的测试：%1</source>
+        <translation>The shift&apos;s runs cannot be read: %1</translation>
+    </message>
+    <message>
+        <source>已测 %1
+合格 %2
+不合格 %3
+一次合格率 %4
+平均每块 %5 秒</source>
+        <translation>Tested %1
+Passed %2
+Failed %3
+First-pass yield %4
+Mean per card %5 s</translation>
+    </message>
+    <message>
+        <source>检查夹具</source>
+        <translation>CHECK FIXTURE</translation>
+    </message>
+</context>
+<context>
     <name>kx::station::StationWindow</name>
     <message>
         <source>KX4160 生产测试工位</source>

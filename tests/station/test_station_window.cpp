@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
@@ -68,6 +69,14 @@ public:
     template <class T> T* find(const char* name) const { return window->findChild<T*>(QString::fromLatin1(name)); }
     QLineEdit* serialField() const { return find<QLineEdit>("txtSerial"); }
     QString bannerName() const { return find<VerdictBanner>("banner")->accessibleName(); }
+    QString counts() const { return find<QLabel>("lblCounts")->text(); }
+    QStringList lastTen() const
+    {
+        QStringList items;
+        const QListWidget* list = find<QListWidget>("lstLastTen");
+        for (int i = 0; i < list->count(); ++i) items << list->item(i)->text();
+        return items;
+    }
     QString refusal() const
     {
         const QLabel* label = find<QLabel>("lblRefusal");
@@ -159,6 +168,10 @@ TEST(StationWindow, AScannedSerialRunsEveryStepAndThePassStaysUntilTheNextSerial
     const std::vector<std::string> runs = station.storedRuns();
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0], "KX-000105|PASS|" + station.setup->configSha256 + "|张三|");
+    EXPECT_EQ(station.counts(), QStringLiteral("已测 1\n合格 1\n不合格 0\n一次合格率 100.0 %\n平均每块 ") +
+                                    station.counts().section(QStringLiteral("平均每块 "), 1))
+        << station.counts().toStdString();
+    EXPECT_EQ(station.lastTen(), QStringList{QStringLiteral("KX-000105  PASS")});
     const auto files = station.reports();
     ASSERT_EQ(files.size(), 3u);
     for (const fs::path& f : files) EXPECT_EQ(f.stem().string().rfind("KX-000105_", 0), 0u) << f;
@@ -210,9 +223,12 @@ TEST(StationWindow, AFailNamesTheFailedStepAndABenchFaultAsksForTheFixture)
     const struct {
         const char* fault;
         const char* word;
+        const char* counted; // what the shift's counters say of it
+        const char* listed;
     } cases[] = {
-        {"--sim-fault=stuck0=04", "不合格 FAIL"},
-        {"--sim-no-loopback", "检查夹具"},
+        {"--sim-fault=stuck0=04", "不合格 FAIL", "已测 1\n合格 0\n不合格 1\n一次合格率 0.0 %", "KX-000107  FAIL"},
+        // No attempt of the card's: its yield waits for the retest.
+        {"--sim-no-loopback", "检查夹具", "已测 1\n合格 0\n不合格 0\n一次合格率 —", "KX-000107  检查夹具"},
     };
     for (const auto& c : cases) {
         Station station("verdicts", {c.fault});
@@ -226,6 +242,10 @@ TEST(StationWindow, AFailNamesTheFailedStepAndABenchFaultAsksForTheFixture)
         const std::vector<std::string> runs = station.storedRuns();
         ASSERT_EQ(runs.size(), 1u) << c.fault;
         EXPECT_EQ(runs[0].rfind("KX-000107|FAIL|", 0), 0u) << runs[0];
+        // A restart reads the shift again from the store.
+        station.window = std::make_unique<StationWindow>(*station.setup, station.store.get(), station.history.get());
+        EXPECT_TRUE(station.counts().startsWith(QString::fromUtf8(c.counted))) << c.fault << ": " << station.counts().toStdString();
+        EXPECT_EQ(station.lastTen(), QStringList{QString::fromUtf8(c.listed)}) << c.fault;
     }
 }
 
