@@ -47,7 +47,8 @@ std::unique_ptr<TraceLog> TraceLog::openFile(const std::string& path, const Cloc
     auto file = std::make_unique<LineFile>();
     std::string why;
     if (!file->open(path, LineFile::Mode::Append, &why)) {
-        if (error) *error = "cannot open the trace file for appending: " + why;
+        // `why` names the file and what went wrong with it.
+        if (error) *error = "the trace file " + why;
         return nullptr;
     }
     // Two programs' lines in one file could not be told apart.
@@ -55,7 +56,7 @@ std::unique_ptr<TraceLog> TraceLog::openFile(const std::string& path, const Cloc
     if (!file->lock(false, &busy, &why)) {
         if (error)
             *error = busy ? "the trace file " + path + " is in use by another program"
-                          : "cannot open the trace file for appending: " + why;
+                          : "the trace file " + why;
         return nullptr;
     }
     std::unique_ptr<TraceLog> log(new TraceLog(std::move(file), clock));

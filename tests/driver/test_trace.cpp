@@ -172,12 +172,24 @@ TEST(Trace, EachRunBeginsWithAHeaderNamingProgramVersionBackendAndTime)
 
 TEST(Trace, AFileThatCannotBeWrittenIsAnErrorAtOpenAndToldOnceLater)
 {
-    // A device is no trace file: refused before anything is written to it.
-    BackendOptions o;
-    o.traceFile = "/dev/full";
-    std::string error;
-    EXPECT_EQ(Backend::create(o, &error), nullptr);
-    EXPECT_EQ(error, "cannot open the trace file for appending: /dev/full: is a device, FIFO or socket, not a file to write");
+    // A device is no trace file, and a folder that is not there holds none:
+    // refused before anything is written, in one sentence that names the file
+    // and says what is wrong with it once.
+    const struct {
+        const char* path;
+        const char* error;
+    } cases[] = {
+        {"/dev/full", "the trace file /dev/full: is a device, FIFO or socket, not a file to write"},
+        {"/nonexistent-kx-folder/t.txt",
+         "the trace file /nonexistent-kx-folder/t.txt: cannot be opened for appending: No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        BackendOptions o;
+        o.traceFile = c.path;
+        std::string error;
+        EXPECT_EQ(Backend::create(o, &error), nullptr) << c.path;
+        EXPECT_EQ(error, c.error);
+    }
 
     // A stream that fails after the start: told once, later lines dropped.
     ManualClock clock;
