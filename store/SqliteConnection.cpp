@@ -2,9 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <system_error>
+#include <thread>
 
 #include "common/SystemError.h"
 #include "common/Utf8Path.h"
@@ -76,7 +78,15 @@ public:
         sqlite3_busy_timeout(db_, kBusyTimeoutMs);
         std::vector<Row> rows;
         // The first read of the file: a file that is not a database says so here.
-        if (!run("PRAGMA journal_mode = WAL", {}, &rows, error)) return false;
+        // Benches opening a new store at once contend for the switch to the
+        // write-ahead log, and SQLite answers that contention at once, without
+        // the busy timeout: it is tried again for as long as the timeout.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+        while (!run("PRAGMA journal_mode = WAL", {}, &rows, error)) {
+            if ((sqlite3_errcode(db_) & 0xFF) != SQLITE_BUSY || std::chrono::steady_clock::now() > giveUp) return false;
+            rows.clear();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         const std::string mode = rows.empty() ? "" : textOf(rows[0][0]);
         if (mode != "wal") {
             *error = path_ + ": SQLite would not use its write-ahead log here (journal mode \"" + mode + "\")";

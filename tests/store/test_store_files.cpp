@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "SampleRuns.h"
 #include "StoreTargets.h"
@@ -42,6 +43,45 @@ protected:
     std::unique_ptr<StoreTarget> target_;
     std::string path_;
 };
+
+// Benches that open a new store at the same moment contend for its switch to
+// the write-ahead log, which SQLite refuses at once rather than after its busy
+// timeout: every one of them must still open it. Each bench a process of its
+// own, let go together through a pipe.
+TEST_F(SqliteFile, BenchesOpeningANewStoreAtOnceAllOpenIt)
+{
+    constexpr int kBenches = 20;
+    int failedRounds = 0;
+    for (int round = 0; round < 10; ++round) {
+        const std::string path = path_ + "." + std::to_string(round);
+        int go[2];
+        ASSERT_EQ(::pipe(go), 0);
+        std::vector<pid_t> benches;
+        for (int b = 0; b < kBenches; ++b) {
+            const pid_t pid = ::fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                ::close(go[1]);
+                char byte;
+                [[maybe_unused]] const ssize_t n = ::read(go[0], &byte, 1); // until the parent closes it
+                std::string error;
+                _exit(Store::open(path, &error) ? 0 : 1);
+            }
+            benches.push_back(pid);
+        }
+        ::close(go[0]);
+        ::close(go[1]); // all of them at once
+        int refused = 0;
+        for (const pid_t pid : benches) {
+            int status = 0;
+            ::waitpid(pid, &status, 0);
+            refused += !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        EXPECT_EQ(refused, 0) << "round " << round << ": " << refused << " of " << kBenches << " benches could not open it";
+        failedRounds += refused > 0;
+    }
+    EXPECT_EQ(failedRounds, 0);
+}
 
 TEST_F(SqliteFile, AFileThatIsNoStoreIsRefusedByName)
 {
