@@ -333,6 +333,27 @@ TEST(StationWindow, ASerialThatFailedTheRetestLimitIsSentToRepairAndDoesNotRun)
     ASSERT_TRUE(station.scanAndWait(QStringLiteral("KX-000110")));
 }
 
+TEST(StationWindow, ClosingTheStationMidRunStopsTheCheckAndFilesItAsAnError)
+{
+    Station station("closed");
+    ASSERT_TRUE(station.window);
+    station.signIn();
+    station.scan(QStringLiteral("KX-000111"));
+    ASSERT_EQ(station.window->state(), StationWindow::State::Running);
+    QTest::qWait(300);
+    station.window.reset(); // stops the run at its next driver call and waits for it
+    const std::vector<std::string> runs = station.storedRuns();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].rfind("KX-000111|ERROR|", 0), 0u) << runs[0];
+    std::string error;
+    auto opened = kx::store::Store::open((station.folder / "runs.sqlite").string(), &error);
+    ASSERT_TRUE(opened) << error;
+    const auto why = opened->query("SELECT error FROM run", {}, &error);
+    ASSERT_TRUE(why && why->size() == 1) << error;
+    EXPECT_EQ(std::get<std::string>((*why)[0][0]), "interrupted (the station was closed)");
+    EXPECT_EQ(station.reports().size(), 3u);
+}
+
 TEST(StationWindow, SpeaksEnglishWhenAskedTo)
 {
     ASSERT_TRUE(installStationTranslation(kx::Language::English));
