@@ -236,8 +236,11 @@ def check_backend_error():
     path = os.path.join(WORK, case + ".html")
     missing = os.path.join(WORK, "no-such-folder")
     json_file = os.path.join(WORK, case + ".json")
-    run = subprocess.run([CHECK, "--card", "maker", "--maker-lib-dir", missing, "--language", "en", "--html", path,
-                          "--json-file", json_file] + IDENTITY, capture_output=True, text=True)
+    # A card number of its own: the maker's backend claims the card it looks
+    # up, and other tests drive card 1 of the stand-ins at the same time.
+    run = subprocess.run([CHECK, "--card", "maker", "--maker-lib-dir", missing, "--card-no", str(4000 + os.getpid() % 20000),
+                          "--language", "en", "--html", path, "--json-file", json_file] + IDENTITY,
+                         capture_output=True, text=True)
     if run.returncode != 2:
         fail(case, f"exit {run.returncode}")
     if not os.path.exists(path):
