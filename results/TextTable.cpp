@@ -63,7 +63,13 @@ std::string TextTable::text() const
     std::string out = line(headings_);
     size_t total = 0;
     for (const size_t w : widths) total += w;
-    out += std::string(total + 2 * (widths.empty() ? 0 : widths.size() - 1), '-') + "\n";
+    total += 2 * (widths.empty() ? 0 : widths.size() - 1);
+    // A long sentence in the last column (a Pareto's reason) may run past a
+    // console's 80 columns; the rule stops there, not wrapping into lines
+    // of dashes, yet never short of the headings.
+    constexpr size_t kConsoleColumns = 80;
+    const size_t headingWidth = check::displayWidth(out) - 1;
+    out += std::string(std::min(total, std::max(kConsoleColumns, headingWidth)), '-') + "\n";
     for (const auto& r : rows_) out += line(r);
     return out;
 }

@@ -127,6 +127,25 @@ TEST(ResultsText, ColumnsLineUpWithChineseTwoColumnsWide)
     EXPECT_EQ(t.text(), "名称         n\n--------------\n测试夹具     7\nab        1234\n");
 }
 
+// A reason longer than a console is wide: its rule stops at 80 columns
+// rather than wrapping into lines of dashes, and still spans the headings.
+TEST(ResultsText, TheRuleUnderTheHeadingsFitsAConsole)
+{
+    const auto ruleOf = [](const std::string& text) {
+        const size_t start = text.find('\n') + 1;
+        return text.substr(start, text.find('\n', start) - start);
+    };
+    TextTable t;
+    t.column("step");
+    t.column("reason");
+    t.row({"acquisition", std::string(200, 'x')});
+    EXPECT_EQ(ruleOf(t.text()), std::string(80, '-'));
+    TextTable wide;
+    wide.column(std::string(90, 'h'));
+    wide.row({"short"});
+    EXPECT_EQ(ruleOf(wide.text()), std::string(90, '-'));
+}
+
 YieldAnswer sampleYield()
 {
     YieldAnswer a;
