@@ -44,12 +44,12 @@ constexpr std::array kTable = {
           KX_TEXT("The driver library {library} has no function {function}; it does not work in this run."),
           {"library", "function"}},
     Entry{UserText::CardInUse,
-          KX_TEXT("Card {card} is in use by another program ({holder}); it was asked to come to the front. This "
-                  "program does not drive card {card} while the other one does."),
+          KX_TEXT("Card {card} is in use by another program ({holder}); a window of it was asked to come to the "
+                  "front. This program does not drive card {card} while the other one does."),
           {"card", "holder"}},
     Entry{UserText::CardInUseByWhom,
-          KX_TEXT("Card {card} is in use by another program; it was asked to come to the front. This program does "
-                  "not drive card {card} while the other one does."),
+          KX_TEXT("Card {card} is in use by another program; a window of it was asked to come to the front. This "
+                  "program does not drive card {card} while the other one does."),
           {"card"}},
     Entry{UserText::CardLockFailed,
           KX_TEXT("Cannot tell whether another program drives card {card} ({reason}); it is driven without that "
