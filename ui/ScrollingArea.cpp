@@ -43,7 +43,8 @@ private:
         if (need.width() > room.width()) missing += window_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, window_);
         if (missing <= 0) return;
         const QScreen* screen = window_->screen();
-        const QRect frame = QRect(window_->pos(), window_->size() + QSize(0, missing)).marginsAdded(frameMarginsOf(window_));
+        const QRect frame =
+            QRect(window_->geometry().topLeft(), window_->size() + QSize(0, missing)).marginsAdded(frameMarginsOf(window_));
         if (!screen || !screen->availableGeometry().contains(frame)) return;
         window_->setMaximumHeight(std::max(window_->maximumHeight(), window_->height() + missing));
         window_->resize(window_->width(), window_->height() + missing);
