@@ -45,7 +45,7 @@ void ShiftPanel::refresh()
         return;
     }
     const std::optional<double> yield = f->firstPassYieldPct();
-    lblCounts->setText(tr("已测 %1\n合格 %2\n不合格 %3\n一次合格率 %4\n平均每块 %5 秒")
+    lblCounts->setText(tr("已测 %1\n合格 %2\n不合格 %3\n一次合格率 %4\n平均每张板卡 %5 秒")
                            .arg(f->tested)
                            .arg(f->passed)
                            .arg(f->failed)

@@ -24,7 +24,7 @@
 合格 %2
 不合格 %3
 一次合格率 %4
-平均每块 %5 秒</source>
+平均每张板卡 %5 秒</source>
         <translation>Tested %1
 Passed %2
 Failed %3

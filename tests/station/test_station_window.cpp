@@ -168,8 +168,8 @@ TEST(StationWindow, AScannedSerialRunsEveryStepAndThePassStaysUntilTheNextSerial
     const std::vector<std::string> runs = station.storedRuns();
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0], "KX-000105|PASS|" + station.setup->configSha256 + "|张三|");
-    EXPECT_EQ(station.counts(), QStringLiteral("已测 1\n合格 1\n不合格 0\n一次合格率 100.0 %\n平均每块 ") +
-                                    station.counts().section(QStringLiteral("平均每块 "), 1))
+    EXPECT_EQ(station.counts(), QStringLiteral("已测 1\n合格 1\n不合格 0\n一次合格率 100.0 %\n平均每张板卡 ") +
+                                    station.counts().section(QStringLiteral("平均每张板卡 "), 1))
         << station.counts().toStdString();
     EXPECT_EQ(station.lastTen(), QStringList{QStringLiteral("KX-000105  PASS")});
     const auto files = station.reports();
