@@ -90,26 +90,36 @@ QMargins frameMarginsOf(QWidget* window)
     return kTypicalFrame;
 }
 
-void placeOnScreen(QWidget* window, const QPoint& designPos, const QRect& keepClear, QScreen* screen)
+namespace {
+
+// Moves `window` to `screen` (its own when null) and sets its geometry to the
+// frame `choose` picks from its frame at the design place, its frame
+// margins and the screen's available area.
+template <typename Choose>
+void place(QWidget* window, const QPoint& designPos, QScreen* screen, Choose choose)
 {
     if (!screen) screen = window->screen();
     if (window->screen() != screen) window->setScreen(screen);
     const QMargins m = frameMarginsOf(window);
     const QRect design = QRect(screen->geometry().topLeft() + designPos, window->size()).marginsAdded(m);
-    const QSize minimum = window->minimumSize().grownBy(m);
-    const QRect frame = chooseFrame(design, minimum, screen->availableGeometry(), keepClear);
-    window->setGeometry(frame.marginsRemoved(m));
+    window->setGeometry(choose(design, m, screen->availableGeometry()).marginsRemoved(m));
+}
+
+} // namespace
+
+void placeOnScreen(QWidget* window, const QPoint& designPos, const QRect& keepClear, QScreen* screen)
+{
+    place(window, designPos, screen, [&](const QRect& design, const QMargins& m, const QRect& area) {
+        return chooseFrame(design, window->minimumSize().grownBy(m), area, keepClear);
+    });
 }
 
 void placeBeside(QWidget* window, const QPoint& designPos, const QRect& first, const QRect& keepClear,
                  const QSize& minimum, QScreen* screen)
 {
-    if (!screen) screen = window->screen();
-    if (window->screen() != screen) window->setScreen(screen);
-    const QMargins m = frameMarginsOf(window);
-    const QRect design = QRect(screen->geometry().topLeft() + designPos, window->size()).marginsAdded(m);
-    const QRect frame = chooseFrameBeside(design, minimum.grownBy(m), screen->availableGeometry(), first, keepClear);
-    window->setGeometry(frame.marginsRemoved(m));
+    place(window, designPos, screen, [&](const QRect& design, const QMargins& m, const QRect& area) {
+        return chooseFrameBeside(design, minimum.grownBy(m), area, first, keepClear);
+    });
 }
 
 } // namespace kx
