@@ -297,7 +297,7 @@ void StationWindow::showStep(const check::StepResult& step, double seconds)
     case check::Outcome::NotJudged: outcome = tr("未判定"); break;
     }
     setRow(static_cast<int>(step.step), outcome, QString::number(seconds, 'f', 2) + QStringLiteral(" s"),
-           QString::fromStdString(step.summary));
+           QString::fromStdString(step.summary.in(setup_.check.backend.language)));
 }
 
 void StationWindow::onRunFinished(const check::CheckReport& report, const std::vector<std::string>& problems)
@@ -306,8 +306,8 @@ void StationWindow::onRunFinished(const check::CheckReport& report, const std::v
     for (const check::StepResult& step : report.steps) showStep(step, report.stepSeconds(step));
     // A card not found, or a backend that could not start, stops the run at its lookup.
     if (report.steps.empty() && !report.error.empty())
-        setRow(static_cast<int>(check::Step::Lookup), tr("错误"), QString(), QString::fromStdString(report.error));
-    BannerVerdict verdict = bannerVerdict(report);
+        setRow(static_cast<int>(check::Step::Lookup), tr("错误"), QString(), QString::fromStdString(report.error.in(setup_.check.backend.language)));
+    BannerVerdict verdict = bannerVerdict(report, setup_.check.backend.language);
     for (const std::string& p : problems)
         if (verdict.lines.empty() || verdict.lines.front() != p) verdict.lines.push_back(p);
     banner->showVerdict(verdict);

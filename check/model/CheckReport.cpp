@@ -4,10 +4,10 @@
 
 namespace kx::check {
 
-void StepResult::pointAtBench(std::string& line)
+void StepResult::pointAtBench(Sentence& line)
 {
     suspect = Suspect::Bench;
-    line += std::string(" — ") + kBenchAdvice;
+    line = Sentence(KX_TEXT("{finding} — check the fixture, then test the card again"), {{"finding", line}});
 }
 
 void CheckReport::describe(ReportHead reportHead, BoardIdentity board, LimitSet judgedBy)

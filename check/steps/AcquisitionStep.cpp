@@ -257,12 +257,14 @@ StepResult acquisitionStep(const AcquisitionRun& run, const std::vector<std::str
     a.measurements.push_back({"longest_interval_seconds", record.longestInterval()});
     a.measurements.push_back(
         {"stream_faults", static_cast<double>(earlierFaults.size() + run.stream.faults.size()), {}, 0.0});
-    a.summary += format("; run record: %lld expected, %lld received, %ld lost", static_cast<long long>(record.expected()),
+    std::string summary = a.summary.english();
+    summary += format("; run record: %lld expected, %lld received, %ld lost", static_cast<long long>(record.expected()),
                         static_cast<long long>(record.received()), lost);
     if (lateBlocks > 0)
-        a.summary += format(", %ld late (counted %.2f s after the scan clock completed them)", lateBlocks,
+        summary += format(", %ld late (counted %.2f s after the scan clock completed them)", lateBlocks,
                             measuredNoticeDelay(run));
-    a.summary += format(", at most %d waiting, longest interval %.3f s", record.largestWaiting(), record.longestInterval());
+    summary += format(", at most %d waiting, longest interval %.3f s", record.largestWaiting(), record.longestInterval());
+    a.summary = summary;
     return a;
 }
 

@@ -169,15 +169,15 @@ TEST(LateDriver, TheFiguresAddUpAndALateButCompleteStreamIsLateNotLost)
             CheckRun run(config, settings);
             const StepResult* a = run.step("acquisition");
             EXPECT_EQ(a->pass(), c.passes) << c.fault << ", seed " << seed << "\n" << textReport(run.report);
-            EXPECT_NE(a->summary.find(c.words), std::string::npos) << c.fault << ", seed " << seed << "\n" << a->summary;
+            EXPECT_NE(a->summary.english().find(c.words), std::string::npos) << c.fault << ", seed " << seed << "\n" << a->summary.english();
             const double expected = run.measurement("acquisition", "expected_blocks");
             const double received = run.measurement("acquisition", "blocks");
             const double lost = run.measurement("acquisition", "lost");
             // Received and lost within what the clock owed and the block allowed for timing.
-            EXPECT_LE(received + lost, expected + 1) << c.fault << "\n" << a->summary;
+            EXPECT_LE(received + lost, expected + 1) << c.fault << "\n" << a->summary.english();
             // A PASS line reports no lost block.
             if (a->pass()) {
-                EXPECT_EQ(lost, 0) << c.fault << "\n" << a->summary;
+                EXPECT_EQ(lost, 0) << c.fault << "\n" << a->summary.english();
             }
         }
 }

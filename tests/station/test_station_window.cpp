@@ -122,10 +122,16 @@ public:
     // serial|verdict|config_sha256|operator of each stored run, in order.
     std::vector<std::string> storedRuns() const
     {
+        return storedColumns("serial, verdict, config_sha256, operator");
+    }
+    // json_file|junit_file|html_file of each stored run, in order.
+    std::vector<std::string> storedFiles() const { return storedColumns("json_file, junit_file, html_file"); }
+    std::vector<std::string> storedColumns(const std::string& columns) const
+    {
         std::string error;
         auto opened = kx::store::Store::open((folder / "runs.sqlite").string(), &error);
         EXPECT_TRUE(opened) << error;
-        const auto rows = opened->query("SELECT serial, verdict, config_sha256, operator FROM run ORDER BY id", {}, &error);
+        const auto rows = opened->query("SELECT " + columns + " FROM run ORDER BY id", {}, &error);
         EXPECT_TRUE(rows) << error;
         std::vector<std::string> out;
         for (const auto& row : *rows) {
@@ -175,6 +181,9 @@ TEST(StationWindow, AScannedSerialRunsEveryStepAndThePassStaysUntilTheNextSerial
     const auto files = station.reports();
     ASSERT_EQ(files.size(), 3u);
     for (const fs::path& f : files) EXPECT_EQ(f.stem().string().rfind("KX-000105_", 0), 0u) << f;
+    // The run's row names the three files it wrote (sorted: .html, .json, .xml).
+    EXPECT_EQ(station.storedFiles(), (std::vector<std::string>{files[1].string() + "|" + files[2].string() + "|" +
+                                                               files[0].string() + "|"}));
 
     // The verdict stays as the operator types the next serial, until its Enter.
     QTest::keyClicks(station.serialField(), QStringLiteral("KX-0001"));
