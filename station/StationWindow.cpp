@@ -93,7 +93,7 @@ void StationWindow::makeControls()
     tblSteps->setFocusPolicy(Qt::NoFocus);
     tblSteps->setSelectionMode(QAbstractItemView::NoSelection);
     for (int row = 0; row < tblSteps->rowCount(); ++row) {
-        tblSteps->setItem(row, ColStep, new QTableWidgetItem(QString::fromUtf8(check::kSteps[static_cast<size_t>(row)].function)));
+        tblSteps->setItem(row, ColStep, new QTableWidgetItem(QString::fromUtf8(check::kSteps[static_cast<size_t>(row)].function.english())));
         setRow(row, QString(), QString(), QString());
     }
     shift = new ShiftPanel(reader_, check::hostName(), backendName(setup_.check.backend.kind), this);
