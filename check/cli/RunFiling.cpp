@@ -32,7 +32,7 @@ bool fileRun(const CheckOptions& o, const CheckReport& run, RunStore* store,
         ok = false;
     };
     if (!o.jsonFile.empty() && !writeFileAtomically(o.jsonFile, jsonFileReport(run), &error)) fail();
-    if (!o.junitFile.empty() && !writeFileAtomically(o.junitFile, junitReport(run), &error)) fail();
+    if (!o.junitFile.empty() && !writeFileAtomically(o.junitFile, junitReport(run, o.backend.language), &error)) fail();
     if (!o.htmlFile.empty() && !writeFileAtomically(o.htmlFile, htmlReport(run, o.backend.language), &error)) fail();
     CheckReport logged = run;
     if (!ok && logged.error.empty()) logged.error = "a report could not be written";

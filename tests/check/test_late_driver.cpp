@@ -41,11 +41,11 @@ TEST(LateDriver, ASoundCardPassesAtEveryNoticeAndADResultDelayTheWalkCanKeepUpWi
                 for (const char* step : {"da0", "da1", "isolation", "acquisition"}) {
                     EXPECT_TRUE(run.step(step)->pass())
                         << step << ": " << n.notice << ", " << adResult << ", seed " << seed << "\n"
-                        << textReport(run.report);
+                        << textReport(run.report, kx::Language::English);
                 }
                 if (n.wholeRun) {
                     EXPECT_EQ(run.report.exitCode(), 0)
-                        << n.notice << ", " << adResult << ", seed " << seed << "\n" << textReport(run.report);
+                        << n.notice << ", " << adResult << ", seed " << seed << "\n" << textReport(run.report, kx::Language::English);
                 }
             }
 }
@@ -148,7 +148,7 @@ TEST(LateDriver, OneBlockInSevenLostWithoutAWordFailsTheShortestRunWhereALateDri
             const bool saidLost = run.wordsOf("acquisition").find("fewer blocks than the scan clock allows") !=
                                   std::string::npos;
             EXPECT_EQ(saidLost, c.lost) << c.fault << " for " << c.seconds << " s, seed " << seed << "\n"
-                                        << textReport(run.report);
+                                        << textReport(run.report, kx::Language::English);
             if (c.lost) {
                 EXPECT_FALSE(run.step("acquisition")->pass()) << c.fault;
             }
@@ -179,7 +179,7 @@ TEST(LateDriver, TheFiguresAddUpAndALateButCompleteStreamIsLateNotLost)
             settings.analog = false; // a notice delay beyond the walk's: the acquisition alone
             CheckRun run(config, settings);
             const StepResult* a = run.step("acquisition");
-            EXPECT_EQ(a->pass(), c.passes) << c.fault << ", seed " << seed << "\n" << textReport(run.report);
+            EXPECT_EQ(a->pass(), c.passes) << c.fault << ", seed " << seed << "\n" << textReport(run.report, kx::Language::English);
             EXPECT_NE(a->summary.english().find(c.words), std::string::npos) << c.fault << ", seed " << seed << "\n" << a->summary.english();
             const double expected = run.measurement("acquisition", "expected_blocks");
             const double received = run.measurement("acquisition", "blocks");
@@ -210,7 +210,7 @@ TEST(LateDriver, TheWalksOwnStreamIsJudgedAgainstItsOwnClock)
             CheckRun run(config);
             const bool said = run.wordsOf("acquisition").find("fewer blocks than the scan clock allows during the D/A "
                                                               "walk") != std::string::npos;
-            EXPECT_EQ(said, c.flagged) << c.fault << ", seed " << seed << "\n" << textReport(run.report);
+            EXPECT_EQ(said, c.flagged) << c.fault << ", seed " << seed << "\n" << textReport(run.report, kx::Language::English);
             EXPECT_EQ(run.step("da0")->outcome == Outcome::NotJudged, c.flagged) << c.fault << ", seed " << seed;
         }
 }
