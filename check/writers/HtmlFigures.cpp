@@ -212,6 +212,13 @@ std::string figureHtml(const std::string& key, Language language)
     return xmlEscape(name->in(language)) + " <code class=\"key\">" + xmlEscape(key) + "</code>";
 }
 
+std::string figureHtmlTipped(const std::string& key, Language language)
+{
+    const std::optional<Sentence> name = figureName(key);
+    if (!name) return xmlEscape(key);
+    return "<span class=\"figure\" title=\"" + xmlEscape(key) + "\">" + xmlEscape(name->in(language)) + "</span>";
+}
+
 std::string figureSaid(const std::string& key, Language language)
 {
     const std::optional<Sentence> name = figureName(key);
@@ -254,7 +261,7 @@ std::string stepFigure(const StepResult& step, Language language)
     out += "<table class=\"gauges\"><tbody>";
     for (const Measurement& m : step.measurements) {
         const bool judged = m.min || m.max;
-        out += std::string("<tr") + (m.within() ? "" : " class=\"fail\"") + "><th>" + figureHtml(m.name, language) + "</th><td>" +
+        out += std::string("<tr") + (m.within() ? "" : " class=\"fail\"") + "><th>" + figureHtmlTipped(m.name, language) + "</th><td>" +
                svgNumber(m.value, 4) + "</td><td>" + xmlEscape(limitText(m, language)) + "</td><td>" +
                (judged && !indexed.holds(&m) ? gauge(m, language) : std::string()) + "</td></tr>";
     }

@@ -1,44 +1,14 @@
 #include "check/writers/ResultWords.h"
 
-#include <string_view>
+#include "check/model/FigureNames.h"
 
 namespace kx::check {
 namespace {
 
-Text outcomeSaid(Outcome o)
+Sentence listOf(const std::vector<Text>& words)
 {
-    switch (o) {
-    case Outcome::Pass: return KX_TEXT("PASS");
-    case Outcome::Skip: return KX_TEXT("SKIP");
-    case Outcome::NotJudged: return KX_TEXT("NOT JUDGED");
-    case Outcome::Fail: break;
-    }
-    return KX_TEXT("FAIL");
-}
-
-// The functions' names for people, by the step table's English.
-struct FunctionWord {
-    std::string_view english;
-    Text said;
-};
-
-constexpr FunctionWord kFunctions[] = {
-    {"card lookup", KX_TEXT("card lookup")},
-    {"digital I/O", KX_TEXT("digital I/O")},
-    {"DA0", KX_TEXT("DA0")},
-    {"DA1", KX_TEXT("DA1")},
-    {"channel isolation", KX_TEXT("channel isolation")},
-    {"counter 1", KX_TEXT("counter 1")},
-    {"counter 2", KX_TEXT("counter 2")},
-    {"noise", KX_TEXT("noise")},
-    {"acquisition", KX_TEXT("acquisition")},
-};
-
-Sentence functionSaid(std::string_view english)
-{
-    for (const FunctionWord& f : kFunctions)
-        if (f.english == english) return Sentence(f.said);
-    return Sentence::verbatim(std::string(english));
+    std::vector<Sentence> items(words.begin(), words.end());
+    return Sentence::list(std::move(items), kItemSeparator);
 }
 
 } // namespace
@@ -47,24 +17,18 @@ std::string outcomeShown(Outcome outcome, Language language)
 {
     const std::string word = outcomeWord(outcome);
     if (language == Language::English) return word;
-    return std::string(text(outcomeSaid(outcome), language)) + " " + word;
+    return std::string(text(outcomeText(outcome), language)) + " " + word;
 }
 
 Sentence functionsWhere(const CheckReport& run, Outcome outcome)
 {
-    std::vector<Sentence> names;
+    std::vector<Text> names;
     for (const StepResult& s : run.steps)
-        if (s.outcome == outcome) names.push_back(functionSaid(stepName(s.step).function));
-    return Sentence::list(std::move(names), kItemSeparator);
+        if (s.outcome == outcome) names.push_back(stepName(s.step).function);
+    return listOf(names);
 }
 
-Sentence notCoveredShown()
-{
-    // Channels 3 and 4 see only the counters' TTL levels; one run sees one window of the stream.
-    return Sentence::list({Sentence(KX_TEXT("the accuracy of channels 3 and 4")),
-                           Sentence(KX_TEXT("faults rarer than the acquisition window"))},
-                          kItemSeparator);
-}
+Sentence notCoveredShown() { return listOf(CheckReport::notCoveredWords()); }
 
 Sentence stepNames(const std::vector<std::string>& names)
 {
@@ -73,13 +37,10 @@ Sentence stepNames(const std::vector<std::string>& names)
     return Sentence::list(std::move(items), kItemSeparator);
 }
 
-std::optional<Sentence> figureName(const std::string&) { return std::nullopt; }
-
-Sentence figureNamed(const std::string& key)
+std::optional<Sentence> figureName(const std::string& key)
 {
-    const std::optional<Sentence> name = figureName(key);
-    if (!name) return Sentence::verbatim(key);
-    return Sentence(KX_TEXT("{name} ({key})"), {{"name", *name}, {"key", key}});
+    if (std::optional<FigureWords> words = figureWords(key)) return std::move(words->name);
+    return std::nullopt;
 }
 
 } // namespace kx::check

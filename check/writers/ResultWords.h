@@ -33,8 +33,4 @@ Sentence stepNames(const std::vector<std::string>& names);
 // nothing for a key without a name.
 std::optional<Sentence> figureName(const std::string& key);
 
-// The key in words with the key itself beside it, "worst level error
-// (worst_level_error_codes)"; the key alone where it has no name.
-Sentence figureNamed(const std::string& key);
-
 } // namespace kx::check

@@ -15,7 +15,8 @@ using kx::Language;
 
 namespace {
 
-// A run with each outcome, a failure line, a skip and the time of each part.
+// A run with each outcome, a failure line, a skip and the time of each part;
+// the failed value has a name for people.
 CheckReport everyOutcome()
 {
     CheckReport r;
@@ -84,7 +85,7 @@ TEST(TextReport, EachLanguageHasItsOwnWordsFromTheHeadToTheVerdict)
          "跳过 SKIP   da0          --skip-analog\n"
          "未判定 NOT JUDGED noise        the block stream broke\n"
          "用时：查找板卡 0.00 s、开关量 0.50 s、步进 2.25 s、采集 5.00 s；共 7.75 s\n"
-         "测试台接线未覆盖：通道 3 和 4 的精度、比一次采集更少见的故障\n"
+         "测试台接线未覆盖：通道 3 和 4 的准确度、比一次采集时长更少见的故障\n"
          "结论：不合格 FAIL（4 个步骤中 1 个不合格），未测试：DA0\n"},
         {"could not run, English", couldNotRun(), Language::English,
          "kx4160-check 0.1.0, backend maker, card 3, host bench-3, 2026-12-22T18:05:09+01:00\n"
@@ -114,11 +115,11 @@ TEST(JunitReport, MessagesAndBodiesAreInTheRunsLanguageAndAllElseIsTheMachines)
     };
     const Said said[] = {
         {Language::English, english,
-         {"<failure message=\"mismatches = 1, limit &lt;= 0\" type=\"limit\">1 mismatch&#10;wrote 01, read 00</failure>",
+         {"<failure message=\"mismatches = 1, limit &lt;= 0 (patterns read back wrong)\" type=\"limit\">1 mismatch&#10;wrote 01, read 00</failure>",
           "<failure message=\"--require-all: --skip-analog\" type=\"not tested\"/>",
           "<error message=\"the block stream broke\" type=\"not judged\">the block stream broke</error>"}},
         {Language::Chinese, chinese,
-         {"<failure message=\"mismatches = 1，限值 &lt;= 0\" type=\"limit\">1 mismatch&#10;wrote 01, read 00</failure>",
+         {"<failure message=\"读回不符的图案数（mismatches）= 1，限值 &lt;= 0\" type=\"limit\">1 mismatch&#10;wrote 01, read 00</failure>",
           "<failure message=\"--require-all：--skip-analog\" type=\"not tested\"/>",
           "<error message=\"the block stream broke\" type=\"not judged\">the block stream broke</error>"}},
     };
