@@ -142,6 +142,22 @@ Mean per card %5 s</translation>
         <source>%1 已于 %2 合格：再测一次？（Enter 是，Esc 否）</source>
         <translation>%1 passed at %2: test again? (Enter yes, Esc no)</translation>
     </message>
+    <message>
+        <source>%1 的这次测试没有记下报告文件</source>
+        <translation>The store names no report file of this run of %1</translation>
+    </message>
+    <message>
+        <source>%1 的报告 %2 已不存在</source>
+        <translation>The report of %1, %2, is no longer there</translation>
+    </message>
+    <message>
+        <source>无法打开 %1 的报告 %2：本机没有打开网页的程序</source>
+        <translation>The report of %1, %2, cannot be opened: this computer has no program that opens web pages</translation>
+    </message>
+    <message>
+        <source>已打开报告：%1</source>
+        <translation>Report opened: %1</translation>
+    </message>
 </context>
 <context>
     <name>kx::station::VerdictBanner</name>
