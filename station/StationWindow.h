@@ -43,6 +43,8 @@ public:
     State state() const { return state_; }
     // Whether a read of the store has not been answered yet.
     bool reading() const;
+    // When the last run's check ended (the responsiveness bench's mark).
+    std::chrono::steady_clock::time_point lastCheckEnd() const { return runner_->checkEndedAt(); }
 
 signals:
     // A run's report was filed and its verdict shown.

@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
 <context>
+    <name>StationMain</name>
+    <message>
+        <source>此板卡（%1 第 %2 号）已有测试工位在运行（%3）：已请它来到前面。</source>
+        <translation>A station runs for this card already (%1 card %2; %3): it was asked to come to the front.</translation>
+    </message>
+</context>
+<context>
     <name>kx::station::ShiftPanel</name>
     <message>
         <source>本班</source>
