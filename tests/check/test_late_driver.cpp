@@ -121,7 +121,8 @@ TEST(LateDriver, OneBlockInSevenLostWithoutAWordFailsTheShortestRunWhereALateDri
         double seconds;
         bool lost;
     } cases[] = {
-        {"drop-every=7", 2.0, true},          {"drop-every=7", 3.0, true},          {"drop-every=9", 2.0, false},
+        // drop-every=9 at 2 s: block 9 of 10, lost within the last counts.
+        {"drop-every=7", 2.0, true},          {"drop-every=7", 3.0, true},          {"drop-every=9", 2.0, true},
         {"notice-delay=0:30", 2.0, false},    {"notice-delay=150:190", 2.0, false}, {"adresult-delay=15", 2.0, false},
         {"notice-delay=150:190", 3.0, false},
     };
@@ -156,8 +157,15 @@ TEST(LateDriver, TheFiguresAddUpAndALateButCompleteStreamIsLateNotLost)
         {"notice-delay=1400:1400", 3.0, true, "0 lost, 7 late (counted 1.40 s after the scan clock completed them)"},
         {"notice-delay=600:600", 2.0, true, "0 lost, 3 late (counted 0.60 s after"},
         {"drop-every=7", 2.0, false, "10 expected, 9 received, 1 lost"},
-        {"drop-every=7", 3.0, false, "15 expected, 13 received, 1 lost"},
-        {"drop-every=3", 3.0, false, "received, 4 lost"},
+        {"drop-every=7", 3.0, false, "15 expected, 13 received, 2 lost"},
+        {"drop-every=3", 3.0, false, "15 expected, 10 received, 5 lost"},
+        // One block lost however near the end: the last count but one, the last, and after the last.
+        {"drop-block=13", 3.0, false, "15 expected, 14 received, 1 lost"},
+        {"drop-block=14", 3.0, false, "15 expected, 14 received, 1 lost"},
+        {"drop-block=15", 3.0, false, "15 expected, 14 received, 1 lost"},
+        {"drop-block=10", 2.0, false, "10 expected, 9 received, 1 lost"},
+        // A late driver's last block, still to be counted at the end, is said to be so.
+        {"notice-delay=0:30", 3.0, true, "0 lost"},
     };
     for (const auto& c : cases)
         for (uint64_t seed = 1; seed <= 10; ++seed) {
