@@ -177,7 +177,7 @@ TEST(BlockStream, EachDriverFaultFailsTheAcquisitionStepAloneAndNamesIt)
         sim::SimConfig config = c.config;
         ASSERT_EQ(sim::parseFault(style, &config.faults), sim::FaultError::None) << style;
         const CheckOn run(config, c.driver);
-        const std::string text = textReport(run.report);
+        const std::string text = textReport(run.report, kx::Language::English);
         SCOPED_TRACE(style);
         EXPECT_EQ(run.with(Outcome::Fail), std::set<std::string>{"acquisition"}) << c.what << "\n" << text;
         EXPECT_EQ(run.with(Outcome::NotJudged), c.notJudged) << c.what << "\n" << text;
@@ -197,7 +197,7 @@ TEST(BlockStream, EachDriverFaultFailsTheAcquisitionStepAloneAndNamesIt)
         const std::string json = jsonReport(run.report);
         EXPECT_NE(json.find("\"result\":\"NOT JUDGED\""), std::string::npos) << c.what;
         EXPECT_NE(json.find("\"verdict\":\"FAIL\""), std::string::npos) << c.what;
-        const std::string junit = junitReport(run.report);
+        const std::string junit = junitReport(run.report, kx::Language::English);
         EXPECT_NE(junit.find("<error message=\"not judged: the block stream is broken (see acquisition)\""),
                   std::string::npos)
             << c.what << "\n" << junit;
@@ -212,7 +212,7 @@ TEST(BlockStream, ASoundCardPassesWhateverTheDriversCallsReturnOnSuccess)
         sim::SimConfig config = bench(style);
         config.seed = seed; // the random style's draws too
         const CheckOn run(config);
-        EXPECT_EQ(run.report.exitCode(), 0) << style << " seed " << seed << "\n" << textReport(run.report);
+        EXPECT_EQ(run.report.exitCode(), 0) << style << " seed " << seed << "\n" << textReport(run.report, kx::Language::English);
         EXPECT_EQ(run.with(Outcome::Pass).size(), run.report.steps.size()) << style;
     }
 }
@@ -231,7 +231,7 @@ TEST(BlockStream, TheResultsOfTheCallsThatBeganARunAreNamedWhereNoBlockCame)
                                    "at D/A level 1 of 32",
                                    initial)),
                   std::string::npos)
-            << style << "\n" << textReport(refused.report);
+            << style << "\n" << textReport(refused.report, kx::Language::English);
     }
 }
 
@@ -277,7 +277,7 @@ TEST(BlockStream, EachFaultyBlockOfTheAcquisitionIsKeptWithItsNumberAndTime)
         const CheckOn run(bench(c.fault));
         const ArrivalSeries* a = arrivalsOf(run);
         ASSERT_NE(a, nullptr) << c.fault;
-        ASSERT_EQ(a->faults.size(), c.hits.size()) << c.fault << "\n" << textReport(run.report);
+        ASSERT_EQ(a->faults.size(), c.hits.size()) << c.fault << "\n" << textReport(run.report, kx::Language::English);
         for (size_t i = 0; i < c.hits.size(); ++i) {
             EXPECT_EQ(a->faults[i].kind, c.hits[i].kind) << c.fault << " #" << i;
             EXPECT_EQ(a->faults[i].block, c.hits[i].block) << c.fault << " #" << i;
@@ -335,7 +335,7 @@ TEST(BlockStream, ASlowButCompleteDriverMovesNoLevelOfTheWalk)
     // Each ADResult takes 15 ms of the walk's 20 ms block: the walk's blocks
     // are the ones drained after each write, whenever they arrive.
     const CheckOn run(bench(), [](UnreliableAcq& a) { a.takeSeconds = 0.015; });
-    EXPECT_EQ(run.report.exitCode(), 0) << textReport(run.report);
+    EXPECT_EQ(run.report.exitCode(), 0) << textReport(run.report, kx::Language::English);
 }
 
 TEST(BlockStream, HealthyCardsPassOverTenSeedsAndANoiselessOneIsNoRepeat)
@@ -347,7 +347,7 @@ TEST(BlockStream, HealthyCardsPassOverTenSeedsAndANoiselessOneIsNoRepeat)
             c.seed = seed;
             const CheckOn run(c);
             EXPECT_EQ(run.report.exitCode(), 0) << "noise " << noise << " seed " << seed << "\n"
-                                                << textReport(run.report);
+                                                << textReport(run.report, kx::Language::English);
             // And not one block of it is marked faulty.
             const ArrivalSeries* a = arrivalsOf(run);
             ASSERT_NE(a, nullptr);

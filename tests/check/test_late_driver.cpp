@@ -35,7 +35,7 @@ TEST(LateDriver, ASoundCardPassesAtEveryNoticeAndADResultDelayTheWalkCanKeepUpWi
                     CheckRun run(config);
                     EXPECT_EQ(run.report.exitCode(), 0) << notice << ", " << adResult << ", " << style << ", seed "
                                                         << seed << "\n"
-                                                        << textReport(run.report);
+                                                        << textReport(run.report, kx::Language::English);
                 }
 }
 
@@ -138,7 +138,7 @@ TEST(LateDriver, OneBlockInSevenLostWithoutAWordFailsTheShortestRunWhereALateDri
             const bool saidLost = run.wordsOf("acquisition").find("fewer blocks than the scan clock allows") !=
                                   std::string::npos;
             EXPECT_EQ(saidLost, c.lost) << c.fault << " for " << c.seconds << " s, seed " << seed << "\n"
-                                        << textReport(run.report);
+                                        << textReport(run.report, kx::Language::English);
             if (c.lost) {
                 EXPECT_FALSE(run.step("acquisition")->pass()) << c.fault;
             }
@@ -176,7 +176,7 @@ TEST(LateDriver, TheFiguresAddUpAndALateButCompleteStreamIsLateNotLost)
             settings.analog = false; // a notice delay beyond the walk's: the acquisition alone
             CheckRun run(config, settings);
             const StepResult* a = run.step("acquisition");
-            EXPECT_EQ(a->pass(), c.passes) << c.fault << ", seed " << seed << "\n" << textReport(run.report);
+            EXPECT_EQ(a->pass(), c.passes) << c.fault << ", seed " << seed << "\n" << textReport(run.report, kx::Language::English);
             EXPECT_NE(a->summary.english().find(c.words), std::string::npos) << c.fault << ", seed " << seed << "\n" << a->summary.english();
             const double expected = run.measurement("acquisition", "expected_blocks");
             const double received = run.measurement("acquisition", "blocks");
@@ -207,7 +207,7 @@ TEST(LateDriver, TheWalksOwnStreamIsJudgedAgainstItsOwnClock)
             CheckRun run(config);
             const bool said = run.wordsOf("acquisition").find("fewer blocks than the scan clock allows during the D/A "
                                                               "walk") != std::string::npos;
-            EXPECT_EQ(said, c.flagged) << c.fault << ", seed " << seed << "\n" << textReport(run.report);
+            EXPECT_EQ(said, c.flagged) << c.fault << ", seed " << seed << "\n" << textReport(run.report, kx::Language::English);
             EXPECT_EQ(run.step("da0")->outcome == Outcome::NotJudged, c.flagged) << c.fault << ", seed " << seed;
         }
 }
@@ -285,7 +285,7 @@ TEST(LateDriver, ACountersOwnFaultFailsWithItsWordsHoweverLateTheDriverAndAnOffS
             CheckRun run(config);
             const Outcome got = run.step("counter1")->outcome;
             EXPECT_NE(std::find(c.counter1.begin(), c.counter1.end(), got), c.counter1.end())
-                << c.what << ", seed " << seed << "\n" << textReport(run.report);
+                << c.what << ", seed " << seed << "\n" << textReport(run.report, kx::Language::English);
             EXPECT_NE(run.wordsOf("counter1").find(c.words), std::string::npos)
                 << c.what << ", seed " << seed << "\n" << run.wordsOf("counter1");
         }
