@@ -36,10 +36,12 @@ int main(int argc, char* argv[])
     // A second connection to the same store, for a serial's earlier runs.
     std::unique_ptr<kx::store::Store> history;
     if (!setup->check.db.empty()) {
-        store = kx::check::openRunStore(setup->check, &error);
+        kx::Sentence refused;
+        store = kx::check::openRunStore(setup->check, &refused);
         if (store) history = kx::store::Store::open(setup->check.db, &error);
         if (!store || !history) {
-            kx::writeText(stderr, "kx4160-station: " + error + "\n");
+            kx::writeText(stderr, "kx4160-station: " +
+                                      (store ? error : refused.in(setup->check.backend.language)) + "\n");
             return 2;
         }
     }
