@@ -200,12 +200,16 @@ struct CheckReport {
     // The reports' head, the board's identity and the limits, for a run made
     // by runCheck: the card and its base stay the run's.
     void describe(ReportHead reportHead, BoardIdentity board, LimitSet judgedBy);
-    // The functions not tested, as the verdict names them ("counter 1").
+    // The functions not tested, as the verdict names them ("counter 1"):
+    // in English for the machines, and as words for people.
     std::vector<std::string> notTested() const;
+    std::vector<Text> notTestedWords() const;
     // What the bench wiring cannot show, whatever the steps say.
     static std::vector<std::string> notCovered();
+    static std::vector<Text> notCoveredWords();
     // The steps not judged, as the verdict names them.
     std::vector<std::string> notJudged() const;
+    std::vector<Text> notJudgedWords() const;
     // The steps that made the run fail: those that failed and, under
     // --require-all, those not run.
     std::vector<std::string> failedSteps() const;

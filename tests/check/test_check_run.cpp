@@ -19,6 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "check/model/FigureNames.h"
 #include "check/run/CardChecker.h"
 #include "check/writers/MachineReport.h"
 #include "check/writers/Report.h"
@@ -218,6 +219,22 @@ TEST(CheckRun, EachCardFaultFailsItsStepAndNamesTheCulprit)
             }
         EXPECT_NE(json.find(c.words), std::string::npos) << c.what;
         EXPECT_NE(json.find("\"verdict\":\"FAIL\""), std::string::npos) << c.what;
+    }
+}
+
+TEST(CheckRun, EveryFigureAStepMeasuresHasANameForPeople)
+{
+    // A healthy card and every fault of the table: between them, each branch of a step that measures.
+    std::vector<sim::SimConfig> configs{benchConfig()};
+    for (const FaultCase& c : faultCases()) {
+        configs.push_back(benchConfig());
+        c.tweak(configs.back());
+    }
+    for (const sim::SimConfig& config : configs) {
+        const CheckRun run(config);
+        for (const StepResult& s : run.report.steps)
+            for (const Measurement& m : s.measurements)
+                EXPECT_TRUE(figureWords(m.name)) << s.name() << ": " << m.name << " has no name for people";
     }
 }
 
