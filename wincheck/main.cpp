@@ -175,7 +175,7 @@ int main(int argc, char* argv[])
     kx::check::CheckSettings settings;
     settings.durationSeconds = kx::check::kMinDurationSeconds; // the shortest the rate fit takes
     const kx::check::CheckReport report = kx::check::runCheck(card, pacer, settings, {}, &alarm);
-    kx::writeText(stdout, kx::check::textReport(report));
+    kx::writeText(stdout, kx::check::textReport(report, g_language));
     if (alarm.raised()) return 2; // the verdict names it
     check(report.passed(), kx::Sentence(KX_TEXT("card 1 passes kx4160-check's steps")));
 
