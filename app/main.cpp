@@ -11,7 +11,7 @@
 #include "app/AppOptions.h"
 #include "app/NoDisplay.h"
 #include "app/ParentConsole.h"
-#include "app/RaiseOnRequest.h"
+#include "ui/RaiseOnRequest.h"
 #include "app/StopSignalWatch.h"
 #include "common/ConsoleOutput.h"
 #include "console/TestKX4160.h"

@@ -83,11 +83,11 @@ std::string readHolder(int fd)
 
 // Asks the holder to come to the front: a byte into its FIFO, without
 // waiting (no reader, or a full FIFO, is no answer at all).
-void askToRaise(int cardNo)
+void askToRaise(const std::string& name)
 {
     const std::string folder = runtimeFolder();
     if (folder.empty()) return;
-    const std::string path = folder + "/" + cardName(cardNo) + ".raise";
+    const std::string path = folder + "/" + name + ".raise";
     const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return;
     struct stat st {};
@@ -101,21 +101,50 @@ void askToRaise(int cardNo)
 
 } // namespace
 
-std::string CardLock::lockName(int cardNo)
+namespace {
+
+// A lock's mutex (Windows) or file (elsewhere), by the lock's own name.
+std::string lockNameOf(const std::string& name)
 {
 #ifdef _WIN32
-    return "Global\\" + cardName(cardNo);
+    return "Global\\" + name;
 #else
-    return lockFolder() + "/" + cardName(cardNo) + ".lock";
+    return lockFolder() + "/" + name + ".lock";
 #endif
+}
+
+std::string stationName(const std::string& backend, int cardNo)
+{
+    return "kx4160-station-" + backend + "-" + std::to_string(cardNo);
+}
+
+} // namespace
+
+std::string CardLock::lockName(int cardNo) { return lockNameOf(cardName(cardNo)); }
+
+std::string CardLock::stationLockName(const std::string& backend, int cardNo)
+{
+    return lockNameOf(stationName(backend, cardNo));
 }
 
 CardLock::Outcome CardLock::take(int cardNo, const std::string& program, std::unique_ptr<CardLock>* lock,
                                  std::string* holder, std::string* error)
 {
+    return takeNamed(cardName(cardNo), cardNo, program, lock, holder, error);
+}
+
+CardLock::Outcome CardLock::takeStation(const std::string& backend, int cardNo, const std::string& program,
+                                        std::unique_ptr<CardLock>* lock, std::string* holder, std::string* error)
+{
+    return takeNamed(stationName(backend, cardNo), cardNo, program, lock, holder, error);
+}
+
+CardLock::Outcome CardLock::takeNamed(const std::string& lockId, int cardNo, const std::string& program,
+                                      std::unique_ptr<CardLock>* lock, std::string* holder, std::string* error)
+{
     std::unique_ptr<CardLock> l(new CardLock);
     l->cardNo_ = cardNo;
-    const std::string name = lockName(cardNo);
+    const std::string name = lockNameOf(lockId);
 #ifdef _WIN32
     const std::wstring wide = widen(name);
     HANDLE mutex = CreateMutexW(nullptr, FALSE, wide.c_str());
@@ -127,7 +156,7 @@ CardLock::Outcome CardLock::take(int cardNo, const std::string& program, std::un
     if (got != WAIT_OBJECT_0 && got != WAIT_ABANDONED) {
         CloseHandle(mutex);
         if (holder) *holder = "";
-        const std::wstring eventName = widen("Local\\" + cardName(cardNo) + ".raise");
+        const std::wstring eventName = widen("Local\\" + lockId + ".raise");
         if (HANDLE e = OpenEventW(EVENT_MODIFY_STATE, FALSE, eventName.c_str())) {
             // The holder may take the foreground it is asked to come to.
             AllowSetForegroundWindow(ASFW_ANY);
@@ -137,7 +166,7 @@ CardLock::Outcome CardLock::take(int cardNo, const std::string& program, std::un
         return Outcome::Busy;
     }
     l->mutex_ = mutex;
-    const std::wstring eventName = widen("Local\\" + cardName(cardNo) + ".raise");
+    const std::wstring eventName = widen("Local\\" + lockId + ".raise");
     l->raiseEvent_ = CreateEventW(nullptr, FALSE, FALSE, eventName.c_str());
     (void)program;
 #else
@@ -152,7 +181,7 @@ CardLock::Outcome CardLock::take(int cardNo, const std::string& program, std::un
             return Outcome::Failed;
         }
         if (holder) *holder = readHolder(l->fd_);
-        askToRaise(cardNo);
+        askToRaise(lockId);
         return Outcome::Busy;
     }
     // Who holds it, for the next program that asks (where we may write it).
@@ -161,7 +190,7 @@ CardLock::Outcome CardLock::take(int cardNo, const std::string& program, std::un
 
     const std::string folder = runtimeFolder();
     if (!folder.empty()) {
-        l->raisePath_ = folder + "/" + cardName(cardNo) + ".raise";
+        l->raisePath_ = folder + "/" + lockId + ".raise";
         ::unlink(l->raisePath_.c_str()); // a leftover of a holder that ended
         if (::mkfifo(l->raisePath_.c_str(), 0600) == 0) {
             l->raiseFd_ = ::open(l->raisePath_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);

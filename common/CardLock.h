@@ -31,6 +31,13 @@ public:
     static Outcome take(int cardNo, const std::string& program, std::unique_ptr<CardLock>* lock,
                         std::string* holder, std::string* error);
 
+    // The same for a station: one station at a time per backend ("sim",
+    // "maker") and card number, for as long as it runs, so that two never
+    // take turns at one card. Apart from the card's own lock, which the
+    // station's runs take as any program's do.
+    static Outcome takeStation(const std::string& backend, int cardNo, const std::string& program,
+                               std::unique_ptr<CardLock>* lock, std::string* holder, std::string* error);
+
     int cardNo() const { return cardNo_; }
 
     // What a holder with windows watches: readable (Linux) or signalled
@@ -40,11 +47,16 @@ public:
     void* raiseRequestEvent() const { return raiseEvent_; }
     void takeRaiseRequests() const;
 
-    // Where card `cardNo`'s lock lies (Linux), or its mutex's name (Windows).
+    // Where card `cardNo`'s lock lies (Linux), or its mutex's name (Windows),
+    // and a station's for the backend and card.
     static std::string lockName(int cardNo);
+    static std::string stationLockName(const std::string& backend, int cardNo);
 
 private:
     CardLock() = default;
+    // `lockId` the lock's own name ("kx4160-card-1"): that of its file, FIFO, mutex and event.
+    static Outcome takeNamed(const std::string& lockId, int cardNo, const std::string& program,
+                             std::unique_ptr<CardLock>* lock, std::string* holder, std::string* error);
 
     int cardNo_ = 0;
     int raiseFd_ = -1;

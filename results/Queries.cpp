@@ -197,7 +197,8 @@ std::optional<std::vector<HistoryRun>> historyQuery(store::Store& store, const s
     // Newest first by the moment, whatever the benches' offsets from UTC.
     const auto runs = store.query(
         "SELECT id, uuid, started_at, verdict, backend, fixture, operator, limits_name || ' ' || limits_version, "
-        "error, attempt FROM run WHERE serial = ? ORDER BY start_utc DESC, end_utc DESC, uuid DESC",
+        "error, attempt, html_file, json_file, junit_file FROM run WHERE serial = ? "
+        "ORDER BY start_utc DESC, end_utc DESC, uuid DESC",
         {serial}, error);
     if (!runs) return std::nullopt;
     std::vector<HistoryRun> out;
@@ -213,6 +214,9 @@ std::optional<std::vector<HistoryRun>> historyQuery(store::Store& store, const s
         h.limits = text(r[7]);
         h.error = text(r[8]);
         h.attempt = optionalInteger(r[9]);
+        h.htmlFile = text(r[10]);
+        h.jsonFile = text(r[11]);
+        h.junitFile = text(r[12]);
         byId[integer(r[0])] = out.size();
         out.push_back(std::move(h));
     }

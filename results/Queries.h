@@ -71,6 +71,11 @@ struct HistoryRun {
     std::string operatorName;
     std::string limits; // name and version
     std::string error;
+    // The report files the run wrote, where its row names them (absolute
+    // paths on its bench); empty for one it did not write, or ingest brought.
+    std::string htmlFile;
+    std::string jsonFile;
+    std::string junitFile;
     std::optional<int64_t> attempt; // none: the run is no attempt of the card
     std::vector<FailedStep> failedSteps;
     std::vector<KeyFigure> keyFigures; // a figure per step that decided it (keyFigures)

@@ -200,6 +200,8 @@ std::string historyPage(const PageHead& head, const std::string& serial, const s
                     r.limits + ", " + r.uuid);
         body += "</p>";
         if (sim) body += "<p class=\"sim-note\">" + esc(word(language, kSimMark)) + "</p>";
+        if (const std::string files = reportFilesText(r); !files.empty())
+            body += "<p class=\"files\">" + esc(word(language, kReports) + ": " + files) + "</p>";
         if (!r.error.empty()) body += "<p class=\"why\">" + esc(word(language, kError) + ": " + r.error) + "</p>";
         if (!r.failedSteps.empty()) {
             body += "<ul class=\"failures\">";

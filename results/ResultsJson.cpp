@@ -94,6 +94,11 @@ std::string historyJson(const std::string& serial, const std::vector<HistoryRun>
         run["operator"] = textOrNull(r.operatorName);
         run["limits"] = jsonText(r.limits);
         run["error"] = textOrNull(r.error);
+        Json files = Json::object();
+        files["html"] = textOrNull(r.htmlFile);
+        files["json"] = textOrNull(r.jsonFile);
+        files["junit"] = textOrNull(r.junitFile);
+        run["report_files"] = std::move(files);
         Json failed = Json::array();
         for (const FailedStep& s : r.failedSteps) {
             Json step = Json::object();

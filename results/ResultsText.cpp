@@ -51,6 +51,14 @@ std::string attemptText(const std::optional<int64_t>& attempt, Language language
     return attempt ? sentence(word(language, kAttempt), {{"n", count(*attempt)}}) : word(language, kNoAttempt);
 }
 
+std::string reportFilesText(const HistoryRun& run)
+{
+    std::string out;
+    for (const std::string* file : {&run.htmlFile, &run.jsonFile, &run.junitFile})
+        if (!file->empty()) out += (out.empty() ? "" : ", ") + *file;
+    return out;
+}
+
 std::string percent(int64_t part, int64_t whole)
 {
     if (whole <= 0) return "-";
@@ -142,6 +150,8 @@ std::string historyText(const std::string& serial, const std::vector<HistoryRun>
         out += "\n  " + word(language, kFixture) + " " + given(r.fixture, language) + ", " + word(language, kOperator) +
                " " + given(r.operatorName, language) + ", " + word(language, kLimits) + " " + r.limits + ", " + r.uuid +
                "\n";
+        if (const std::string files = reportFilesText(r); !files.empty())
+            out += "  " + word(language, kReports) + ": " + files + "\n";
         if (!r.error.empty()) out += "  " + word(language, kError) + ": " + r.error + "\n";
         for (const FailedStep& s : r.failedSteps) {
             out += "  " + s.outcome + " " + s.name + ": " + s.sentence;

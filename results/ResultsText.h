@@ -33,6 +33,10 @@ std::string trendNotes(const TrendAnswer& answer, Language language);
 // "attempt 2", or what says that the run is no attempt of the card.
 std::string attemptText(const std::optional<int64_t>& attempt, Language language);
 
+// The report files the run's row names, HTML first, ", " between; empty
+// when it names none.
+std::string reportFilesText(const HistoryRun& run);
+
 std::string yieldText(const YieldAnswer& answer, GroupBy by, bool includeSim, Language language);
 std::string historyText(const std::string& serial, const std::vector<HistoryRun>& runs, Language language);
 std::string paretoText(const ParetoAnswer& answer, bool includeSim, Language language);

@@ -27,6 +27,7 @@ inline constexpr Text kNoHistory = KX_TEXT("The store holds no run of this seria
 inline constexpr Text kAttempt = KX_TEXT("attempt {n}");
 inline constexpr Text kNoAttempt = KX_TEXT("no attempt of the card");
 inline constexpr Text kStarted = KX_TEXT("started");
+inline constexpr Text kReports = KX_TEXT("reports");
 inline constexpr Text kVerdict = KX_TEXT("verdict");
 inline constexpr Text kError = KX_TEXT("error");
 inline constexpr Text kFailedSteps = KX_TEXT("failed steps");

@@ -80,11 +80,13 @@ void CardRunner::run(RunRequest request, RunListener listener)
             post([listener, p = std::string(phase), seconds, steps] { listener.phaseEnded(p, seconds, steps); });
         };
         report = runCheck(backend->driver(), pacer, o.settings, {}, &alarm, watch);
+        checkEnded_ = std::chrono::steady_clock::now().time_since_epoch().count();
         report.stamp.libraries = loadedLibraries(*backend);
     } else {
         // No card run: the reports and the store still say why there is no verdict.
         report.head.cardNo = o.settings.cardNo;
         report.error = error;
+        checkEnded_ = std::chrono::steady_clock::now().time_since_epoch().count();
     }
     report.describe(head, o.identity, o.limits);
     stamp.libraries = report.stamp.libraries;

@@ -5,6 +5,7 @@
 // handed to the window's thread by queued calls.
 #include <QObject>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -44,6 +45,12 @@ public:
     // Starts the run; false while one is running.
     bool start(const RunRequest& request, RunListener listener);
     bool running() const { return running_; }
+    // When the last run's check ended, before its filing: what the time to
+    // its verdict on the screen is measured from.
+    std::chrono::steady_clock::time_point checkEndedAt() const
+    {
+        return std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(checkEnded_.load()));
+    }
 
 private:
     void run(RunRequest request, RunListener listener);
@@ -55,6 +62,7 @@ private:
     std::thread thread_;
     std::atomic<bool> running_{false};
     std::atomic<bool> stop_{false};
+    std::atomic<std::chrono::steady_clock::rep> checkEnded_{0};
 };
 
 } // namespace kx::station

@@ -23,14 +23,14 @@ double number(const store::Value& v)
 std::optional<ShiftFigures> shiftFigures(store::Store& store, const std::string& day, const std::string& host,
                                          const std::string& backend, std::string* error)
 {
-    const auto runs = store.query("SELECT serial, verdict, suspect, seconds, attempt FROM run "
+    const auto runs = store.query("SELECT serial, verdict, suspect, seconds, attempt, html_file FROM run "
                                   "WHERE start_day = ? AND host = ? AND backend = ? ORDER BY start_utc, id",
                                   {day, host, backend}, error);
     if (!runs) return std::nullopt;
     ShiftFigures f;
     double seconds = 0.0;
     for (const store::Row& run : *runs) {
-        ShiftRun r{text(run[0]), text(run[1]), text(run[2]) == "bench"};
+        ShiftRun r{text(run[0]), text(run[1]), text(run[2]) == "bench", text(run[5])};
         ++f.tested;
         seconds += number(run[3]);
         if (r.verdict == "PASS") ++f.passed;

@@ -14,6 +14,7 @@ struct ShiftRun {
     std::string serial;
     std::string verdict; // PASS, FAIL, ERROR
     bool bench = false;  // a FAIL that points at the bench
+    std::string htmlFile; // the run's page, where its row names one
 };
 
 struct ShiftFigures {

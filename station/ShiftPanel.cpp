@@ -1,16 +1,18 @@
 #include "station/ShiftPanel.h"
 
 #include <QDate>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QVBoxLayout>
 
 #include "station/ShiftFigures.h"
+#include "station/StoreReader.h"
 
 namespace kx::station {
 
-ShiftPanel::ShiftPanel(store::Store* store, std::string host, std::string backend, QWidget* parent)
-    : QFrame(parent), store_(store), host_(std::move(host)), backend_(std::move(backend))
+ShiftPanel::ShiftPanel(StoreReader* reader, std::string host, std::string backend, QWidget* parent)
+    : QFrame(parent), reader_(reader), host_(std::move(host)), backend_(std::move(backend))
 {
     setObjectName(QStringLiteral("shiftPanel"));
     setFrameShape(QFrame::StyledPanel);
@@ -21,7 +23,10 @@ ShiftPanel::ShiftPanel(store::Store* store, std::string host, std::string backen
     lblCounts->setFont(font);
     lstLastTen = new QListWidget(this);
     lstLastTen->setObjectName(QStringLiteral("lstLastTen"));
-    lstLastTen->setFocusPolicy(Qt::NoFocus);
+    // Reached on purpose only, by Tab or a click: the serial field keeps the focus otherwise.
+    lstLastTen->setFocusPolicy(Qt::StrongFocus);
+    lstLastTen->installEventFilter(this);
+    connect(lstLastTen, &QListWidget::itemClicked, this, [this](const QListWidgetItem* item) { choose(item); });
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(tr("本班"), this));
     layout->addWidget(lblCounts);
@@ -30,16 +35,58 @@ ShiftPanel::ShiftPanel(store::Store* store, std::string host, std::string backen
     refresh();
 }
 
+namespace {
+constexpr int kSerialRole = Qt::UserRole;
+constexpr int kHtmlRole = Qt::UserRole + 1;
+} // namespace
+
+void ShiftPanel::choose(const QListWidgetItem* item)
+{
+    if (item) emit reportChosen(item->data(kSerialRole).toString(), item->data(kHtmlRole).toString());
+}
+
+bool ShiftPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != lstLastTen || event->type() != QEvent::KeyPress) return QFrame::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        choose(lstLastTen->currentItem());
+        return true;
+    }
+    // A scan while the list has the focus is a serial all the same.
+    const QString typed = key->text();
+    const bool printable = !typed.isEmpty() && typed.at(0).isPrint();
+    if (key->key() == Qt::Key_Escape || printable) {
+        emit leftWith(printable ? typed : QString());
+        return true;
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
 void ShiftPanel::refresh()
 {
-    lstLastTen->clear();
-    if (!store_) {
+    if (!reader_) {
+        lstLastTen->clear();
         lblCounts->setText(tr("（未配置结果库）"));
         return;
     }
-    std::string error;
-    const std::optional<ShiftFigures> f = shiftFigures(
-        *store_, QDate::currentDate().toString(Qt::ISODate).toStdString(), host_, backend_, &error);
+    struct Answer {
+        std::optional<ShiftFigures> figures;
+        std::string error;
+    };
+    const std::string day = QDate::currentDate().toString(Qt::ISODate).toStdString();
+    reader_->ask<Answer>(
+        [day, host = host_, backend = backend_](store::Store& store) {
+            Answer a;
+            a.figures = shiftFigures(store, day, host, backend, &a.error);
+            return a;
+        },
+        [this](Answer a) { showFigures(a.figures, a.error); });
+}
+
+void ShiftPanel::showFigures(const std::optional<ShiftFigures>& f, const std::string& error)
+{
+    lstLastTen->clear();
     if (!f) {
         lblCounts->setText(tr("无法读取本班的测试：%1").arg(QString::fromStdString(error)));
         return;
@@ -51,9 +98,14 @@ void ShiftPanel::refresh()
                            .arg(f->failed)
                            .arg(yield ? QString::number(*yield, 'f', 1) + QStringLiteral(" %") : QStringLiteral("—"))
                            .arg(QString::number(f->meanSeconds, 'f', 1)));
-    for (const ShiftRun& r : f->lastTen)
-        lstLastTen->addItem(QString::fromStdString(r.serial) + QStringLiteral("  ") +
-                            (r.bench ? tr("检查夹具") : QString::fromStdString(r.verdict)));
+    for (const ShiftRun& r : f->lastTen) {
+        auto* item = new QListWidgetItem(QString::fromStdString(r.serial) + QStringLiteral("  ") +
+                                             (r.bench ? tr("检查夹具") : QString::fromStdString(r.verdict)),
+                                         lstLastTen);
+        item->setData(kSerialRole, QString::fromStdString(r.serial));
+        item->setData(kHtmlRole, QString::fromStdString(r.htmlFile));
+    }
+    if (lstLastTen->count()) lstLastTen->setCurrentRow(0);
 }
 
 } // namespace kx::station

@@ -1,11 +1,14 @@
 #include "station/StationWindow.h"
 
 #include <QDate>
+#include <QDesktopServices>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <ctime>
 
@@ -13,6 +16,7 @@
 #include "check/model/Steps.h"
 #include "station/SerialHistory.h"
 #include "station/ShiftPanel.h"
+#include "station/StoreReader.h"
 #include "station/VerdictBanner.h"
 
 namespace kx::station {
@@ -36,12 +40,22 @@ std::tm localNow()
 
 StationWindow::StationWindow(const StationSetup& setup, check::RunStore* store, store::Store* history,
                              QWidget* parent)
-    : QWidget(parent), setup_(setup), runner_(new CardRunner(setup, store, this)), history_(history)
+    : QWidget(parent), setup_(setup), runner_(new CardRunner(setup, store, this)),
+      reader_(history ? new StoreReader(*history, this) : nullptr)
 {
     makeControls();
     wireControls();
     resize(1024, 768);
 }
+
+StationWindow::~StationWindow()
+{
+    // Before the panel and the fields its answers go to.
+    delete reader_;
+    reader_ = nullptr;
+}
+
+bool StationWindow::reading() const { return reader_ && reader_->pending() > 0; }
 
 void StationWindow::makeControls()
 {
@@ -79,10 +93,10 @@ void StationWindow::makeControls()
     tblSteps->setFocusPolicy(Qt::NoFocus);
     tblSteps->setSelectionMode(QAbstractItemView::NoSelection);
     for (int row = 0; row < tblSteps->rowCount(); ++row) {
-        tblSteps->setItem(row, ColStep, new QTableWidgetItem(QString::fromUtf8(check::kSteps[static_cast<size_t>(row)].function)));
+        tblSteps->setItem(row, ColStep, new QTableWidgetItem(QString::fromUtf8(check::kSteps[static_cast<size_t>(row)].function.english())));
         setRow(row, QString(), QString(), QString());
     }
-    shift = new ShiftPanel(history_, check::hostName(), backendName(setup_.check.backend.kind), this);
+    shift = new ShiftPanel(reader_, check::hostName(), backendName(setup_.check.backend.kind), this);
     lblReports = new QLabel(this);
     lblReports->setObjectName(QStringLiteral("lblReports"));
 
@@ -110,6 +124,16 @@ void StationWindow::wireControls()
     connect(txtOperator, &QLineEdit::returnPressed, this, &StationWindow::onTxtOperatorReturnPressed);
     connect(txtSerial, &QLineEdit::returnPressed, this, &StationWindow::onTxtSerialReturnPressed);
     connect(txtSerial, &QLineEdit::textEdited, this, [this] { typedSinceEnter_ = true; });
+    connect(shift, &ShiftPanel::reportChosen, this, &StationWindow::openReport);
+    connect(shift, &ShiftPanel::leftWith, this, [this](const QString& typed) {
+        const bool returning = !txtSerial->hasFocus();
+        txtSerial->setFocus();
+        if (typed.isEmpty() || txtSerial->isReadOnly()) return;
+        // As a scan into the field replaces the last serial.
+        if (returning) txtSerial->selectAll();
+        txtSerial->insert(typed);
+        typedSinceEnter_ = true;
+    });
     // The operator's name first, once per shift; then the serial field.
     txtOperator->setFocus();
 }
@@ -154,20 +178,45 @@ void StationWindow::ask(const QString& question)
     lblRefusal->setVisible(true);
 }
 
-bool StationWindow::mayRun(const std::string& serial)
+void StationWindow::lockFields(bool locked)
 {
-    if (!history_ || (state_ == State::AskRetest && serial == askedFor_)) return true;
-    std::string error;
-    const std::optional<SerialHistory> known =
-        serialHistory(*history_, serial, backendName(setup_.check.backend.kind), &error);
+    txtSerial->setReadOnly(locked);
+    txtOperator->setReadOnly(locked);
+}
+
+void StationWindow::lookUp(const std::string& serial)
+{
+    struct Answer {
+        std::optional<SerialHistory> known;
+        std::string error;
+    };
+    stateBeforeLookUp_ = state_;
+    state_ = State::LookingUp;
+    lockFields(true);
+    reader_->ask<Answer>(
+        [serial, backend = std::string(backendName(setup_.check.backend.kind))](store::Store& store) {
+            Answer a;
+            a.known = serialHistory(store, serial, backend, &a.error);
+            return a;
+        },
+        [this, serial](Answer a) { onHistoryAnswered(serial, a.known, a.error); });
+}
+
+void StationWindow::onHistoryAnswered(const std::string& serial, const std::optional<SerialHistory>& known,
+                                      const std::string& error)
+{
+    // A serial that does not run leaves the last verdict as it was.
+    state_ = stateBeforeLookUp_ == State::AskRetest ? State::Idle : stateBeforeLookUp_;
+    lockFields(false);
+    txtSerial->selectAll();
     if (!known) {
         refuse(tr("无法读取此序列号以前的测试：%1").arg(QString::fromStdString(error)));
-        return false;
+        return;
     }
     const QString name = QString::fromStdString(serial);
     if (known->failuresSincePass >= setup_.retestLimit) {
         refuse(tr("待维修：已失败 %1 次（%2）").arg(known->failuresSincePass).arg(QString::fromStdString(known->lastFailure)));
-        return false;
+        return;
     }
     if (!known->passedAt.empty()) {
         // "2027-01-04T09:12:33+08:00": the time, and the day where it is not today.
@@ -178,9 +227,9 @@ bool StationWindow::mayRun(const std::string& serial)
         state_ = State::AskRetest;
         askedFor_ = serial;
         ask(tr("%1 已于 %2 合格：再测一次？（Enter 是，Esc 否）").arg(name, when));
-        return false;
+        return;
     }
-    return true;
+    startRun(serial);
 }
 
 void StationWindow::onTxtOperatorReturnPressed()
@@ -191,6 +240,24 @@ void StationWindow::onTxtOperatorReturnPressed()
     }
     refuse(QString());
     txtSerial->setFocus();
+}
+
+void StationWindow::openReport(const QString& serial, const QString& htmlFile)
+{
+    if (htmlFile.isEmpty()) {
+        refuse(tr("%1 的这次测试没有记下报告文件").arg(serial));
+        return;
+    }
+    if (!QFileInfo(htmlFile).isFile()) {
+        refuse(tr("%1 的报告 %2 已不存在").arg(serial, htmlFile));
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(htmlFile))) {
+        refuse(tr("无法打开 %1 的报告 %2：本机没有打开网页的程序").arg(serial, htmlFile));
+        return;
+    }
+    refuse(QString());
+    lblReports->setText(tr("已打开报告：%1").arg(htmlFile));
 }
 
 QString StationWindow::refusalText(SerialRefusal refusal, const QString& serial) const
@@ -215,7 +282,7 @@ QString StationWindow::refusalText(SerialRefusal refusal, const QString& serial)
 void StationWindow::onTxtSerialReturnPressed()
 {
     // Nothing but a finished run's serial field takes Enter.
-    if (state_ == State::Running) return;
+    if (state_ == State::Running || state_ == State::LookingUp) return;
     // The line end of the same scan; no one answers a question that fast.
     constexpr qint64 kScanLineEndMs = 250;
     const bool lineEnd = !typedSinceEnter_ && sinceEnter_.isValid() && sinceEnter_.elapsed() < kScanLineEndMs;
@@ -237,8 +304,10 @@ void StationWindow::onTxtSerialReturnPressed()
         txtSerial->selectAll();
         return;
     }
-    if (!mayRun(serial)) {
-        txtSerial->selectAll();
+    // A serial the operator was asked about runs on their Enter; any other
+    // is looked up first.
+    if (reader_ && !(state_ == State::AskRetest && serial == askedFor_)) {
+        lookUp(serial);
         return;
     }
     startRun(serial);
@@ -263,8 +332,7 @@ void StationWindow::startRun(const std::string& serial)
     if (!runner_->start(request, listener)) return;
     lastFiles_ = request.files;
     state_ = State::Running;
-    txtSerial->setReadOnly(true);
-    txtOperator->setReadOnly(true);
+    lockFields(true);
     for (int row = 0; row < tblSteps->rowCount(); ++row) setRow(row, QString(), QString(), QString());
     banner->showRunning(QString::fromStdString(serial));
     lblReports->setText(QString());
@@ -297,7 +365,7 @@ void StationWindow::showStep(const check::StepResult& step, double seconds)
     case check::Outcome::NotJudged: outcome = tr("未判定"); break;
     }
     setRow(static_cast<int>(step.step), outcome, QString::number(seconds, 'f', 2) + QStringLiteral(" s"),
-           QString::fromStdString(step.summary));
+           QString::fromStdString(step.summary.in(setup_.check.backend.language)));
 }
 
 void StationWindow::onRunFinished(const check::CheckReport& report, const std::vector<std::string>& problems)
@@ -306,16 +374,15 @@ void StationWindow::onRunFinished(const check::CheckReport& report, const std::v
     for (const check::StepResult& step : report.steps) showStep(step, report.stepSeconds(step));
     // A card not found, or a backend that could not start, stops the run at its lookup.
     if (report.steps.empty() && !report.error.empty())
-        setRow(static_cast<int>(check::Step::Lookup), tr("错误"), QString(), QString::fromStdString(report.error));
-    BannerVerdict verdict = bannerVerdict(report);
+        setRow(static_cast<int>(check::Step::Lookup), tr("错误"), QString(), QString::fromStdString(report.error.in(setup_.check.backend.language)));
+    BannerVerdict verdict = bannerVerdict(report, setup_.check.backend.language);
     for (const std::string& p : problems)
         if (verdict.lines.empty() || verdict.lines.front() != p) verdict.lines.push_back(p);
     banner->showVerdict(verdict);
     lblReports->setText(tr("报告：%1").arg(QString::fromStdString(lastFiles_.html)));
     state_ = State::Verdict;
     shift->refresh();
-    txtSerial->setReadOnly(false);
-    txtOperator->setReadOnly(false);
+    lockFields(false);
     txtSerial->selectAll();
     txtSerial->setFocus();
     emit runFinished();

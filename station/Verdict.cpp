@@ -4,7 +4,7 @@
 
 namespace kx::station {
 
-BannerVerdict bannerVerdict(const check::CheckReport& report)
+BannerVerdict bannerVerdict(const check::CheckReport& report, Language language)
 {
     using check::Outcome;
     BannerVerdict v;
@@ -15,10 +15,10 @@ BannerVerdict bannerVerdict(const check::CheckReport& report)
     case check::Verdict::Error:
         v.kind = BannerKind::Error;
         if (!report.error.empty()) {
-            v.lines.push_back(report.error);
+            v.lines.push_back(report.error.in(language));
         } else {
             for (const check::StepResult& s : report.steps)
-                if (s.outcome == Outcome::NotJudged) v.lines.push_back(std::string(s.name()) + ": " + s.summary);
+                if (s.outcome == Outcome::NotJudged) v.lines.push_back(std::string(s.name()) + ": " + s.summary.in(language));
         }
         return v;
     case check::Verdict::Fail:
@@ -29,7 +29,7 @@ BannerVerdict bannerVerdict(const check::CheckReport& report)
         if (!check::failsTheRun(s.outcome, report.requireAll)) continue;
         // A skip under --require-all is the bench's wiring, not the card's fault.
         if (s.outcome == Outcome::Fail && s.suspect == check::Suspect::Card) card = true;
-        const std::string why = s.summary.empty() && !s.details.empty() ? s.details.front() : s.summary;
+        const std::string why = (s.summary.empty() && !s.details.empty() ? s.details.front() : s.summary).in(language);
         v.lines.push_back(std::string(s.name()) + ": " + why);
     }
     v.kind = card ? BannerKind::Fail : BannerKind::Fixture;

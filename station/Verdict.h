@@ -16,6 +16,6 @@ struct BannerVerdict {
     std::vector<std::string> lines; // the failed steps' sentences, or the reason of an ERROR
 };
 
-BannerVerdict bannerVerdict(const check::CheckReport& report);
+BannerVerdict bannerVerdict(const check::CheckReport& report, Language language);
 
 } // namespace kx::station

@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
 <context>
+    <name>StationMain</name>
+    <message>
+        <source>此板卡（%1 第 %2 号）已有测试工位在运行（%3）：已请它来到前面。</source>
+        <translation>A station runs for this card already (%1 card %2; %3): it was asked to come to the front.</translation>
+    </message>
+</context>
+<context>
     <name>kx::station::ShiftPanel</name>
     <message>
         <source>本班</source>
@@ -141,6 +148,22 @@ Mean per card %5 s</translation>
     <message>
         <source>%1 已于 %2 合格：再测一次？（Enter 是，Esc 否）</source>
         <translation>%1 passed at %2: test again? (Enter yes, Esc no)</translation>
+    </message>
+    <message>
+        <source>%1 的这次测试没有记下报告文件</source>
+        <translation>The store names no report file of this run of %1</translation>
+    </message>
+    <message>
+        <source>%1 的报告 %2 已不存在</source>
+        <translation>The report of %1, %2, is no longer there</translation>
+    </message>
+    <message>
+        <source>无法打开 %1 的报告 %2：本机没有打开网页的程序</source>
+        <translation>The report of %1, %2, cannot be opened: this computer has no program that opens web pages</translation>
+    </message>
+    <message>
+        <source>已打开报告：%1</source>
+        <translation>Report opened: %1</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,8 @@
 // kx4160-station: the production line's station over the check. Reads its
 // engineer's configuration, opens the results store, and shows the window.
 #include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
 #include <QTranslator>
 #include <filesystem>
 #include <memory>
@@ -8,13 +10,45 @@
 #include <system_error>
 
 #include "check/cli/RunStore.h"
+#include "common/CardLock.h"
 #include "common/ConsoleOutput.h"
 #include "common/Utf8Path.h"
+#include "driver/Backend.h"
 #include "station/StationSetup.h"
 #include "station/StationTranslation.h"
 #include "station/StationWindow.h"
 #include "store/Store.h"
+#include "ui/RaiseOnRequest.h"
 #include "ui/Translations.h"
+
+namespace {
+
+void installAllTranslations(kx::Language language)
+{
+    for (const QString& file : kx::installTranslations(language))
+        kx::writeText(stderr, "kx4160-station: translation " + file.toStdString() + " not found; those texts stay untranslated\n");
+    if (!kx::station::installStationTranslation(language))
+        kx::writeText(stderr, "kx4160-station: the station's English translation is missing; its texts stay in Chinese\n");
+}
+
+// The second station for a card: said on standard error and in a box that
+// goes by itself, while the first comes to the front.
+int tellStationRunning(kx::Language language, const std::string& backend, int cardNo,
+                       const std::string& holder)
+{
+    installAllTranslations(language);
+    const QString text = QCoreApplication::translate("StationMain", "此板卡（%1 第 %2 号）已有测试工位在运行（%3）：已请它来到前面。")
+                             .arg(QString::fromStdString(backend))
+                             .arg(cardNo)
+                             .arg(QString::fromStdString(holder.empty() ? "kx4160-station" : holder));
+    kx::writeText(stderr, "kx4160-station: " + text.toStdString() + "\n");
+    QMessageBox box(QMessageBox::Information, QStringLiteral("kx4160-station"), text, QMessageBox::Ok);
+    QTimer::singleShot(5000, &box, &QMessageBox::accept);
+    box.exec();
+    return 2;
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -25,6 +59,23 @@ int main(int argc, char* argv[])
     if (!setup) {
         if (!error.empty()) kx::writeText(stderr, "kx4160-station: " + error + "\n");
         return exitCode;
+    }
+    // One station per card: the second one for the same backend and card
+    // number brings the first to the front and ends.
+    const std::string backend = kx::backendName(setup->check.backend.kind);
+    const int cardNo = setup->check.settings.cardNo;
+    std::unique_ptr<kx::CardLock> stationLock;
+    std::string holder;
+    switch (kx::CardLock::takeStation(backend, cardNo, "kx4160-station", &stationLock, &holder, &error)) {
+    case kx::CardLock::Outcome::Held:
+        break;
+    case kx::CardLock::Outcome::Busy: {
+        QApplication app(argc, argv);
+        return tellStationRunning(setup->check.backend.language, backend, cardNo, holder);
+    }
+    case kx::CardLock::Outcome::Failed:
+        kx::writeText(stderr, "kx4160-station: the station's lock: " + error + "\n");
+        return 2;
     }
     std::error_code made;
     std::filesystem::create_directories(kx::utf8Path(setup->reportsFolder), made);
@@ -47,11 +98,11 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kx4160-station"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KX_VERSION));
-    for (const QString& file : kx::installTranslations(setup->check.backend.language))
-        kx::writeText(stderr, "kx4160-station: translation " + file.toStdString() + " not found; those texts stay untranslated\n");
-    if (!kx::station::installStationTranslation(setup->check.backend.language))
-        kx::writeText(stderr, "kx4160-station: the station's English translation is missing; its texts stay in Chinese\n");
+    installAllTranslations(setup->check.backend.language);
+    kx::RaiseOnRequest raise(&app);
+    raise.watch(stationLock.get());
     kx::station::StationWindow window(*setup, store.get(), history.get());
+    raise.setWindow(&window);
     window.show();
     return app.exec();
 }

@@ -58,7 +58,7 @@ StoredRun storedRunOf(const check::CheckReport& r)
     run.endedAt = r.stamp.endDateTime.empty() ? r.head.dateTime : r.stamp.endDateTime;
     run.verdict = check::verdictWord(r.verdict());
     run.exitCode = r.exitCode();
-    run.error = r.error;
+    run.error = r.error.english();
     run.notTested = r.notTested();
     run.configSha256 = r.stamp.configSha256;
     run.seconds = r.seconds;
@@ -67,11 +67,12 @@ StoredRun storedRunOf(const check::CheckReport& r)
         StoredStep step;
         step.name = s.name();
         step.outcome = check::outcomeWord(s.outcome);
-        // Today's summaries are English sentences whole: each is its own
-        // format, with no places to fill.
-        step.summaryFormat = s.summary;
-        step.summary = s.summary;
-        step.details = s.details;
+        // The format keeps what was found apart from its numbers, so that
+        // runs group by their findings.
+        step.summaryFormat = s.summary.format();
+        step.summaryArguments = s.summary.englishPlaces();
+        step.summary = s.summary.english();
+        step.details = inEach(s.details, Language::English);
         if (s.outcome == check::Outcome::Fail || s.outcome == check::Outcome::NotJudged)
             step.suspect = check::suspectWord(s.suspect);
         step.seconds = r.phaseSeconds(s);

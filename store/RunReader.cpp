@@ -29,7 +29,7 @@ std::optional<StoredRun> readStoredRun(Connection& db, const std::string& uuid, 
     const Value key = uuid;
     if (!db.run("SELECT id, uuid, serial, operator, fixture, host, program, backend, card_no, card_base, "
                 "limits_name, limits_version, limits_sha256, started_at, ended_at, verdict, exit_code, error, "
-                "not_tested, config_sha256, seconds, require_all FROM run WHERE uuid = ?",
+                "not_tested, config_sha256, seconds, require_all, json_file, junit_file, html_file FROM run WHERE uuid = ?",
                 {&key, 1}, &rows, error))
         return std::nullopt;
     if (rows.empty()) return std::nullopt;
@@ -57,6 +57,9 @@ std::optional<StoredRun> readStoredRun(Connection& db, const std::string& uuid, 
     run.configSha256 = text(r[19]);
     run.seconds = real(r[20]);
     run.requireAll = integer(r[21]) != 0;
+    run.jsonFile = text(r[22]);
+    run.junitFile = text(r[23]);
+    run.htmlFile = text(r[24]);
 
     rows.clear();
     if (!db.run("SELECT path, sha256 FROM library WHERE run_id = ? ORDER BY position", {&id, 1}, &rows, error))

@@ -51,8 +51,9 @@ bool isAttempt(const std::string& verdict, const std::string& suspect)
 constexpr const char* kInsertRun =
     "INSERT INTO run (uuid, serial, operator, fixture, host, program, backend, card_no, card_base, limits_name, "
     "limits_version, limits_sha256, started_at, start_utc, start_offset_minutes, start_day, ended_at, end_utc, "
-    "end_offset_minutes, verdict, exit_code, error, not_tested, config_sha256, seconds, require_all, suspect) "
-    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+    "end_offset_minutes, verdict, exit_code, error, not_tested, config_sha256, seconds, require_all, suspect, "
+    "json_file, junit_file, html_file) "
+    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
     "ON CONFLICT (uuid) DO NOTHING RETURNING id";
 constexpr RunWriter::RowsInsert kInsertLibrary{"INSERT INTO library (run_id, position, path, sha256) VALUES ", 4};
 constexpr RunWriter::RowsInsert kInsertStep{"INSERT INTO step (run_id, step_no, name, outcome, summary_format, "
@@ -116,6 +117,9 @@ bool RunWriter::write(const StoredRun& run, bool* added, std::string* error)
         run.seconds,
         int64_t{run.requireAll ? 1 : 0},
         textOrNull(suspect),
+        textOrNull(run.jsonFile),
+        textOrNull(run.junitFile),
+        textOrNull(run.htmlFile),
     };
     std::vector<Row> rows;
     if (!db_.run(kInsertRun, values, &rows, error)) return false;

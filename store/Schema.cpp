@@ -88,6 +88,14 @@ const char* const kVersion1[] = {
     "INSERT INTO schema_version (version) VALUES (1)",
 };
 
+// Version 2: the run's row names its report files, where the run wrote
+// them; the runs of version 1 name none.
+const char* const kVersion2[] = {
+    "ALTER TABLE run ADD COLUMN json_file TEXT",
+    "ALTER TABLE run ADD COLUMN junit_file TEXT",
+    "ALTER TABLE run ADD COLUMN html_file TEXT",
+};
+
 void replace(std::string& sql, const std::string& place, const char* by)
 {
     if (const auto at = sql.find(place); at != std::string::npos) sql.replace(at, place.size(), by);
@@ -109,7 +117,11 @@ std::vector<std::string> migrationTo(int version, Engine engine)
     std::vector<std::string> out;
     if (version == 1)
         for (const char* sql : kVersion1) out.push_back(dialect(sql, engine));
+    if (version == 2)
+        for (const char* sql : kVersion2) out.push_back(sql);
     return out;
 }
+
+std::vector<std::string> firstSchema(Engine engine) { return migrationTo(1, engine); }
 
 } // namespace kx::store

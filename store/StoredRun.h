@@ -87,6 +87,12 @@ struct StoredRun {
     std::string error; // why the check could not run on; empty otherwise
     std::vector<std::string> notTested; // the functions, as the verdict names them
     std::string configSha256; // the station's configuration; empty when none was used
+    // The report files the run wrote, absolute paths on the bench that ran
+    // it; empty where it wrote none of that kind (or the report came in by
+    // ingest, which names no file of the bench's).
+    std::string jsonFile;
+    std::string junitFile;
+    std::string htmlFile;
     double seconds = 0.0;     // the whole check
     bool requireAll = false;
     std::vector<StoredStep> steps;

@@ -47,15 +47,15 @@ void showAbout(QWidget* window)
     where = manual.isEmpty() ? HelpMenu::tr("说明书 README.txt 应在程序所在的文件夹中，但没有找到。")
                              : HelpMenu::tr("说明书：%1").arg(QDir::toNativeSeparators(manual));
 #else
-    where = manual.isEmpty() ? HelpMenu::tr("说明书：man kx4160-test、man kx4160-check（README 没有找到）。")
-                             : HelpMenu::tr("说明书：%1；另见 man kx4160-test、man kx4160-check。").arg(manual);
+    where = manual.isEmpty() ? HelpMenu::tr("说明书：man kx4160-test、man kx4160-check、man kx4160-station、man kx4160-results（README 没有找到）。")
+                             : HelpMenu::tr("说明书：%1；另见 man kx4160-test、man kx4160-check、man kx4160-station、man kx4160-results。").arg(manual);
 #endif
     auto* box = new QMessageBox(window);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setObjectName(QStringLiteral("aboutBox"));
     box->setWindowTitle(HelpMenu::tr("关于 KX4160测试程序"));
     box->setText(HelpMenu::tr("KX4160测试程序 %1").arg(QCoreApplication::applicationVersion()));
-    box->setInformativeText(HelpMenu::tr("KX4160 PCI 数据采集卡的测试程序：kx4160-test（两个窗口）与 kx4160-check（命令行的板卡检查）。"
+    box->setInformativeText(HelpMenu::tr("KX4160 PCI 数据采集卡的测试程序：kx4160-test（两个窗口）、kx4160-check（命令行的板卡检查）、kx4160-station（生产线的操作员工位）与 kx4160-results（结果库的查询）。"
                                "\n\n许可证：MIT（见 LICENSE）；所用的 Qt 依 LGPL 以其共享库使用。\n\n%1")
                                 .arg(where));
     box->setIcon(QMessageBox::Information);

@@ -97,12 +97,12 @@
         <translation>KX4160 Test %1</translation>
     </message>
     <message>
-        <source>KX4160 PCI 数据采集卡的测试程序：kx4160-test（两个窗口）与 kx4160-check（命令行的板卡检查）。
+        <source>KX4160 PCI 数据采集卡的测试程序：kx4160-test（两个窗口）、kx4160-check（命令行的板卡检查）、kx4160-station（生产线的操作员工位）与 kx4160-results（结果库的查询）。
 
 许可证：MIT（见 LICENSE）；所用的 Qt 依 LGPL 以其共享库使用。
 
 %1</source>
-        <translation>A test program for the KX4160 PCI data-acquisition card: kx4160-test (two windows) and kx4160-check (the card check on the command line).
+        <translation>A test program for the KX4160 PCI data-acquisition card: kx4160-test (two windows), kx4160-check (the card check on the command line), kx4160-station (the operator station of a production line) and kx4160-results (questions to the results store).
 
 Licence: MIT (see LICENSE); it uses Qt under the LGPL through Qt&apos;s shared libraries.
 
@@ -117,12 +117,12 @@ Licence: MIT (see LICENSE); it uses Qt under the LGPL through Qt&apos;s shared l
         <translation>Manual: %1</translation>
     </message>
     <message>
-        <source>说明书：man kx4160-test、man kx4160-check（README 没有找到）。</source>
-        <translation>Manual: man kx4160-test, man kx4160-check (the README was not found).</translation>
+        <source>说明书：man kx4160-test、man kx4160-check、man kx4160-station、man kx4160-results（README 没有找到）。</source>
+        <translation>Manual: man kx4160-test, man kx4160-check, man kx4160-station, man kx4160-results (the README was not found).</translation>
     </message>
     <message>
-        <source>说明书：%1；另见 man kx4160-test、man kx4160-check。</source>
-        <translation>Manual: %1; see also man kx4160-test, man kx4160-check.</translation>
+        <source>说明书：%1；另见 man kx4160-test、man kx4160-check、man kx4160-station、man kx4160-results。</source>
+        <translation>Manual: %1; see also man kx4160-test, man kx4160-check, man kx4160-station, man kx4160-results.</translation>
     </message>
     <message>
         <source>打开说明书</source>

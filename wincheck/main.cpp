@@ -135,6 +135,9 @@ int main(int argc, char* argv[])
     }
 
     kx::BackendOptions options = parsed->backend;
+    // The trace's header line names who drove the card.
+    options.program = "kx4160-wincheck";
+    options.version = KX_VERSION;
     kx::check::DriverAlarm alarm;
     options.libraryFailed = [&alarm](const std::string& text) { alarm.raise(text); };
     options.traceFailed = [&alarm](const std::string& text) { alarm.raise(text); };

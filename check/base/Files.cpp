@@ -1,6 +1,7 @@
 #include "check/base/Files.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "common/FileIdentity.h"
 #include "common/PlantedLinks.h"
@@ -296,6 +297,15 @@ bool writeFileAtomically(const std::string& path, std::string_view contents, std
     syncFolderOf(target);
     return true;
 #endif
+}
+
+std::string absoluteFileName(const std::string& path)
+{
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::absolute(utf8Path(path), ec);
+    if (ec) return path;
+    const std::u8string name = p.lexically_normal().u8string();
+    return std::string(name.begin(), name.end());
 }
 
 } // namespace kx::check

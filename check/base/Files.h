@@ -32,4 +32,8 @@ bool canReplace(const std::string& path, std::string* error);
 // is (neither made nor changed), else a file can be made in its folder.
 bool canAppend(const std::string& path, std::string* error);
 
+// The file's name from the root (the working folder put before a relative
+// one, "." and ".." taken out), in UTF-8; the file need not exist.
+std::string absoluteFileName(const std::string& path);
+
 } // namespace kx::check

@@ -31,14 +31,22 @@ bool fileRun(const CheckOptions& o, const CheckReport& run, RunStore* store,
         failed(error);
         ok = false;
     };
-    if (!o.jsonFile.empty() && !writeFileAtomically(o.jsonFile, jsonFileReport(run), &error)) fail();
-    if (!o.junitFile.empty() && !writeFileAtomically(o.junitFile, junitReport(run), &error)) fail();
-    if (!o.htmlFile.empty() && !writeFileAtomically(o.htmlFile, htmlReport(run, o.backend.language), &error)) fail();
+    WrittenReports written;
+    // Each file named by where it is, so that the store's row still finds it
+    // from another working folder.
+    const auto write = [&](const std::string& path, const std::string& contents, std::string* name) {
+        if (path.empty()) return;
+        if (writeFileAtomically(path, contents, &error)) *name = absoluteFileName(path);
+        else fail();
+    };
+    write(o.jsonFile, jsonFileReport(run), &written.json);
+    write(o.junitFile, junitReport(run), &written.junit);
+    write(o.htmlFile, htmlReport(run, o.backend.language), &written.html);
     CheckReport logged = run;
     if (!ok && logged.error.empty()) logged.error = "a report could not be written";
     // The store keeps the run as the log tells it: a run whose report is
     // missing is no PASS there either.
-    if (store && !store->write(logged, &error)) {
+    if (store && !store->write(logged, written, &error)) {
         error = "--db: the run could not be stored: " + error;
         fail();
         if (logged.error.empty()) logged.error = error;

@@ -17,9 +17,13 @@ namespace {
 class StoreOfRuns final : public RunStore {
 public:
     explicit StoreOfRuns(std::unique_ptr<store::Store> s) : store_(std::move(s)) {}
-    bool write(const CheckReport& run, std::string* error) override
+    bool write(const CheckReport& run, const WrittenReports& files, std::string* error) override
     {
-        return store_->write(store::storedRunOf(run), error);
+        store::StoredRun stored = store::storedRunOf(run);
+        stored.jsonFile = files.json;
+        stored.junitFile = files.junit;
+        stored.htmlFile = files.html;
+        return store_->write(stored, error);
     }
 
 private:

@@ -10,12 +10,20 @@
 
 namespace kx::check {
 
+// The report files a run wrote, as absolute paths, for its row in the store
+// to name them; empty where none of that kind was written.
+struct WrittenReports {
+    std::string json;
+    std::string junit;
+    std::string html;
+};
+
 class RunStore {
 public:
     virtual ~RunStore() = default;
-    // Writes the run in one transaction; false, *error the reason, when the
-    // store did not take it.
-    virtual bool write(const CheckReport& run, std::string* error) = 0;
+    // Writes the run in one transaction, its row naming the files; false,
+    // *error the reason, when the store did not take it.
+    virtual bool write(const CheckReport& run, const WrittenReports& files, std::string* error) = 0;
 };
 
 // The store of o.db; nullptr, *error a sentence beginning "--db", when it

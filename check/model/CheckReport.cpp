@@ -4,10 +4,10 @@
 
 namespace kx::check {
 
-void StepResult::pointAtBench(std::string& line)
+void StepResult::pointAtBench(Sentence& line)
 {
     suspect = Suspect::Bench;
-    line += std::string(" — ") + kBenchAdvice;
+    line = Sentence(KX_TEXT("{finding} — check the fixture, then test the card again"), {{"finding", line}});
 }
 
 void CheckReport::describe(ReportHead reportHead, BoardIdentity board, LimitSet judgedBy)
@@ -19,27 +19,40 @@ void CheckReport::describe(ReportHead reportHead, BoardIdentity board, LimitSet 
     limits = std::move(judgedBy);
 }
 
-std::vector<std::string> CheckReport::notTested() const
+namespace {
+
+std::vector<Text> functionsWhere(const std::vector<StepResult>& steps, Outcome outcome)
 {
-    std::vector<std::string> names;
+    std::vector<Text> names;
     for (const StepResult& s : steps)
-        if (s.outcome == Outcome::Skip) names.push_back(stepName(s.step).function);
+        if (s.outcome == outcome) names.push_back(stepName(s.step).function);
     return names;
 }
 
-std::vector<std::string> CheckReport::notCovered()
+std::vector<std::string> inEnglish(const std::vector<Text>& words)
+{
+    std::vector<std::string> english;
+    for (const Text& w : words) english.emplace_back(w.english());
+    return english;
+}
+
+} // namespace
+
+std::vector<Text> CheckReport::notTestedWords() const { return functionsWhere(steps, Outcome::Skip); }
+
+std::vector<std::string> CheckReport::notTested() const { return inEnglish(notTestedWords()); }
+
+std::vector<Text> CheckReport::notCoveredWords()
 {
     // Channels 3 and 4 see only the counters' TTL levels; one run sees one window of the stream.
-    return {"the accuracy of channels 3 and 4", "faults rarer than the acquisition window"};
+    return {KX_TEXT("the accuracy of channels 3 and 4"), KX_TEXT("faults rarer than the acquisition window")};
 }
 
-std::vector<std::string> CheckReport::notJudged() const
-{
-    std::vector<std::string> names;
-    for (const StepResult& s : steps)
-        if (s.outcome == Outcome::NotJudged) names.push_back(stepName(s.step).function);
-    return names;
-}
+std::vector<std::string> CheckReport::notCovered() { return inEnglish(notCoveredWords()); }
+
+std::vector<Text> CheckReport::notJudgedWords() const { return functionsWhere(steps, Outcome::NotJudged); }
+
+std::vector<std::string> CheckReport::notJudged() const { return inEnglish(notJudgedWords()); }
 
 std::vector<std::string> CheckReport::failedSteps() const
 {

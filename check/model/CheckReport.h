@@ -12,6 +12,7 @@
 #include "check/model/LimitsFile.h"
 #include "check/model/Steps.h"
 #include "check/model/Verdict.h"
+#include "common/Sentence.h"
 
 namespace kx::check {
 
@@ -153,22 +154,22 @@ struct StepSeries {
 // One step's result, as every report writes it.
 struct StepResult {
     StepResult() = default;
-    StepResult(Step step_, Outcome outcome_, std::string summary_ = {})
+    StepResult(Step step_, Outcome outcome_, Sentence summary_ = {})
         : step(step_), outcome(outcome_), summary(std::move(summary_))
     {
     }
 
     Step step = Step::Lookup;
     Outcome outcome = Outcome::Fail;
-    std::string summary;              // one line; for a skipped step, why and how to wire it
-    std::vector<std::string> details; // what failed, one line each
+    Sentence summary;              // one line; for a skipped step, why and how to wire it
+    std::vector<Sentence> details; // what failed, one line each
     std::vector<Measurement> measurements;
     StepSeries series;                // for the HTML page's figures only
     Suspect suspect = Suspect::Card;  // what a failure points at: the card, or the bench around it
 
     // The result points at the bench: `line` (the summary or one of the
     // details, the one that says why) ends in the advice to check the fixture.
-    void pointAtBench(std::string& line);
+    void pointAtBench(Sentence& line);
 
     const char* name() const { return stepName(step).name; }
     // The part of the run that measured it (see CheckReport::phases).
@@ -194,17 +195,21 @@ struct CheckReport {
     std::vector<PhaseTime> phases;
     double seconds = 0.0;    // the whole check
     bool requireAll = false; // a skipped step fails the run
-    std::string error;       // non-empty: the check could not run on (exit code 2)
+    Sentence error;          // non-empty: the check could not run on (exit code 2)
 
     // The reports' head, the board's identity and the limits, for a run made
     // by runCheck: the card and its base stay the run's.
     void describe(ReportHead reportHead, BoardIdentity board, LimitSet judgedBy);
-    // The functions not tested, as the verdict names them ("counter 1").
+    // The functions not tested, as the verdict names them ("counter 1"):
+    // in English for the machines, and as words for people.
     std::vector<std::string> notTested() const;
+    std::vector<Text> notTestedWords() const;
     // What the bench wiring cannot show, whatever the steps say.
     static std::vector<std::string> notCovered();
+    static std::vector<Text> notCoveredWords();
     // The steps not judged, as the verdict names them.
     std::vector<std::string> notJudged() const;
+    std::vector<Text> notJudgedWords() const;
     // The steps that made the run fail: those that failed and, under
     // --require-all, those not run.
     std::vector<std::string> failedSteps() const;

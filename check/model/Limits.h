@@ -26,12 +26,13 @@ struct CheckLimits {
     // peak-to-peak, in codes.
     double noiseRmsMaxCodes = 3.0;
     double noisePpMaxCodes = 24.0;
-    // Each counter's square wave: frequency against the PC's clock, in
-    // percent; the high and the low half, in scan periods.
+    // Each counter's square wave: frequency against the scan clock (or the
+    // PC's clock where the scan clock is seen to run off), in percent; the
+    // high and the low half, in scan periods.
     double counterFreqTolPct = 0.5;
     double counterDutyTolScans = 1.0;
     // Where the frequency is measured by the PC's clock, its tolerance
-    // widens by the arrival times' uncertainty, but by no more than this
+    // widens by the bounds the arrival times leave the rate, but by no more than this
     // (percent); beyond it the counter is not judged.
     double counterUncertaintyMaxPct = 1.0;
     // The counter outputs are TTL: low below this, high above that (volts);
@@ -65,7 +66,7 @@ inline constexpr LimitKey kLimitKeys[] = {
     {"noise_rms_max_codes", &CheckLimits::noiseRmsMaxCodes, 3.0, "A/D noise at a steady level, standard deviation, codes"},
     {"noise_pp_max_codes", &CheckLimits::noisePpMaxCodes, 24.0, "A/D noise at a steady level, peak-to-peak, codes"},
     {"counter_freq_tol_pct", &CheckLimits::counterFreqTolPct, 0.5,
-     "counter square wave frequency against the PC clock, +/- percent"},
+     "counter square wave frequency against the scan clock, +/- percent"},
     {"counter_duty_tol_scans", &CheckLimits::counterDutyTolScans, 1.0,
      "counter square wave high and low half, +/- scan periods"},
     {"counter_uncertainty_max_pct", &CheckLimits::counterUncertaintyMaxPct, 1.0,

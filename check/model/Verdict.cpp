@@ -26,6 +26,17 @@ const char* outcomeWord(Outcome o)
     return "FAIL";
 }
 
+Text outcomeText(Outcome o)
+{
+    switch (o) {
+    case Outcome::Pass: return KX_TEXT("PASS");
+    case Outcome::Skip: return KX_TEXT("SKIP");
+    case Outcome::NotJudged: return KX_TEXT("NOT JUDGED");
+    case Outcome::Fail: break;
+    }
+    return KX_TEXT("FAIL");
+}
+
 const char* suspectWord(Suspect s) { return s == Suspect::Bench ? "bench" : "card"; }
 
 const char* verdictWord(Verdict v)
@@ -36,6 +47,16 @@ const char* verdictWord(Verdict v)
     case Verdict::Error: break;
     }
     return "ERROR";
+}
+
+Text verdictText(Verdict v)
+{
+    switch (v) {
+    case Verdict::Pass: return KX_TEXT("PASS");
+    case Verdict::Fail: return KX_TEXT("FAIL");
+    case Verdict::Error: break;
+    }
+    return KX_TEXT("ERROR");
 }
 
 int exitCodeOf(Verdict v)

@@ -5,6 +5,8 @@
 // be used at all; under --require-all a skipped step fails the run.
 #include <span>
 
+#include "common/Text.h"
+
 namespace kx::check {
 
 // A step's result. NotJudged: measured on a block stream the driver broke,
@@ -13,6 +15,9 @@ enum class Outcome { Pass, Fail, Skip, NotJudged };
 
 // "PASS", "FAIL", "SKIP", "NOT JUDGED": a step's result in every report.
 const char* outcomeWord(Outcome o);
+// The same for people, in the report's language: "合格" for PASS. The word
+// above stays in the machine reports, the store and the results log.
+Text outcomeText(Outcome o);
 
 // Whom a step's result points at. Bench: what was seen is as likely the
 // fixture's as the card's (no loopback plug, a channel that carries no
@@ -45,6 +50,8 @@ Verdict runVerdict(std::span<const Outcome> steps, bool requireAll, bool driverE
 
 // "PASS", "FAIL", "ERROR".
 const char* verdictWord(Verdict v);
+// The same for people, in the report's language: "错误" for ERROR.
+Text verdictText(Verdict v);
 
 // 0, 1, 2.
 int exitCodeOf(Verdict v);

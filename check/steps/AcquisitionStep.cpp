@@ -17,6 +17,25 @@ double expectedBlockRate() { return static_cast<double>(kScanRate) / kScans; }
 
 ArrivalLog AcquisitionRun::arrivalsByPc() const { return arrivals.lowerEnvelope(2 * pollSeconds); }
 
+double BlockRateByPc::uncertainty() const
+{
+    if (!(rate > 0)) return 0.0;
+    return std::max(high / rate - 1, 1 - low / rate);
+}
+
+std::optional<BlockRateByPc> AcquisitionRun::blockRateByPc() const
+{
+    const ArrivalLog envelope = arrivalsByPc();
+    const std::optional<double> rate = envelope.rate();
+    if (!rate) return std::nullopt;
+    // A count seen at a poll may have risen up to a poll before it: that
+    // much lateness more than the counts show.
+    const double spread = arrivals.spreadAbout(envelope) + pollSeconds;
+    const std::optional<std::pair<double, double>> bounds = arrivals.rateBounds(spread);
+    if (!bounds) return std::nullopt;
+    return BlockRateByPc{*rate, std::min(bounds->first, *rate), std::max(bounds->second, *rate)};
+}
+
 double measuredNoticeDelay(const AcquisitionRun& run)
 {
     const std::vector<std::pair<double, double>>& points = run.arrivals.points();
@@ -238,12 +257,14 @@ StepResult acquisitionStep(const AcquisitionRun& run, const std::vector<std::str
     a.measurements.push_back({"longest_interval_seconds", record.longestInterval()});
     a.measurements.push_back(
         {"stream_faults", static_cast<double>(earlierFaults.size() + run.stream.faults.size()), {}, 0.0});
-    a.summary += format("; run record: %lld expected, %lld received, %ld lost", static_cast<long long>(record.expected()),
+    std::string summary = a.summary.english();
+    summary += format("; run record: %lld expected, %lld received, %ld lost", static_cast<long long>(record.expected()),
                         static_cast<long long>(record.received()), lost);
     if (lateBlocks > 0)
-        a.summary += format(", %ld late (counted %.2f s after the scan clock completed them)", lateBlocks,
+        summary += format(", %ld late (counted %.2f s after the scan clock completed them)", lateBlocks,
                             measuredNoticeDelay(run));
-    a.summary += format(", at most %d waiting, longest interval %.3f s", record.largestWaiting(), record.longestInterval());
+    summary += format(", at most %d waiting, longest interval %.3f s", record.largestWaiting(), record.longestInterval());
+    a.summary = summary;
     return a;
 }
 

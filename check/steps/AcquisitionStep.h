@@ -19,6 +19,19 @@ namespace kx::check {
 // What a step measured on a broken block stream says instead of a verdict.
 inline constexpr const char* kStreamBroken = "not judged: the block stream is broken (see acquisition)";
 
+// The block rate by the PC's clock: the fit to the arrivals' lower
+// envelope, and the bounds it lies within however the counts' lateness
+// varied within what was seen of it (and a poll's lag more).
+struct BlockRateByPc {
+    double rate = 0; // blocks per second
+    double low = 0;
+    double high = 0;
+    // The larger distance of a bound from the rate, as a share of it.
+    double uncertainty() const;
+    // Whether the rate `asked` lies within the bounds: the PC's clock cannot tell the scan clock from it.
+    bool allows(double asked) const { return asked >= low && asked <= high; }
+};
+
 // What the acquisition's collection kept.
 struct AcquisitionRun {
     double seconds = 0;           // from StartIntr to the last poll
@@ -34,6 +47,8 @@ struct AcquisitionRun {
 
     // The arrivals a busy PC's late polls cannot bend (their lower envelope).
     ArrivalLog arrivalsByPc() const;
+    // nullopt with too few arrivals to fit.
+    std::optional<BlockRateByPc> blockRateByPc() const;
 };
 
 // What broke the block stream of this run: the driver's calls as judged

@@ -1,5 +1,6 @@
-// A counter's square wave: frequency against the PC's clock, the high and
-// the low half, and the TTL levels.
+// A counter's square wave: frequency in scans against the scan clock (or
+// the PC's clock where the scan clock is seen to run off), the high and the
+// low half, and the TTL levels.
 #include "check/steps/CounterStep.h"
 
 #include <algorithm>
@@ -118,17 +119,20 @@ StepResult counterStep(const CounterRun& run, const std::vector<int>& samples, c
         s.details.push_back(why);
         return s;
     }
-    // Cycles counted per scan: against the scan clock asked for, and against
-    // the PC's clock through the block arrivals.
+    // Cycles per scan are exact on the samples. They are timed by the scan
+    // clock asked for, unless the PC's clock shows that the scan clock runs
+    // off that rate: then by the PC's clock, within the bounds it gives.
+    const std::optional<BlockRateByPc>& pc = run.scanRateByPc;
     const double byScan = w.cyclesPerScan() * run.scanRateAsked;
-    const double byPc = w.cyclesPerScan() * run.scanRateByPc.value_or(run.scanRateAsked);
-    const bool useScanClock = !run.scanRateByPc;
-    const double measured = useScanClock ? byScan : byPc;
-    const double scanRate = useScanClock ? run.scanRateAsked : *run.scanRateByPc;
+    const double byPc = w.cyclesPerScan() * (pc ? pc->rate : run.scanRateAsked);
+    const double pcUncertaintyPct = pc ? pc->uncertainty() * 100 : 0.0;
+    const bool usePc = pc && !pc->allows(run.scanRateAsked);
+    const double measured = usePc ? byPc : byScan;
+    const double scanRate = usePc ? pc->rate : run.scanRateAsked;
     const double error = (measured - expected) / expected;
     const double resolution = 1.0 / static_cast<double>(w.lastRise - w.firstRise);
-    // By the PC's clock the arrival times' uncertainty widens the limit, within a bound.
-    const double widening = useScanClock ? 0.0 : 3 * run.scanRateRelativeError * 100;
+    // By the PC's clock its bounds widen the limit, within a bound.
+    const double widening = usePc ? pcUncertaintyPct : 0.0;
     const double limitPct = lim.counterFreqTolPct + widening;
     const double highExpected = (run.divisor + 1) / 2 / run.clockHz * scanRate;
     const double lowExpected = run.divisor / 2 / run.clockHz * scanRate;
@@ -142,7 +146,7 @@ StepResult counterStep(const CounterRun& run, const std::vector<int>& samples, c
     s.measurements.push_back({"hz_by_pc_clock", byPc});
     s.measurements.push_back({"hz_by_scan_clock", byScan});
     s.measurements.push_back({"error_pct", error * 100, -limitPct, limitPct});
-    s.measurements.push_back({"uncertainty_pct", widening});
+    s.measurements.push_back({"uncertainty_pct", pcUncertaintyPct});
     s.measurements.push_back({"resolution_pct", resolution * 100});
     s.measurements.push_back({"high_scans", w.highScans, highExpected - lim.counterDutyTolScans,
                          highExpected + lim.counterDutyTolScans});
@@ -156,8 +160,8 @@ StepResult counterStep(const CounterRun& run, const std::vector<int>& samples, c
     s.summary = format("counter %d divisor %d: %.4f Hz by the %s (%.4f by the %s), expected %.4f Hz, error %+.3f %% "
                        "(%s, resolution %.3f %%); high %.2f / low %.2f scans, expected %.2f / %.2f; levels %.3f V / "
                        "%.3f V",
-                       counter, run.divisor, measured, useScanClock ? "scan clock" : "PC clock",
-                       useScanClock ? byPc : byScan, useScanClock ? "PC clock" : "scan clock", expected, error * 100,
+                       counter, run.divisor, measured, usePc ? "PC clock" : "scan clock", usePc ? byScan : byPc,
+                       usePc ? "scan clock" : "PC clock", expected, error * 100,
                        limitText.c_str(), resolution * 100, w.highScans, w.lowScans, highExpected, lowExpected, loVolts,
                        hiVolts);
     // Far off the frequency set, and off the other counter's (channels swapped,
@@ -173,9 +177,10 @@ StepResult counterStep(const CounterRun& run, const std::vector<int>& samples, c
     }
     if (widening > lim.counterUncertaintyMaxPct) {
         s.outcome = Outcome::NotJudged;
-        s.details.push_back(format("the PC's clock was too unsteady to measure: %.3f %% measurement uncertainty, at "
-                                   "most %.3f %%",
-                                   widening, lim.counterUncertaintyMaxPct));
+        s.details.push_back(format("the scan clock runs off the %.0f scans/s asked (see acquisition), and the PC's "
+                                   "clock was too unsteady to time the counter instead: %.3f %% measurement "
+                                   "uncertainty, at most %.3f %%",
+                                   run.scanRateAsked, widening, lim.counterUncertaintyMaxPct));
         return s;
     }
     s.outcome = Outcome::Pass;
@@ -185,6 +190,15 @@ StepResult counterStep(const CounterRun& run, const std::vector<int>& samples, c
             s.details.push_back(format("channel %d shows counter %d's %.4f Hz: channels 3 and 4 swapped?", chNo,
                                        3 - counter, otherHz));
             s.pointAtBench(s.details.back());
+        } else if (!usePc && pc && std::fabs(error) * 100 <= lim.counterFreqTolPct + pcUncertaintyPct &&
+                   !(run.otherErrorByScanClock && std::fabs(*run.otherErrorByScanClock) * 100 <= lim.counterFreqTolPct)) {
+            // The scan clock may run off the rate asked by as much as the
+            // PC's clock cannot see, and the other counter does not show it
+            // on time: that alone could explain the error.
+            s.outcome = Outcome::NotJudged;
+            s.details.push_back(format("counter %d is %+.3f %% off the scan clock asked for, and the PC's clock tells "
+                                       "the scan clock only within %.3f %%: the counter or the scan clock",
+                                       counter, error * 100, pcUncertaintyPct));
         } else {
             s.details.push_back(format("counter %d runs at %.4f Hz, expected %.4f Hz (error %+.3f %%, %s)", counter,
                                        measured, expected, error * 100, limitText.c_str()));
@@ -215,12 +229,17 @@ CounterRun counterRunOf(int counter, const CounterDivisors& divisors, double clo
     CounterRun r;
     r.clockHz = clockHz;
     r.scanRateAsked = kScanRate;
-    const ArrivalLog byPc = run.arrivalsByPc();
-    if (const std::optional<double> rate = byPc.rate()) r.scanRateByPc = *rate * kScans;
-    r.scanRateRelativeError = byPc.relativeError();
+    if (const std::optional<BlockRateByPc> byPc = run.blockRateByPc())
+        r.scanRateByPc = BlockRateByPc{byPc->rate * kScans, byPc->low * kScans, byPc->high * kScans};
     r.counter = counter;
     r.divisor = counter == 1 ? divisors.counter1 : divisors.counter2;
     r.otherDivisor = counter == 1 ? divisors.counter2 : divisors.counter1;
+    const size_t otherChannel = static_cast<size_t>(3 - counter + 2 - 1);
+    if (otherChannel < run.channels.size()) {
+        const SquareWave other = analyseSquareWave(run.channels[otherChannel]);
+        if (other.periods >= 2 && codeStepsVolts(other.swingCodes) >= kMinSwingVolts)
+            r.otherErrorByScanClock = other.cyclesPerScan() * r.scanRateAsked / (clockHz / r.otherDivisor) - 1;
+    }
     return r;
 }
 

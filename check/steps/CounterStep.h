@@ -1,6 +1,8 @@
 #pragma once
 // Steps counter1 and counter2: the square wave a counter puts out, as the
-// A/D samples it on its channel during the acquisition step.
+// A/D samples it on its channel during the acquisition step. Its frequency
+// is counted in scans and timed by the scan clock asked for, or by the PC's
+// clock where that shows the scan clock runs off the rate asked.
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,11 +19,16 @@ struct CounterRun {
     int otherDivisor = 2;    // the other counter's, to tell swapped channels
     double clockHz = 1e6;    // the counters' input clock
     double scanRateAsked = 0; // the scan clock asked for, scans per second
-    // The scan rate the block arrivals give by the PC's clock (their lower
-    // envelope), with its standard error as a share of it; nullopt when too
-    // few blocks came, and the frequency is then by the scan clock asked for.
-    std::optional<double> scanRateByPc;
-    double scanRateRelativeError = 0;
+    // The scan rate the block arrivals give by the PC's clock (scans per
+    // second), with the bounds it lies within; nullopt when too few blocks
+    // came. A counter's frequency in scans is exact on its samples: the PC's
+    // clock only tells whether the scan clock itself runs as asked.
+    std::optional<BlockRateByPc> scanRateByPc;
+    // The other counter's frequency error against the scan clock asked for
+    // (a share), where its channel shows a square wave: both count the same
+    // input clock, so the other on time says the scan clock runs as asked
+    // however little the PC's clock can tell.
+    std::optional<double> otherErrorByScanClock;
 };
 
 // What a counter's channel carries. Only a square wave of about the

@@ -95,7 +95,7 @@ std::optional<double> walkReading(const std::vector<WalkLevel>& levels, int da, 
 StepResult daStep(int da, const std::vector<WalkLevel>& levels, const CheckLimits& limits)
 {
     StepResult s{da == 0 ? Step::Da0 : Step::Da1, Outcome::Pass};
-    const auto fail = [&s](const std::string& summary, Suspect suspect = Suspect::Card) {
+    const auto fail = [&s](const Sentence& summary, Suspect suspect = Suspect::Card) {
         s.outcome = Outcome::Fail;
         s.summary = summary;
         if (suspect == Suspect::Bench) s.pointAtBench(s.summary);
@@ -113,7 +113,7 @@ StepResult daStep(int da, const std::vector<WalkLevel>& levels, const CheckLimit
     if (adBits.judged)
         s.measurements.back() = {"ad_bits_never_changed", static_cast<double>(adBits.neverChanged), {}, 0.0};
     if (!adBits.failures.empty()) {
-        s.details = adBits.failures;
+        s.details.assign(adBits.failures.begin(), adBits.failures.end());
         return fail(s.details.front());
     }
     const FollowsOwnDa follows = judgeFollowsOwnDa(da, levels, limits);
@@ -125,7 +125,7 @@ StepResult daStep(int da, const std::vector<WalkLevel>& levels, const CheckLimit
     const LevelsWithin lv = judgeLevels(da, levels, limits);
     s.series.daLevelLimitCodes = lim;
     s.series.daLevels = lv.points;
-    s.details = lv.failures;
+    s.details.assign(lv.failures.begin(), lv.failures.end());
     s.measurements.push_back({"worst_level_error_codes", lv.worstErrorCodes, -lim, lim});
 
     const GainWithin g = judgeGain(da, levels, limits);

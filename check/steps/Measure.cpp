@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "common/Volts.h"
 
@@ -139,6 +140,64 @@ ArrivalLog ArrivalLog::lowerEnvelope(double slackSeconds) const
     for (const auto& [b, t] : points_)
         if (t - (t0 + (b - b0) * secondsPerBlock) <= slackSeconds) near.add(b, t);
     return near.points_.size() >= 3 ? near : *this;
+}
+
+double ArrivalLog::spreadAbout(const ArrivalLog& reference) const
+{
+    const std::optional<double> r = reference.rate();
+    if (!r || points_.empty()) return 0.0;
+    const Fit f = reference.fit();
+    double lo = 1e300;
+    double hi = -1e300;
+    for (const auto& [b, t] : points_) {
+        const double late = t - (f.meanSeconds + (b - f.meanBlocks) / *r);
+        lo = std::min(lo, late);
+        hi = std::max(hi, late);
+    }
+    return hi - lo;
+}
+
+namespace {
+
+// The lower (sign +1) or the upper (sign -1) hull of points in the order of
+// their counts, which only rise.
+std::vector<std::pair<double, double>> hullOf(const std::vector<std::pair<double, double>>& points, double sign)
+{
+    std::vector<std::pair<double, double>> hull;
+    const auto cross = [](const auto& o, const auto& a, const auto& b) {
+        return (a.first - o.first) * (b.second - o.second) - (a.second - o.second) * (b.first - o.first);
+    };
+    for (const auto& p : points) {
+        while (hull.size() >= 2 && sign * cross(hull[hull.size() - 2], hull.back(), p) <= 0) hull.pop_back();
+        hull.push_back(p);
+    }
+    return hull;
+}
+
+} // namespace
+
+std::optional<std::pair<double, double>> ArrivalLog::rateBounds(double spreadSeconds) const
+{
+    if (points_.size() < 3) return std::nullopt;
+    std::vector<std::pair<double, double>> sorted = points_;
+    std::sort(sorted.begin(), sorted.end());
+    // Seconds per block P and an offset c with t - spread <= c + n P <= t at
+    // every point. For each P the offsets allowed are intervals, one per
+    // point, so P is allowed where they meet pairwise: P (n_k - n_i) <=
+    // t_k - t_i + spread for every later k. Only the points on the lower hull
+    // bound the line from above, and those on the upper hull from below.
+    const std::vector<std::pair<double, double>> lower = hullOf(sorted, 1);
+    const std::vector<std::pair<double, double>> upper = hullOf(sorted, -1);
+    double most = 1e300;  // seconds per block
+    double least = 0;
+    for (const auto& [nl, tl] : lower)
+        for (const auto& [nu, tu] : upper) {
+            if (nl > nu) most = std::min(most, (tl - tu + spreadSeconds) / (nl - nu));
+            if (nu > nl) least = std::max(least, (tu - spreadSeconds - tl) / (nu - nl));
+        }
+    if (!(most > 0) || most >= 1e300 || least > most) return std::nullopt; // no such line
+    const double highest = least > 0 ? 1.0 / least : std::numeric_limits<double>::infinity();
+    return std::pair{1.0 / most, highest};
 }
 
 SquareWave analyseSquareWave(const std::vector<int>& samples)

@@ -72,6 +72,20 @@ public:
     // (blocks so far, seconds), in the order added.
     const std::vector<std::pair<double, double>>& points() const { return points_; }
 
+    // How far the points lie above and below the least-squares line of
+    // `reference` (max - min of their distance from it, in seconds); 0
+    // where the reference has no rate.
+    double spreadAbout(const ArrivalLog& reference) const;
+
+    // The lowest and the highest rate (blocks per second) of any line that
+    // lies at or before every point (a block is never seen before it is
+    // counted) and no more than `spreadSeconds` before any of them. However
+    // the lateness of each count varies within that spread, the true rate
+    // lies within; the least-squares standard error claims more than a few
+    // unevenly late counts can tell. nullopt with fewer than three points;
+    // the highest is infinite where no line rises fast enough to bound it.
+    std::optional<std::pair<double, double>> rateBounds(double spreadSeconds) const;
+
 private:
     // The least-squares line of blocks over seconds: the means and the sums of
     // the products about them.

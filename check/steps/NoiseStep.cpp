@@ -67,7 +67,7 @@ StepResult noiseStep(const std::vector<std::vector<int>>& channels, bool analog,
     if (!notMeasured.empty()) {
         std::string list;
         for (int c : notMeasured) list += (list.empty() ? "" : ", ") + std::to_string(c);
-        s.summary += "; channels " + list + " not measured";
+        s.summary = s.summary.english() + "; channels " + list + " not measured";
     }
     return s;
 }

@@ -212,12 +212,12 @@ std::string stepFigure(const StepResult& step, Language language)
     const bool failed = step.outcome == Outcome::Fail;
     std::string out = "<figure class=\"step-figure" + std::string(failed ? " failed" : "") + "\" data-step=\"" +
                       xmlEscape(step.name()) + "\" id=\"figure-" + xmlEscape(step.name()) + "\">";
-    out += "<figcaption><strong>" + xmlEscape(step.name()) + "</strong> — " + xmlEscape(step.summary);
+    out += "<figcaption><strong>" + xmlEscape(step.name()) + "</strong> — " + xmlEscape(step.summary.english());
     if (step.series.arrivals) out += faultCaption(*step.series.arrivals, language);
     out += "</figcaption>";
     if (step.outcome != Outcome::Pass) {
         out += "<ul class=\"failures\">";
-        for (const std::string& f : step.details) out += "<li>" + xmlEscape(f) + "</li>";
+        for (const Sentence& f : step.details) out += "<li>" + xmlEscape(f.english()) + "</li>";
         out += "</ul>";
     }
     const IndexedValues indexed = indexedValues(step);

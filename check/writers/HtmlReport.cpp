@@ -66,7 +66,7 @@ std::string verdictBlock(const CheckReport& run, Language language)
     const char* cls = word == "PASS" ? "pass" : word == "FAIL" ? "fail" : "error";
     const Text& said = word == "PASS" ? kVerdictPass : word == "FAIL" ? kVerdictFail : unjudged ? kVerdictNotJudged : kVerdictError;
     std::string why;
-    if (!run.error.empty()) why = std::string(text(kError, language)) + run.error;
+    if (!run.error.empty()) why = std::string(text(kError, language)) + run.error.english();
     else if (unjudged) why = std::string(text(kNotJudged, language)) + joined(notJudged);
     else if (word == "FAIL") why = std::string(text(kFailedSteps, language)) + joined(run.failedSteps());
     const std::vector<std::string> notTested = run.notTested();
@@ -132,7 +132,7 @@ std::string stepsTable(const CheckReport& run, Language language)
         // driver's calls): its first failure line says it.
         const bool failedElsewhere = s.outcome != Outcome::Pass && (!m || m->within()) && !s.details.empty();
         if (failedElsewhere) m = nullptr;
-        out += m ? esc(m->name) + " = " + svgNumber(m->value, 4) : esc(failedElsewhere ? s.details.front() : s.summary);
+        out += m ? esc(m->name) + " = " + svgNumber(m->value, 4) : esc((failedElsewhere ? s.details.front() : s.summary).english());
         out += "</td><td>" + (m ? esc(limitRange(*m)) : std::string()) + "</td><td>" + svgNumber(run.stepSeconds(s), 3) +
                " s</td></tr>";
     }

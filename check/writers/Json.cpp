@@ -94,8 +94,8 @@ Json jsonRunObject(const CheckReport& r)
         // The time of the part of the run that measured it, shared with the other steps of that part.
         for (const PhaseTime& p : r.phases)
             if (p.name == s.phase()) step["seconds"] = jsonNumber(p.seconds);
-        step["summary"] = jsonText(s.summary);
-        step["details"] = jsonTexts(s.details);
+        step["summary"] = jsonText(s.summary.english());
+        step["details"] = jsonTexts(inEach(s.details, Language::English));
         step["figures"] = jsonFigures(s.measurements);
         out["steps"].push_back(std::move(step));
     }
@@ -103,7 +103,7 @@ Json jsonRunObject(const CheckReport& r)
     out["not_tested"] = jsonTexts(r.notTested());
     out["not_covered"] = jsonTexts(CheckReport::notCovered());
     out["verdict"] = verdictWord(r.verdict());
-    if (!r.error.empty()) out["error"] = jsonText(r.error);
+    if (!r.error.empty()) out["error"] = jsonText(r.error.english());
     return out;
 }
 

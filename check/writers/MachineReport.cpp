@@ -82,7 +82,7 @@ std::string jsonFileReport(const CheckReport& r)
         // The part's time after its measurements, whether or not --json had one.
         step.erase("seconds");
         step["seconds"] = jsonNumber(r.phaseSeconds(s));
-        if (s.outcome == Outcome::Skip) step["skip_reason"] = jsonText(s.summary);
+        if (s.outcome == Outcome::Skip) step["skip_reason"] = jsonText(s.summary.english());
         Json values = Json::array();
         for (const Measurement& m : s.measurements) {
             Json value;
@@ -178,15 +178,15 @@ std::string junitReport(const CheckReport& r)
         }
         out += ">\n";
         if (failsForSkip(s.outcome, r.requireAll)) {
-            out += "      <failure" + attribute("message", "--require-all: " + s.summary) +
+            out += "      <failure" + attribute("message", "--require-all: " + s.summary.english()) +
                    attribute("type", "not tested") + "/>\n";
         } else if (s.outcome == Outcome::Skip) {
-            out += "      <skipped" + attribute("message", s.summary) + "/>\n";
+            out += "      <skipped" + attribute("message", s.summary.english()) + "/>\n";
         } else if (s.outcome == Outcome::NotJudged) {
-            std::string body = s.summary;
-            for (const std::string& f : s.details)
-                if (f != s.summary) body += "\n" + f;
-            const std::string message = s.details.empty() ? s.summary : s.details.front();
+            std::string body = s.summary.english();
+            for (const Sentence& f : s.details)
+                if (f != s.summary) body += "\n" + f.english();
+            const std::string message = (s.details.empty() ? s.summary : s.details.front()).english();
             out += "      <error" + attribute("message", message) + attribute("type", "not judged") + ">" +
                    xmlEscape(body) + "</error>\n";
         } else {
@@ -195,10 +195,10 @@ std::string junitReport(const CheckReport& r)
             std::string message;
             for (const Measurement& m : s.measurements)
                 if (!m.within()) message += std::string(message.empty() ? "" : "; ") + measurementText(m);
-            if (message.empty()) message = s.details.empty() ? s.summary : s.details.front();
-            std::string body = s.summary;
-            for (const std::string& f : s.details)
-                if (f != s.summary) body += "\n" + f;
+            if (message.empty()) message = (s.details.empty() ? s.summary : s.details.front()).english();
+            std::string body = s.summary.english();
+            for (const Sentence& f : s.details)
+                if (f != s.summary) body += "\n" + f.english();
             out += "      <failure" + attribute("message", message) + attribute("type", "limit") + ">" +
                    xmlEscape(body) + "</failure>\n";
         }
@@ -206,7 +206,7 @@ std::string junitReport(const CheckReport& r)
     }
     if (!r.error.empty())
         out += "    <testcase" + attribute("name", "run") + attribute("classname", className) +
-               attribute("time", "0.000") + ">\n      <error" + attribute("message", r.error) +
+               attribute("time", "0.000") + ">\n      <error" + attribute("message", r.error.english()) +
                attribute("type", "driver") + "/>\n    </testcase>\n";
     out += "  </testsuite>\n</testsuites>\n";
     return out;

@@ -17,7 +17,7 @@ std::string joined(const std::vector<std::string>& names)
 
 std::string verdictLine(const CheckReport& r)
 {
-    if (!r.error.empty()) return std::string("verdict: ERROR: ") + r.error;
+    if (!r.error.empty()) return std::string("verdict: ERROR: ") + r.error.english();
     const Verdict v = r.verdict();
     size_t failed = 0;
     for (const StepResult& s : r.steps) failed += s.outcome == Outcome::Fail ? 1 : 0;
@@ -66,9 +66,9 @@ std::string textReport(const CheckReport& r, bool verbose)
         char head[64];
         std::snprintf(head, sizeof head, "%s %-12s ", outcomeWord(s.outcome), s.name());
         out += head;
-        out += s.summary + "\n";
-        for (const std::string& d : s.details)
-            if (d != s.summary) out += std::string("       ") + d + "\n";
+        out += s.summary.english() + "\n";
+        for (const Sentence& d : s.details)
+            if (d != s.summary) out += std::string("       ") + d.english() + "\n";
     }
     if (verbose) {
         std::string times;

@@ -75,9 +75,9 @@ struct CheckRun {
     std::string wordsOf(const std::string& name) const
     {
         const check::StepResult* s = step(name);
-        std::string all = s ? s->summary : "";
+        std::string all = s ? s->summary.english() : "";
         if (s)
-            for (const std::string& d : s->details) all += "\n" + d;
+            for (const Sentence& d : s->details) all += "\n" + d.english();
         return all;
     }
     std::set<std::string> failed() const

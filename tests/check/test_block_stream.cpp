@@ -69,9 +69,9 @@ struct CheckOn {
     std::string words(const std::string& name) const
     {
         const StepResult* s = step(name);
-        std::string all = s ? s->summary : "";
+        std::string all = s ? s->summary.english() : "";
         if (s)
-            for (const std::string& d : s->details) all += "\n" + d;
+            for (const Sentence& d : s->details) all += "\n" + d.english();
         return all;
     }
     std::set<std::string> with(Outcome o) const

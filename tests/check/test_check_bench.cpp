@@ -16,6 +16,7 @@
 #include "check/writers/Report.h"
 #include "driver/sim/SimDriver.h"
 #include "tests/check/CheckRun.h"
+#include "tests/check/SentenceOutput.h"
 
 using namespace kx;
 using namespace kx::check;
@@ -136,7 +137,7 @@ TEST(RunRecordOfTheCheck, AHealthyRunReceivesWhatTheScanClockOwes)
     EXPECT_EQ(b.measurement("acquisition", "lost"), 0);
     EXPECT_LE(b.measurement("acquisition", "largest_waiting_blocks"), 1);
     EXPECT_LT(b.measurement("acquisition", "longest_interval_seconds"), 0.01);
-    EXPECT_NE(b.step("acquisition")->summary.find("run record: "), std::string::npos);
+    EXPECT_NE(b.step("acquisition")->summary.english().find("run record: "), std::string::npos);
 }
 
 TEST(RunRecordOfTheCheck, AStallShowsItsIntervalItsBacklogAndTheLostBlocks)
@@ -154,7 +155,7 @@ TEST(RunRecordOfTheCheck, AStallShowsItsIntervalItsBacklogAndTheLostBlocks)
     EXPECT_NEAR(b.measurement("acquisition", "blocks") + b.measurement("acquisition", "lost"),
                 b.measurement("acquisition", "expected_blocks"), 1);
     bool named = false;
-    for (const std::string& d : a.details)
+    for (const std::string& d : inEach(a.details, Language::English))
         named = named || d.find("the ring lapped during the acquisition: 5 blocks overwritten") != std::string::npos;
     EXPECT_TRUE(named) << textReport(b.report);
 }
@@ -169,14 +170,14 @@ TEST(RunRecordOfTheCheck, BlocksTheDriverDropsWithoutAWordCountAsLost)
         ASSERT_NE(a, nullptr) << fault;
         EXPECT_EQ(a->outcome, Outcome::Fail) << fault;
         const double lost = b.measurement("acquisition", "lost");
-        EXPECT_GE(lost, 1) << fault << "\n" << a->summary;
+        EXPECT_GE(lost, 1) << fault << "\n" << a->summary.english();
         // Every block the clock owed was received or lost, but for the block
         // allowed for timing.
         EXPECT_NEAR(b.measurement("acquisition", "blocks") + lost, b.measurement("acquisition", "expected_blocks"), 1)
             << fault;
         const std::string said = std::to_string(static_cast<long>(lost)) + " lost";
-        EXPECT_NE(a->summary.find("%), " + said), std::string::npos) << fault << "\n" << a->summary;
-        EXPECT_NE(a->summary.find("received, " + said), std::string::npos) << fault << "\n" << a->summary;
+        EXPECT_NE(a->summary.english().find("%), " + said), std::string::npos) << fault << "\n" << a->summary.english();
+        EXPECT_NE(a->summary.english().find("received, " + said), std::string::npos) << fault << "\n" << a->summary.english();
     }
 }
 

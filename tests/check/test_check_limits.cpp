@@ -15,6 +15,7 @@
 #include "check/writers/Report.h"
 #include "driver/sim/SimDriver.h"
 #include "tests/check/CheckRun.h"
+#include "tests/check/SentenceOutput.h"
 
 using namespace kx;
 using namespace kx::check;

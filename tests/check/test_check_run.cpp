@@ -19,6 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "check/model/FigureNames.h"
 #include "check/run/CardChecker.h"
 #include "check/writers/MachineReport.h"
 #include "check/writers/Report.h"
@@ -26,6 +27,7 @@
 #include "driver/sim/SimDriver.h"
 #include "driver/trace/TracingDriver.h"
 #include "tests/check/CheckRun.h"
+#include "tests/check/SentenceOutput.h"
 
 using namespace kx;
 using namespace kx::check;
@@ -178,7 +180,7 @@ TEST(CheckRun, HealthyCardPassesEveryStepAtDefaultAndRaisedNoise)
         EXPECT_NEAR(run.measurement("counter1", "hz_by_pc_clock"), 25.0, 0.01);
         EXPECT_NEAR(run.measurement("counter2", "hz_by_pc_clock"), 20.0, 0.01);
         EXPECT_NEAR(run.measurement("noise", "channel1_rms_codes"), noise, 0.1 * noise);
-        EXPECT_NE(run.step("lookup")->summary.find("E000"), std::string::npos);
+        EXPECT_NE(run.step("lookup")->summary.english().find("E000"), std::string::npos);
         for (const StepResult& s : run.report.steps) EXPECT_EQ(s.suspect, Suspect::Card) << s.name();
     }
 }
@@ -217,6 +219,22 @@ TEST(CheckRun, EachCardFaultFailsItsStepAndNamesTheCulprit)
             }
         EXPECT_NE(json.find(c.words), std::string::npos) << c.what;
         EXPECT_NE(json.find("\"verdict\":\"FAIL\""), std::string::npos) << c.what;
+    }
+}
+
+TEST(CheckRun, EveryFigureAStepMeasuresHasANameForPeople)
+{
+    // A healthy card and every fault of the table: between them, each branch of a step that measures.
+    std::vector<sim::SimConfig> configs{benchConfig()};
+    for (const FaultCase& c : faultCases()) {
+        configs.push_back(benchConfig());
+        c.tweak(configs.back());
+    }
+    for (const sim::SimConfig& config : configs) {
+        const CheckRun run(config);
+        for (const StepResult& s : run.report.steps)
+            for (const Measurement& m : s.measurements)
+                EXPECT_TRUE(figureWords(m.name)) << s.name() << ": " << m.name << " has no name for people";
     }
 }
 
@@ -260,7 +278,7 @@ TEST(CheckRun, ABaseWhosePortsReachThePcsOwnDevicesIsRefusedAtLookupWithNoPortTo
         }
         if (c.refused) {
             EXPECT_EQ(report.exitCode(), 2) << c.fault << "\n" << text;
-            EXPECT_NE(report.error.find(c.words), std::string::npos) << c.fault << "\n" << text;
+            EXPECT_NE(report.error.english().find(c.words), std::string::npos) << c.fault << "\n" << text;
             EXPECT_NE(text.find("verdict: ERROR: "), std::string::npos) << c.fault << "\n" << text;
             EXPECT_TRUE(ports.empty()) << c.fault << ": " << ports.size() << " ports touched\n" << trace.str();
         } else {
@@ -344,9 +362,9 @@ TEST(CheckRun, SkippedStepsAreNamedInTheVerdictAndFailUnderRequireAll)
     EXPECT_EQ(run.report.exitCode(), 0) << textReport(run.report);
     EXPECT_EQ(stepNames(run.report), kAllSteps); // every step is reported, run or not
     for (const char* s : {"digital", "counter1", "counter2"}) EXPECT_EQ(run.step(s)->outcome, Outcome::Skip) << s;
-    EXPECT_NE(run.step("counter1")->summary.find("wire counter 1's output (J1 pin 20) to A/D channel 3"),
+    EXPECT_NE(run.step("counter1")->summary.english().find("wire counter 1's output (J1 pin 20) to A/D channel 3"),
               std::string::npos);
-    EXPECT_NE(run.step("digital")->summary.find("loopback plug"), std::string::npos);
+    EXPECT_NE(run.step("digital")->summary.english().find("loopback plug"), std::string::npos);
     const std::string text = textReport(run.report);
     EXPECT_NE(text.find("SKIP counter1"), std::string::npos) << text;
     EXPECT_NE(text.find("verdict: PASS, not tested: digital I/O, counter 1, counter 2\n"), std::string::npos) << text;
@@ -365,7 +383,7 @@ TEST(CheckRun, SkippedStepsAreNamedInTheVerdictAndFailUnderRequireAll)
     CheckRun noDa(benchConfig(), settings);
     EXPECT_EQ(noDa.report.exitCode(), 0) << textReport(noDa.report);
     EXPECT_NE(textReport(noDa.report).find("not tested: DA0, DA1, channel isolation"), std::string::npos);
-    EXPECT_NE(noDa.step("noise")->summary.find("channels 1, 2 not measured"), std::string::npos);
+    EXPECT_NE(noDa.step("noise")->summary.english().find("channels 1, 2 not measured"), std::string::npos);
 }
 
 TEST(CheckRun, AbsentCardIsADriverErrorWithExitCode2)
@@ -375,7 +393,7 @@ TEST(CheckRun, AbsentCardIsADriverErrorWithExitCode2)
     CheckRun run(benchConfig(), settings);
     EXPECT_EQ(run.report.exitCode(), 2);
     EXPECT_TRUE(run.report.steps.empty());
-    EXPECT_NE(run.report.error.find("card 2 not found"), std::string::npos);
+    EXPECT_NE(run.report.error.english().find("card 2 not found"), std::string::npos);
     EXPECT_NE(jsonReport(run.report).find("\"verdict\":\"ERROR\""), std::string::npos);
 }
 
@@ -486,7 +504,7 @@ TEST(CheckRun, AMissingLibraryOrFunctionStopsTheCheckAtTheCallThatFoundIt)
         backend.reset();
         EXPECT_EQ(r.exitCode(), 2) << c.what;
         EXPECT_EQ(r.steps.size(), c.stepsDone) << c.what << "\n" << textReport(r);
-        EXPECT_NE(r.error.find(c.error), std::string::npos) << c.what << ": " << r.error;
+        EXPECT_NE(r.error.english().find(c.error), std::string::npos) << c.what << ": " << r.error.english();
         const std::string text = textReport(r);
         EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), static_cast<long>(c.stepsDone) + 1) << text;
         EXPECT_EQ(text.find("FAIL"), std::string::npos) << text;
@@ -512,7 +530,7 @@ TEST(CheckRun, TextAndFiguresAgreeOnTheBitSteps)
         for (const Measurement& fig : run.step("da0")->measurements)
             if (fig.name.rfind("bit", 0) == 0 && ((fig.min && fig.value < *fig.min) || (fig.max && fig.value > *fig.max)))
                 ++outside;
-        EXPECT_NE(run.step("da0")->summary.find(std::to_string(outside) + " of 12 bits step wrong"), std::string::npos)
+        EXPECT_NE(run.step("da0")->summary.english().find(std::to_string(outside) + " of 12 bits step wrong"), std::string::npos)
             << f << ": " << run.step("da0")->summary;
         // The station's file says the same of each bit.
         const nlohmann::json j = nlohmann::json::parse(jsonFileReport(run.report));

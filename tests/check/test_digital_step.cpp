@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "check/steps/DigitalStep.h"
+#include "tests/check/SentenceOutput.h"
 
 using namespace kx::check;
 
@@ -50,8 +51,8 @@ TEST(DigitalStep, EachFaultOfThePortIsNamedAndNoOther)
     };
     for (const Case& c : cases) {
         const StepResult s = digitalStep(readThrough(c.port));
-        std::vector<std::string> lines = s.details;
-        lines.push_back(s.summary);
+        std::vector<std::string> lines = inEach(s.details, kx::Language::English);
+        lines.push_back(s.summary.english());
         EXPECT_EQ(s.outcome, c.outcome) << c.what << ": " << s.summary;
         for (const std::string& w : c.named) EXPECT_TRUE(anyHas(lines, w)) << c.what << ": no \"" << w << "\"";
         for (const std::string& w : c.notNamed) EXPECT_FALSE(anyHas(lines, w)) << c.what << ": claims \"" << w << "\"";

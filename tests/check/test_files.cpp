@@ -96,6 +96,23 @@ int inChildWithFileSizeLimit(rlim_t maxBytes, Body body)
 
 } // namespace
 
+// The name a store's row keeps of a report: from the root whatever the
+// working folder, with "." and ".." taken out, the file itself not needed.
+TEST(AbsoluteFileName, PutsTheWorkingFolderBeforeARelativeName)
+{
+    const std::string here = fs::current_path().string();
+    const struct {
+        std::string given, expected;
+    } cases[] = {
+        {"/srv/reports/KX-1.html", "/srv/reports/KX-1.html"},
+        {"/srv/reports/../out/./KX-1.json", "/srv/out/KX-1.json"},
+        {"out/KX-1.xml", here + "/out/KX-1.xml"},
+        {"./KX-1.html", here + "/KX-1.html"},
+        {"out/报告/KX-1.html", here + "/out/报告/KX-1.html"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(absoluteFileName(c.given), c.expected) << c.given;
+}
+
 TEST(AtomicFile, WritesANewFileAndReplacesAnOldOneLeavingNoTemporaryFile)
 {
     TempFolder dir;

@@ -4,6 +4,7 @@
 // their content and number alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -19,35 +20,23 @@ using namespace kx::test;
 
 TEST(LateDriver, ASoundCardPassesAtEveryNoticeAndADResultDelayTheWalkCanKeepUpWith)
 {
-    const struct {
-        const char* notice;
-        // The counters are timed by the blocks' arrivals on the PC's clock,
-        // which a notice delay that varies by 30 ms blurs by up to 1 %: there
-        // the walk and the stream are judged, not the whole run.
-        bool wholeRun;
-    } notices[] = {{"notice-delay=0:0", true},
-                   {"notice-delay=0:10", true},
-                   {"notice-delay=10:19", true},
-                   {"notice-delay=20:30", true},
-                   {"notice-delay=0:30", false}};
+    const char* notices[] = {"notice-delay=0:0", "notice-delay=0:10", "notice-delay=10:19", "notice-delay=20:30",
+                             "notice-delay=0:30"};
     const char* adResultDelays[] = {"adresult-delay=0", "adresult-delay=12", "adresult-delay=15"};
-    for (const auto& n : notices)
+    const char* styles[] = {"result-style=zero", "result-style=one", "result-style=count", "result-style=random"};
+    for (const char* notice : notices)
         for (const char* adResult : adResultDelays)
-            for (uint64_t seed = 1; seed <= 10; ++seed) {
-                sim::SimConfig config = benchConfig(n.notice);
-                ASSERT_EQ(sim::parseFault(adResult, &config.faults), sim::FaultError::None);
-                config.seed = seed;
-                CheckRun run(config);
-                for (const char* step : {"da0", "da1", "isolation", "acquisition"}) {
-                    EXPECT_TRUE(run.step(step)->pass())
-                        << step << ": " << n.notice << ", " << adResult << ", seed " << seed << "\n"
-                        << textReport(run.report);
+            for (const char* style : styles)
+                for (uint64_t seed = 1; seed <= 10; ++seed) {
+                    sim::SimConfig config = benchConfig(notice);
+                    ASSERT_EQ(sim::parseFault(adResult, &config.faults), sim::FaultError::None);
+                    ASSERT_EQ(sim::parseFault(style, &config.faults), sim::FaultError::None);
+                    config.seed = seed;
+                    CheckRun run(config);
+                    EXPECT_EQ(run.report.exitCode(), 0) << notice << ", " << adResult << ", " << style << ", seed "
+                                                        << seed << "\n"
+                                                        << textReport(run.report);
                 }
-                if (n.wholeRun) {
-                    EXPECT_EQ(run.report.exitCode(), 0)
-                        << n.notice << ", " << adResult << ", seed " << seed << "\n" << textReport(run.report);
-                }
-            }
 }
 
 namespace {
@@ -180,15 +169,15 @@ TEST(LateDriver, TheFiguresAddUpAndALateButCompleteStreamIsLateNotLost)
             CheckRun run(config, settings);
             const StepResult* a = run.step("acquisition");
             EXPECT_EQ(a->pass(), c.passes) << c.fault << ", seed " << seed << "\n" << textReport(run.report);
-            EXPECT_NE(a->summary.find(c.words), std::string::npos) << c.fault << ", seed " << seed << "\n" << a->summary;
+            EXPECT_NE(a->summary.english().find(c.words), std::string::npos) << c.fault << ", seed " << seed << "\n" << a->summary.english();
             const double expected = run.measurement("acquisition", "expected_blocks");
             const double received = run.measurement("acquisition", "blocks");
             const double lost = run.measurement("acquisition", "lost");
             // Received and lost within what the clock owed and the block allowed for timing.
-            EXPECT_LE(received + lost, expected + 1) << c.fault << "\n" << a->summary;
+            EXPECT_LE(received + lost, expected + 1) << c.fault << "\n" << a->summary.english();
             // A PASS line reports no lost block.
             if (a->pass()) {
-                EXPECT_EQ(lost, 0) << c.fault << "\n" << a->summary;
+                EXPECT_EQ(lost, 0) << c.fault << "\n" << a->summary.english();
             }
         }
 }
@@ -240,4 +229,56 @@ TEST(LateDriver, WalkBlocksShortCountsWhatTheClockOwed)
         {"every 7th lost, late and jittered", counts(75, 0.01, 0.03, 7), 9},
     };
     for (const auto& c : cases) EXPECT_EQ(walkBlocksShort(c.log, 0.0, 50.0, 0.005, 0.01), c.shortBy) << c.what;
+}
+
+TEST(LateDriver, ACountersOwnFaultFailsWithItsWordsHoweverLateTheDriverAndAnOffScanClockIsNotTheCounters)
+{
+    const struct {
+        const char* what;
+        std::vector<const char*> faults;
+        const char* wiring; // empty: the bench's
+        std::vector<Outcome> counter1; // any of these
+        const char* words;             // in counter 1's step
+    } cases[] = {
+        {"a sound counter, late driver", {"notice-delay=0:30"}, "", {Outcome::Pass}, "Hz by the scan clock"},
+        {"2 % fast, prompt driver", {"counter-rate=1:1.02"}, "", {Outcome::Fail}, "counter 1 runs at 25.5"},
+        {"2 % fast, late driver", {"counter-rate=1:1.02", "notice-delay=0:30"}, "", {Outcome::Fail},
+         "counter 1 runs at 25.5"},
+        {"1 % fast, prompt driver", {"counter-rate=1:1.01"}, "", {Outcome::Fail}, "counter 1 runs at 25.2"},
+        // The PC's clock cannot tell the scan clock within 1 % here; counter 2 on time does.
+        {"1 % fast, late driver", {"counter-rate=1:1.01", "notice-delay=0:30"}, "", {Outcome::Fail},
+         "counter 1 runs at 25.2"},
+        // Nothing on time to tell the scan clock by: failed where the PC's clock tells it, else not judged.
+        {"1 % fast, counter 2 stuck, late driver", {"counter-rate=1:1.01", "dead-counter=2", "notice-delay=0:30"}, "",
+         {Outcome::Fail, Outcome::NotJudged}, "25.2"},
+        {"at half its clock, late driver", {"counter-rate=1:0.5", "notice-delay=0:30"}, "", {Outcome::Fail},
+         "half the 25 Hz set: its clock or divisor"},
+        {"stuck, late driver", {"dead-counter=1", "notice-delay=0:30"}, "", {Outcome::Fail}, "counter 1 does not count"},
+        {"no signal on its channel, late driver", {"notice-delay=0:30"}, "da0,da1,ground,counter2", {Outcome::Fail},
+         "not wired to channel 3 (J1 pin 20 → channel 3)"},
+        // The scan clock off: the counters keep time by the PC's clock.
+        {"scan clock 2 % slow, prompt driver", {"scan-clock=0.98"}, "", {Outcome::Pass}, "Hz by the PC clock"},
+        {"scan clock 0.5 % fast, prompt driver", {"scan-clock=1.005"}, "", {Outcome::Pass}, "Hz by the PC clock"},
+        // Both counters off the scan clock alike: timed by the PC's clock
+        // where a late driver's counts tell it closely enough, else not judged.
+        {"scan clock 2 % slow, late driver", {"scan-clock=0.98", "notice-delay=0:30"}, "",
+         {Outcome::Pass, Outcome::NotJudged}, "by the scan clock"},
+    };
+    for (const auto& c : cases)
+        for (uint64_t seed = 1; seed <= 10; ++seed) {
+            sim::SimConfig config = benchConfig();
+            for (const char* f : c.faults) ASSERT_EQ(sim::parseFault(f, &config.faults), sim::FaultError::None) << f;
+            if (*c.wiring) {
+                const auto wiring = sim::parseWiring(c.wiring);
+                ASSERT_TRUE(wiring) << c.wiring;
+                config.wiring = *wiring;
+            }
+            config.seed = seed;
+            CheckRun run(config);
+            const Outcome got = run.step("counter1")->outcome;
+            EXPECT_NE(std::find(c.counter1.begin(), c.counter1.end(), got), c.counter1.end())
+                << c.what << ", seed " << seed << "\n" << textReport(run.report);
+            EXPECT_NE(run.wordsOf("counter1").find(c.words), std::string::npos)
+                << c.what << ", seed " << seed << "\n" << run.wordsOf("counter1");
+        }
 }

@@ -19,6 +19,7 @@
 #include "check/writers/MachineReport.h"
 #include "check/writers/Report.h"
 #include "check/writers/ResultsLog.h"
+#include "tests/check/SentenceOutput.h"
 
 using namespace kx::check;
 
@@ -315,9 +316,9 @@ TEST(JsonFileReport, APassingAndAFailingRunParseBackWithEveryFigure)
                                                                  : "SKIP");
             // Beside the result, for a station that retests a card whose failure points at the bench.
             EXPECT_EQ(js["suspect"], s.step == Step::Counter2 && !pass ? "bench" : "card") << s.name();
-            EXPECT_EQ(js["summary"], s.summary);
-            EXPECT_EQ(s.suspect == Suspect::Bench, s.summary.ends_with(std::string("— ") + kBenchAdvice)) << s.name();
-            EXPECT_EQ(js["details"], nlohmann::json(s.details));
+            EXPECT_EQ(js["summary"], s.summary.english());
+            EXPECT_EQ(s.suspect == Suspect::Bench, s.summary.english().ends_with(std::string("— ") + kBenchAdvice)) << s.name();
+            EXPECT_EQ(js["details"], nlohmann::json(inEach(s.details, kx::Language::English)));
             ASSERT_EQ(js["values"].size(), s.measurements.size());
             for (size_t k = 0; k < s.measurements.size(); ++k) {
                 const Measurement& m = s.measurements[k];

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "check/steps/Measure.h"
@@ -35,6 +37,54 @@ TEST(ArrivalLog, JitterShowsAsRelativeError)
     EXPECT_NEAR(*log.rate(), 5.0, 0.01);
     EXPECT_GT(log.relativeError(), 1e-4);
     EXPECT_LT(log.relativeError(), 1e-2);
+}
+
+TEST(ArrivalLog, TheRateBoundsHoldTheTrueRateHoweverTheLatenessVariesWithinItsSpread)
+{
+    // 15 blocks at 5 blocks/s, each counted late by a share of `jitter` that
+    // follows `pattern`: the unevenly late counts a least-squares line of a
+    // few points near the envelope takes for a rate 1 % off.
+    const auto log = [](double jitter, std::vector<double> pattern) {
+        ArrivalLog l;
+        for (int b = 1; b <= 15; ++b) l.add(b, b * 0.2 + 0.003 + jitter * pattern[static_cast<size_t>(b - 1) % pattern.size()]);
+        return l;
+    };
+    const struct {
+        const char* what;
+        ArrivalLog arrivals;
+        double spread;   // seconds allowed
+        double widthPct; // of the bounds, at most
+    } cases[] = {
+        {"prompt", log(0, {0}), 0.005, 0.6},
+        {"late alike", log(0.4, {1}), 0.005, 0.6},
+        {"late by 0..30 ms, early counts late, last prompt", log(0.03, {1, 0.9, 0.8, 0.7, 0.6, 0.5, 0.4, 0.3, 0.2, 0.1, 0,
+                                                                        0, 0, 0, 0}),
+         0.035, 4.0},
+        {"late by 0..30 ms at random", log(0.03, {0.1, 0.9, 0.4, 1.0, 0.0, 0.7, 0.3, 0.8, 0.2, 0.6}), 0.035, 4.0},
+    };
+    for (const auto& c : cases) {
+        const std::optional<std::pair<double, double>> b = c.arrivals.rateBounds(c.spread);
+        ASSERT_TRUE(b.has_value()) << c.what;
+        EXPECT_LE(b->first, 5.0) << c.what;
+        EXPECT_GE(b->second, 5.0) << c.what;
+        EXPECT_LE((b->second - b->first) / 5.0 * 100, c.widthPct) << c.what;
+    }
+    // A spread narrower than the counts' lateness leaves no line.
+    EXPECT_FALSE(log(0.03, {0, 1}).rateBounds(0.01).has_value());
+    ArrivalLog two;
+    two.add(1, 0.2);
+    two.add(2, 0.4);
+    EXPECT_FALSE(two.rateBounds(0.01).has_value());
+}
+
+TEST(ArrivalLog, TheSpreadAboutALineIsHowFarItsPointsLieEitherSide)
+{
+    ArrivalLog line;
+    for (int b = 1; b <= 10; ++b) line.add(b, b * 0.2);
+    ArrivalLog late;
+    for (int b = 1; b <= 10; ++b) late.add(b, b * 0.2 + (b == 4 ? 0.05 : b == 7 ? -0.01 : 0));
+    EXPECT_NEAR(late.spreadAbout(line), 0.06, 1e-9);
+    EXPECT_NEAR(line.spreadAbout(line), 0.0, 1e-9);
 }
 
 TEST(SquareWave, PeriodHalvesAndLevelsOfASampledWave)

@@ -86,3 +86,49 @@ TEST(RunVerdict, ADriverThatCouldNotBeUsedLeavesTheCardUnjudgedWhateverItsSteps)
         for (const std::vector<Outcome>& steps : {std::vector<Outcome>{}, {Fail}, {Skip, Pass}})
             EXPECT_EQ(runVerdict(steps, requireAll, true), Verdict::Error) << requireAll << " " << steps.size();
 }
+
+TEST(RunVerdict, OutcomesAndVerdictsHaveTheirWordsInEachLanguageAndTheMachinesKeepTheEnglish)
+{
+    using kx::Language;
+    using kx::text;
+    const struct {
+        Outcome outcome;
+        const char* machine;
+        const char* chinese;
+    } outcomes[] = {
+        {Outcome::Pass, "PASS", "合格"},
+        {Outcome::Fail, "FAIL", "不合格"},
+        {Outcome::Skip, "SKIP", "跳过"},
+        {Outcome::NotJudged, "NOT JUDGED", "未判定"},
+    };
+    for (const auto& o : outcomes) {
+        EXPECT_STREQ(outcomeWord(o.outcome), o.machine);
+        EXPECT_STREQ(text(outcomeText(o.outcome), Language::English), o.machine);
+        EXPECT_STREQ(text(outcomeText(o.outcome), Language::Chinese), o.chinese);
+    }
+    const struct {
+        Verdict verdict;
+        const char* machine;
+        const char* chinese;
+    } verdicts[] = {
+        {Verdict::Pass, "PASS", "合格"},
+        {Verdict::Fail, "FAIL", "不合格"},
+        {Verdict::Error, "ERROR", "错误"},
+    };
+    for (const auto& v : verdicts) {
+        EXPECT_STREQ(verdictWord(v.verdict), v.machine);
+        EXPECT_STREQ(text(verdictText(v.verdict), Language::English), v.machine);
+        EXPECT_STREQ(text(verdictText(v.verdict), Language::Chinese), v.chinese);
+    }
+    // The functions the verdict names, in words for people; the English list stays the machines'.
+    CheckReport r;
+    r.steps = {{Step::Digital, Outcome::Skip, kx::Sentence::verbatim("summary")},
+               {Step::Counter2, Outcome::NotJudged, kx::Sentence::verbatim("summary")}};
+    ASSERT_EQ(r.notTestedWords().size(), 1u);
+    EXPECT_STREQ(text(r.notTestedWords()[0], Language::Chinese), "数字 I/O");
+    EXPECT_EQ(r.notTested(), std::vector<std::string>{"digital I/O"});
+    ASSERT_EQ(r.notJudgedWords().size(), 1u);
+    EXPECT_STREQ(text(r.notJudgedWords()[0], Language::Chinese), "计数器 2");
+    EXPECT_EQ(r.notJudged(), std::vector<std::string>{"counter 2"});
+    EXPECT_EQ(CheckReport::notCoveredWords().size(), CheckReport::notCovered().size());
+}

@@ -23,7 +23,11 @@ protected:
     void TearDown() override
     {
         std::error_code ignored;
-        for (int k : {0, 1}) std::filesystem::remove(CardLock::lockName(cardOfThisTest(k)), ignored);
+        for (int k : {0, 1}) {
+            std::filesystem::remove(CardLock::lockName(cardOfThisTest(k)), ignored);
+            for (const char* backend : {"sim", "maker"})
+                std::filesystem::remove(CardLock::stationLockName(backend, cardOfThisTest(k)), ignored);
+        }
     }
 };
 
@@ -100,6 +104,40 @@ TEST_F(CardLockTest, AProgramThatFindsTheCardInUseAsksItsHolderToComeToTheFront)
     EXPECT_TRUE(readable(first->raiseRequestFd()));
     first->takeRaiseRequests();
     EXPECT_FALSE(readable(first->raiseRequestFd())) << "each request is taken once";
+}
+
+// A station's lock is one per backend and card number, beside the card's
+// own: the station holds it while its runs take and give back the card's.
+TEST_F(CardLockTest, OneStationPerBackendAndCardAsksTheFirstToComeToTheFront)
+{
+    RuntimeFolder runtime;
+    const int card = cardOfThisTest(0);
+    std::unique_ptr<CardLock> first, second, other, run;
+    std::string holder, error;
+    ASSERT_EQ(CardLock::takeStation("sim", card, "kx4160-station", &first, &holder, &error), CardLock::Outcome::Held)
+        << error;
+    ASSERT_GE(first->raiseRequestFd(), 0);
+    EXPECT_FALSE(readable(first->raiseRequestFd()));
+
+    EXPECT_EQ(CardLock::takeStation("sim", card, "kx4160-station", &second, &holder, &error), CardLock::Outcome::Busy);
+    EXPECT_EQ(second, nullptr);
+    EXPECT_EQ(holder, "kx4160-station, process " + std::to_string(::getpid()));
+    EXPECT_TRUE(readable(first->raiseRequestFd())) << "the first station is asked to come to the front";
+
+    const struct {
+        const char* backend;
+        int cardNo;
+    } apart[] = {{"maker", card}, {"sim", cardOfThisTest(1)}};
+    for (const auto& a : apart) {
+        EXPECT_EQ(CardLock::takeStation(a.backend, a.cardNo, "kx4160-station", &other, &holder, &error),
+                  CardLock::Outcome::Held)
+            << a.backend << a.cardNo << error;
+        other.reset();
+    }
+    EXPECT_EQ(CardLock::take(card, "kx4160-station", &run, &holder, &error), CardLock::Outcome::Held) << error;
+    run.reset();
+    first.reset();
+    EXPECT_EQ(CardLock::takeStation("sim", card, "kx4160-station", &second, &holder, &error), CardLock::Outcome::Held);
 }
 
 TEST_F(CardLockTest, ALinkPlantedAtTheLocksNameIsNotFollowed)

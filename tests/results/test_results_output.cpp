@@ -184,7 +184,10 @@ TEST(ResultsText, HistoryMarksTheSimulatedCardsRunsAndTheBenchsFailures)
     sim.backend = "sim";
     sim.failedSteps = {{"counter1", "FAIL", "counter1 out of its limits", "bench"}};
     sim.keyFigures = {{"noise", "channel0_rms_codes", 2.4, "codes", std::nullopt, 1.5}};
+    sim.htmlFile = "/srv/r/KX-1.html";
+    sim.junitFile = "/srv/r/KX-1.xml";
     const std::string text = historyText("KX-1", {sim}, Language::English);
+    EXPECT_NE(text.find("\n  reports: /srv/r/KX-1.html, /srv/r/KX-1.xml\n"), std::string::npos) << text;
     EXPECT_NE(text.find("** SIMULATED CARD **"), std::string::npos) << text;
     EXPECT_NE(text.find("no attempt of the card"), std::string::npos) << text;
     EXPECT_NE(text.find("FAIL counter1: counter1 out of its limits (points at the bench)"), std::string::npos) << text;
@@ -231,6 +234,9 @@ TEST(ResultsJson, CountsAndYieldsReadBackWithTheSimulatedRunsFlagged)
     const auto h = nlohmann::json::parse(historyJson("KX-1", {sim}));
     EXPECT_EQ(h["runs"][0]["simulated"], true);
     EXPECT_TRUE(h["runs"][0]["attempt"].is_null());
+    EXPECT_TRUE(h["runs"][0]["report_files"]["html"].is_null());
+    sim.jsonFile = "/srv/r/KX-1.json";
+    EXPECT_EQ(nlohmann::json::parse(historyJson("KX-1", {sim}))["runs"][0]["report_files"]["json"], sim.jsonFile);
 }
 
 TEST(ResultsHtml, OnePageWithItsFiguresInlineAndNothingFetched)

@@ -64,6 +64,8 @@ StoredRun storedRun(const TableRun& t, int n)
     run.fixture = t.fixture;
     run.backend = t.backend;
     if (run.backend == "sim") run.libraries.clear();
+    // A run that judged the card wrote its page; an ERROR here wrote none.
+    if (verdict != "ERROR") run.htmlFile = "/srv/reports/" + run.uuid + ".html";
     StoredStep* noise = nullptr;
     for (StoredStep& s : run.steps)
         if (s.name == "noise") noise = &s;
@@ -194,6 +196,8 @@ TEST_P(ResultsQueries, HistoryIsNewestFirstWithTheFailedStepsSentences)
     EXPECT_EQ((*d)[2].failedSteps.size(), 1u); // the acquisition not judged
     EXPECT_EQ((*d)[2].failedSteps[0].outcome, "NOT JUDGED");
     EXPECT_EQ((*d)[2].error, "QueryBuf returned -1");
+    EXPECT_EQ((*d)[0].htmlFile, "/srv/reports/" + (*d)[0].uuid + ".html");
+    EXPECT_EQ((*d)[2].htmlFile, "");
     // The figure out of its limit is among the key figures, judged.
     bool found = false;
     for (const KeyFigure& f : (*d)[0].keyFigures)

@@ -3,15 +3,20 @@
 // reports and the store's run.
 #include <gtest/gtest.h>
 
+#include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
+#include <QUrl>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <sstream>
 
 #include "check/model/Steps.h"
@@ -94,7 +99,8 @@ public:
         op->insert(name);
         QTest::keyClick(op, Qt::Key_Return);
     }
-    // The serial as a scanner types it: its characters, then CR and LF.
+    // The serial as a scanner types it: its characters, then CR and LF; and
+    // the store's answer about its earlier runs.
     void scan(const QString& serial)
     {
         QLineEdit* field = serialField();
@@ -102,14 +108,23 @@ public:
         QTest::keyClicks(field, serial);
         QTest::keyClick(field, Qt::Key_Return);
         QTest::keyClick(field, Qt::Key_Enter);
+        waitForTheStore();
     }
-    // Scans and waits for the verdict.
+    // Until the window has had every answer it asked the store for.
+    void waitForTheStore() const
+    {
+        for (int waited = 0; window->reading() && waited < 30000; waited += 5) QTest::qWait(5);
+        EXPECT_FALSE(window->reading()) << "the store did not answer";
+    }
+    // Scans and waits for the verdict, and the shift's figures read after it.
     bool scanAndWait(const QString& serial)
     {
         QSignalSpy finished(window.get(), &StationWindow::runFinished);
         scan(serial);
         if (window->state() != StationWindow::State::Running) return false;
-        return finished.wait(120000);
+        if (!finished.wait(120000)) return false;
+        waitForTheStore();
+        return true;
     }
 
     std::vector<fs::path> reports() const
@@ -122,10 +137,16 @@ public:
     // serial|verdict|config_sha256|operator of each stored run, in order.
     std::vector<std::string> storedRuns() const
     {
+        return storedColumns("serial, verdict, config_sha256, operator");
+    }
+    // json_file|junit_file|html_file of each stored run, in order.
+    std::vector<std::string> storedFiles() const { return storedColumns("json_file, junit_file, html_file"); }
+    std::vector<std::string> storedColumns(const std::string& columns) const
+    {
         std::string error;
         auto opened = kx::store::Store::open((folder / "runs.sqlite").string(), &error);
         EXPECT_TRUE(opened) << error;
-        const auto rows = opened->query("SELECT serial, verdict, config_sha256, operator FROM run ORDER BY id", {}, &error);
+        const auto rows = opened->query("SELECT " + columns + " FROM run ORDER BY id", {}, &error);
         EXPECT_TRUE(rows) << error;
         std::vector<std::string> out;
         for (const auto& row : *rows) {
@@ -175,6 +196,9 @@ TEST(StationWindow, AScannedSerialRunsEveryStepAndThePassStaysUntilTheNextSerial
     const auto files = station.reports();
     ASSERT_EQ(files.size(), 3u);
     for (const fs::path& f : files) EXPECT_EQ(f.stem().string().rfind("KX-000105_", 0), 0u) << f;
+    // The run's row names the three files it wrote (sorted: .html, .json, .xml).
+    EXPECT_EQ(station.storedFiles(), (std::vector<std::string>{files[1].string() + "|" + files[2].string() + "|" +
+                                                               files[0].string() + "|"}));
 
     // The verdict stays as the operator types the next serial, until its Enter.
     QTest::keyClicks(station.serialField(), QStringLiteral("KX-0001"));
@@ -244,6 +268,7 @@ TEST(StationWindow, AFailNamesTheFailedStepAndABenchFaultAsksForTheFixture)
         EXPECT_EQ(runs[0].rfind("KX-000107|FAIL|", 0), 0u) << runs[0];
         // A restart reads the shift again from the store.
         station.window = std::make_unique<StationWindow>(*station.setup, station.store.get(), station.history.get());
+        station.waitForTheStore();
         EXPECT_TRUE(station.counts().startsWith(QString::fromUtf8(c.counted))) << c.fault << ": " << station.counts().toStdString();
         EXPECT_EQ(station.lastTen(), QStringList{QString::fromUtf8(c.listed)}) << c.fault;
     }
@@ -333,6 +358,139 @@ TEST(StationWindow, ASerialThatFailedTheRetestLimitIsSentToRepairAndDoesNotRun)
     ASSERT_TRUE(station.scanAndWait(QStringLiteral("KX-000110")));
 }
 
+// The station's store as a slow server is: each read waits until the test
+// lets it go.
+class HeldStore final : public kx::store::Store {
+public:
+    explicit HeldStore(kx::store::Store& real) : real_(real) {}
+    void hold()
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        held_ = true;
+    }
+    void release()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            held_ = false;
+        }
+        released_.notify_all();
+    }
+    kx::store::Engine engine() const override { return real_.engine(); }
+    int schemaVersion() const override { return real_.schemaVersion(); }
+    bool write(std::span<const kx::store::StoredRun> runs, kx::store::WriteCount* count, std::string* error) override
+    {
+        return real_.write(runs, count, error);
+    }
+    std::optional<kx::store::StoredRun> readRun(const std::string& uuid, std::string* error) override
+    {
+        return real_.readRun(uuid, error);
+    }
+    std::optional<std::vector<kx::store::Row>> query(const std::string& sql, const std::vector<kx::store::Value>& parameters,
+                                                     std::string* error) override
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        released_.wait(lock, [this] { return !held_; });
+        lock.unlock();
+        return real_.query(sql, parameters, error);
+    }
+
+private:
+    kx::store::Store& real_;
+    std::mutex mutex_;
+    std::condition_variable released_;
+    bool held_ = false;
+};
+
+// A store slow to answer: the window goes on painting and ticking while the
+// serial is looked up, Enter does nothing meanwhile, and the run starts only
+// once the answer has come, as it does with a quick store.
+TEST(StationWindow, ASlowStoreNeverStallsTheWindowAndTheScanWaitsForItsAnswer)
+{
+    Station station("slow");
+    ASSERT_TRUE(station.window);
+    HeldStore held(*station.history);
+    station.window = std::make_unique<StationWindow>(*station.setup, station.store.get(), &held);
+    station.window->show();
+    station.waitForTheStore();
+    station.signIn();
+    held.hold();
+    QLineEdit* field = station.serialField();
+    QTest::keyClicks(field, QStringLiteral("KX-000113"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(station.window->state(), StationWindow::State::LookingUp);
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(10);
+    QTest::qWait(300);
+    EXPECT_GE(ticks, 10) << "the window's thread was blocked";
+    QTest::qWait(300); // past the scanner's line end: a person's Enter
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(station.window->state(), StationWindow::State::LookingUp) << "Enter starts nothing while the store is asked";
+    EXPECT_TRUE(station.storedRuns().empty());
+
+    QSignalSpy finished(station.window.get(), &StationWindow::runFinished);
+    held.release();
+    station.waitForTheStore();
+    EXPECT_EQ(station.window->state(), StationWindow::State::Running);
+    ASSERT_TRUE(finished.wait(120000));
+    station.waitForTheStore();
+    EXPECT_EQ(station.storedRuns().size(), 1u) << "one run for the one serial";
+    EXPECT_EQ(station.lastTen(), QStringList{QStringLiteral("KX-000113  PASS")});
+    station.window.reset(); // before the held store it reads
+}
+
+// Takes the pages the station asks the desktop to open.
+class PageOpener : public QObject {
+    Q_OBJECT
+public:
+    PageOpener() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
+    ~PageOpener() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    QStringList opened;
+public slots:
+    void open(const QUrl& url) { opened << url.toLocalFile(); }
+};
+
+TEST(StationWindow, TheLastTenOpenTheirRunsPageByEnterOrAClickAndAMissingPageIsSaid)
+{
+    PageOpener desktop;
+    Station station("pages");
+    ASSERT_TRUE(station.window);
+    station.signIn();
+    ASSERT_TRUE(station.scanAndWait(QStringLiteral("KX-000112")));
+    const auto files = station.reports();
+    ASSERT_EQ(files.size(), 3u);
+    const QString page = QString::fromStdString(files[0].string());
+    ASSERT_TRUE(page.endsWith(QStringLiteral(".html")));
+
+    // Tab moves to the list on purpose; Enter there opens the run's page.
+    auto* list = station.find<QListWidget>("lstLastTen");
+    QTest::keyClick(station.serialField(), Qt::Key_Tab);
+    ASSERT_TRUE(list->hasFocus());
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(desktop.opened, QStringList{page});
+    EXPECT_TRUE(station.refusal().isEmpty()) << station.refusal().toStdString();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    EXPECT_EQ(desktop.opened, (QStringList{page, page}));
+
+    // A scan while the list has the focus still reaches the serial field, whole.
+    QTest::keyClicks(list, QStringLiteral("KX-0001"));
+    EXPECT_TRUE(station.serialField()->hasFocus());
+    EXPECT_EQ(station.serialField()->text(), QStringLiteral("KX-0001"));
+    QTest::keyClick(station.serialField(), Qt::Key_Tab);
+    QTest::keyClick(list, Qt::Key_Escape);
+    EXPECT_TRUE(station.serialField()->hasFocus());
+
+    // A page gone since: said in the window, nothing opened.
+    fs::remove(files[0]);
+    QTest::keyClick(station.serialField(), Qt::Key_Tab);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(desktop.opened.size(), 2);
+    EXPECT_TRUE(station.refusal().startsWith(QStringLiteral("KX-000112 的报告 ") + page + QStringLiteral(" 已不存在")))
+        << station.refusal().toStdString();
+}
+
 TEST(StationWindow, ClosingTheStationMidRunStopsTheCheckAndFilesItAsAnError)
 {
     Station station("closed");
@@ -371,3 +529,5 @@ TEST(StationWindow, SpeaksEnglishWhenAskedTo)
 }
 
 } // namespace
+
+#include "test_station_window.moc"

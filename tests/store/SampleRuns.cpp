@@ -77,7 +77,8 @@ void PrintTo(const StoredRun& r, std::ostream* out)
       << " base=" << (r.cardBase ? std::to_string(*r.cardBase) : "-") << "\nlimits=" << r.limitsName << "/"
       << r.limitsVersion << "/" << r.limitsSha256 << " start=" << r.startedAt << " end=" << r.endedAt
       << " verdict=" << r.verdict << " exit=" << r.exitCode << " error=" << r.error << " config=" << r.configSha256
-      << " seconds=" << r.seconds << " requireAll=" << r.requireAll << "\nnotTested=";
+      << " seconds=" << r.seconds << " requireAll=" << r.requireAll << "\nfiles=" << r.htmlFile << " " << r.jsonFile
+      << " " << r.junitFile << "\nnotTested=";
     for (const auto& t : r.notTested) o << t << ";";
     o << "\nlibraries=";
     for (const auto& l : r.libraries) o << l.path << "@" << l.sha256 << " ";

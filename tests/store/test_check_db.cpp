@@ -107,12 +107,16 @@ TEST_P(CheckDb, TwentyBenchesAtOnceStoreTwentyRunsEachOnce)
     const auto steps = store->query("SELECT count(*) FROM step", {}, &error_);
     ASSERT_TRUE(steps) << error_;
     EXPECT_EQ(std::get<int64_t>((*steps)[0][0]), kBenches * 9);
-    // Each run's uuid is its JSON report's.
-    const auto uuids = store->query("SELECT serial, uuid FROM run", {}, &error_);
+    // Each run's uuid is its JSON report's, and its row names that file, and no other.
+    const auto uuids = store->query("SELECT serial, uuid, json_file, html_file, junit_file FROM run", {}, &error_);
     ASSERT_TRUE(uuids) << error_;
-    for (const Row& r : *uuids)
-        EXPECT_NE(contentsOf(folder_ + "/" + std::get<std::string>(r[0]) + ".json").find(std::get<std::string>(r[1])),
-                  std::string::npos);
+    for (const Row& r : *uuids) {
+        const std::string json = folder_ + "/" + std::get<std::string>(r[0]) + ".json";
+        EXPECT_NE(contentsOf(json).find(std::get<std::string>(r[1])), std::string::npos);
+        EXPECT_EQ(r[2], Value{json});
+        EXPECT_EQ(r[3], Value{});
+        EXPECT_EQ(r[4], Value{});
+    }
 }
 
 // The store is there at the start and refuses the run at the end (a

@@ -14,7 +14,9 @@
 
 #include "SampleRuns.h"
 #include "StoreTargets.h"
+#include "store/PostgresConnection.h"
 #include "store/Schema.h"
+#include "store/SqliteConnection.h"
 #include "store/Store.h"
 
 using namespace kx::store;
@@ -66,6 +68,9 @@ protected:
 TEST_P(StoreSuite, ARunReadsBackAsItWasWritten)
 {
     StoredRun plain = sampleRun(testUuid(1), "SN-1", "2027-01-04T09:15:02+08:00");
+    plain.htmlFile = "/srv/reports/SN-1_20270104T091502.html";
+    plain.jsonFile = "/srv/reports/SN-1_20270104T091502.json";
+    plain.junitFile = "/srv/reports/SN-1_20270104T091502.xml";
     StoredRun failed = sampleRun(testUuid(2), "SN-1", "2027-01-04T09:20:00+08:00", "FAIL");
     // A run that never reached the card: no base, no steps, the built-in limits, no identity.
     StoredRun none = sampleRun(testUuid(3), "", "2027-01-03T23:59:59-05:30", "ERROR");
@@ -244,6 +249,65 @@ TEST_P(StoreSuite, AWriterKilledMidRunLeavesEachRunWholeOrAbsent)
     EXPECT_GT(count("run"), 0) << "no run was stored before the kills";
     ASSERT_TRUE(store_->write(sampleRun(testUuid(0), "SN-0", "2027-01-04T10:00:00+08:00"), &error_)) << error_;
 }
+
+// A store the first schema made, holding a run: opening it with this program
+// brings it to the current schema, its run still there and naming no report
+// file, and a new run's row names its files.
+class FirstSchemaStore : public ::testing::TestWithParam<Engine> {
+protected:
+    void SetUp() override { KX_STORE_TARGET_OR_SKIP(GetParam(), target_); }
+
+    std::unique_ptr<StoreTarget> target_;
+};
+
+TEST_P(FirstSchemaStore, OpensMigratedWithItsRunsAndTheReportFileColumns)
+{
+    std::string error;
+    {
+        auto db = GetParam() == Engine::Sqlite ? openSqlite(target_->where(), &error)
+                                               : openPostgres(target_->where(), &error);
+        ASSERT_TRUE(db) << error;
+        for (const std::string& sql : firstSchema(GetParam())) ASSERT_TRUE(db->execute(sql, &error)) << sql << error;
+        ASSERT_TRUE(db->execute(
+            "INSERT INTO run (uuid, serial, host, program, backend, card_no, limits_name, limits_version, started_at, "
+            "start_utc, start_offset_minutes, start_day, ended_at, end_utc, end_offset_minutes, verdict, exit_code, "
+            "seconds, require_all, attempt, last_attempt) VALUES ('" + testUuid(1) + "', 'SN-1', 'bench7', "
+            "'kx4160-check 0.1.0', 'maker', 1, 'built-in', '1', '2027-01-04T09:00:00+08:00', '2027-01-04T01:00:00Z', "
+            "480, '2027-01-04', '2027-01-04T09:00:06+08:00', '2027-01-04T01:00:06Z', 480, 'PASS', 0, 6.25, 1, 1, 1)",
+            &error))
+            << error;
+    }
+    auto store = Store::open(target_->where(), &error);
+    ASSERT_TRUE(store) << error;
+    EXPECT_EQ(store->schemaVersion(), kSchemaVersion);
+    const auto version = store->query("SELECT version FROM schema_version", {}, &error);
+    ASSERT_TRUE(version) << error;
+    EXPECT_EQ(*version, (std::vector<Row>{Row{int64_t{kSchemaVersion}}}));
+    const auto old = store->readRun(testUuid(1), &error);
+    ASSERT_TRUE(old) << error;
+    EXPECT_EQ(old->serial, "SN-1");
+    EXPECT_EQ(old->htmlFile, "");
+    const auto files = store->query("SELECT serial, json_file, junit_file, html_file FROM run", {}, &error);
+    ASSERT_TRUE(files) << error;
+    EXPECT_EQ(*files, (std::vector<Row>{Row{std::string("SN-1"), std::monostate{}, std::monostate{}, std::monostate{}}}));
+
+    // The old run keeps its place among the card's attempts.
+    StoredRun next = sampleRun(testUuid(2), "SN-1", "2027-01-04T10:00:00+08:00");
+    next.htmlFile = "/srv/reports/SN-1_20270104T100000.html";
+    ASSERT_TRUE(store->write(next, &error)) << error;
+    const auto after = store->query("SELECT uuid, attempt, html_file FROM run ORDER BY attempt", {}, &error);
+    ASSERT_TRUE(after) << error;
+    EXPECT_EQ(*after, (std::vector<Row>{Row{testUuid(1), int64_t{1}, std::monostate{}},
+                                        Row{testUuid(2), int64_t{2}, next.htmlFile}}));
+    // Opened again, nothing is migrated twice.
+    store.reset();
+    store = Store::open(target_->where(), &error);
+    ASSERT_TRUE(store) << error;
+    EXPECT_EQ(store->readRun(testUuid(2), &error)->htmlFile, next.htmlFile);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, FirstSchemaStore, ::testing::Values(Engine::Sqlite, Engine::Postgres),
+                         [](const auto& engine) { return std::string(engineName(engine.param)); });
 
 INSTANTIATE_TEST_SUITE_P(Engines, StoreSuite, ::testing::Values(Engine::Sqlite, Engine::Postgres),
                          [](const auto& engine) { return std::string(engineName(engine.param)); });

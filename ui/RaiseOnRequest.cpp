@@ -1,4 +1,4 @@
-#include "app/RaiseOnRequest.h"
+#include "ui/RaiseOnRequest.h"
 
 #include <QWidget>
 
