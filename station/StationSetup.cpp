@@ -39,7 +39,7 @@ constexpr const char* kUsage =
     "FILE holds key = value lines: serial_pattern and reports (needed), db, limits, fixture,\n"
     "retest_limit, language, card, card_no, maker_lib_dir, sim_faults.\n"
     "Exit status: 0 the window was closed; 2 the command line or the configuration was refused,\n"
-    "or the reports folder or the store could not be opened.\n";
+    "a station already runs for the card, or the reports folder or the store could not be opened.\n";
 
 #ifdef _WIN32
 constexpr const char* kWhereAnExampleIs = "an example: kx4160-station-example.conf beside kx4160-station.exe";
