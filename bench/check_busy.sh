@@ -17,7 +17,7 @@ trap 'rm -rf "$out"' EXIT
 one() {
     local n=$1
     shift
-    "$check" --sim-seed "$n" "$@" >"$out/$n.txt" 2>&1 || true
+    "$check" --language en --sim-seed "$n" "$@" >"$out/$n.txt" 2>&1 || true
 }
 export -f one
 export check out

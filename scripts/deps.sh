@@ -35,6 +35,8 @@ KX_BUILD_PACKAGES+=(qt6-l10n-tools qt6-translations-l10n librsvg2-bin)
 # What the tests add (the reports are parsed back with libxml2, and with the
 # program's own nlohmann-json).
 KX_TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth libxml2-dev)
+# A shift at the station typed by keystrokes under Xvfb (scripts/station-shift).
+KX_TEST_PACKAGES+=(xdotool)
 # The sources of the decimal-comma locale that a test of the text boxes makes.
 KX_TEST_PACKAGES+=(locales)
 # The store's suite runs on a real PostgreSQL 15, started for it by

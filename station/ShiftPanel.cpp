@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QKeyEvent>
+#include <QSaveFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QVBoxLayout>
@@ -38,6 +39,24 @@ ShiftPanel::ShiftPanel(StoreReader* reader, std::string host, std::string backen
 namespace {
 constexpr int kSerialRole = Qt::UserRole;
 constexpr int kHtmlRole = Qt::UserRole + 1;
+
+// What the panel shows, as text, into the file KX4160_STATION_SHIFT_DUMP
+// names, each time it shows new figures: a shift run by a script
+// (scripts/station-shift) compares it with the store and the reports, as
+// no screen reader can read a window under Xvfb. Replaced whole, never read
+// half-written.
+void dumpShown(const QString& counts, const QListWidget& list)
+{
+    const QString path = qEnvironmentVariable("KX4160_STATION_SHIFT_DUMP");
+    if (path.isEmpty()) return;
+    QString text = counts + QLatin1Char('\n');
+    for (int i = 0; i < list.count(); ++i) text += list.item(i)->text() + QLatin1Char('\n');
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(text.toUtf8());
+        file.commit();
+    }
+}
 } // namespace
 
 void ShiftPanel::choose(const QListWidgetItem* item)
@@ -106,6 +125,7 @@ void ShiftPanel::showFigures(const std::optional<ShiftFigures>& f, const std::st
         item->setData(kHtmlRole, QString::fromStdString(r.htmlFile));
     }
     if (lstLastTen->count()) lstLastTen->setCurrentRow(0);
+    dumpShown(lblCounts->text(), *lstLastTen);
 }
 
 } // namespace kx::station

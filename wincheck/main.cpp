@@ -159,7 +159,7 @@ int main(int argc, char* argv[])
     kx::check::CheckSettings settings;
     settings.durationSeconds = kx::check::kMinDurationSeconds; // the shortest the rate fit takes
     const kx::check::CheckReport report = kx::check::runCheck(card, pacer, settings, {}, &alarm);
-    kx::writeText(stdout, kx::check::textReport(report));
+    kx::writeText(stdout, kx::check::textReport(report, kx::Language::English));
     if (alarm.raised()) return 2; // the verdict names it
     check(report.passed(), "card 1 passes kx4160-check's steps");
 

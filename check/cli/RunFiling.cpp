@@ -40,7 +40,7 @@ bool fileRun(const CheckOptions& o, const CheckReport& run, RunStore* store,
         else fail();
     };
     write(o.jsonFile, jsonFileReport(run), &written.json);
-    write(o.junitFile, junitReport(run), &written.junit);
+    write(o.junitFile, junitReport(run, o.backend.language), &written.junit);
     write(o.htmlFile, htmlReport(run, o.backend.language), &written.html);
     CheckReport logged = run;
     if (!ok && logged.error.empty()) logged.error = "a report could not be written";

@@ -36,7 +36,7 @@ bool writeReports(const CheckOptions& o, CheckReport& run, RunStore* store)
 // exit 2, never by a silent pass.
 bool printReport(const CheckOptions& o, const CheckReport& run)
 {
-    const std::string text = o.json ? jsonReport(run) : reportHeadText(run) + textReport(run, o.verbose);
+    const std::string text = o.json ? jsonReport(run) : reportHeadText(run, o.backend.language) + textReport(run, o.backend.language, o.verbose);
     errno = 0;
     if (kx::writeText(stdout, text)) return true;
     const int code = errno;

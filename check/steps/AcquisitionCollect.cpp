@@ -46,10 +46,13 @@ AcquisitionRun collectAcquisition(const CardBench& bench, const AcquisitionPlan&
     stream.start(kProgramStart);
     run.record.start(t0, kScanRate, kScans, kBufs);
     double last = t0;
+    double askedBefore = t0;
     int64_t counted = 0;
     while (last - t0 < plan.durationSeconds) {
         pacer.sleep(kPollSeconds);
         bool gap = false;
+        // The drain's QueryBuf comes first: its time is the count's, not that of the ADResult calls after it.
+        const double askedAt = pacer.now();
         const std::vector<Block> blocks = stream.drain(&gap);
         last = pacer.now();
         run.record.tick(last, stream.lastWaiting());
@@ -66,8 +69,13 @@ AcquisitionRun collectAcquisition(const CardBench& bench, const AcquisitionPlan&
                 for (int sc = 0; sc < kScans; ++sc)
                     current[static_cast<size_t>(c)].push_back(b[static_cast<size_t>(1 + kChans * sc + c)]);
         }
-        if (nowCounted > counted) run.arrivals.add(static_cast<double>(nowCounted), last);
+        if (nowCounted > counted) {
+            run.arrivals.add(static_cast<double>(nowCounted), last);
+            run.rises.push_back({nowCounted, askedAt, askedBefore});
+        }
         counted = nowCounted;
+        askedBefore = askedAt;
+        run.lastAskedAt = askedAt;
         bench.report("acquisition", std::min(last - t0, plan.durationSeconds), plan.durationSeconds);
     }
     closeRun();

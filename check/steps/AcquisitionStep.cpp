@@ -36,22 +36,81 @@ std::optional<BlockRateByPc> AcquisitionRun::blockRateByPc() const
     return BlockRateByPc{*rate, std::min(bounds->first, *rate), std::max(bounds->second, *rate)};
 }
 
+namespace {
+
+// The time since the scan clock completed the block a rise counts up to.
+double latenessOf(const CountRise& r, const AcquisitionRun& run)
+{
+    return r.seenAt - run.stream.startSeconds - static_cast<double>(r.count) / expectedBlockRate();
+}
+
+// The PC's time of the last poll's QueryBuf, since StartIntr.
+double lastAskedSeconds(const AcquisitionRun& run)
+{
+    return run.lastAskedAt > 0 ? run.lastAskedAt - run.stream.startSeconds : run.seconds;
+}
+
+int64_t blocksCompletedBy(double seconds)
+{
+    const double blocks = seconds * expectedBlockRate();
+    return blocks > 0 ? static_cast<int64_t>(std::floor(blocks + 1e-9)) : 0;
+}
+
+} // namespace
+
 double measuredNoticeDelay(const AcquisitionRun& run)
 {
-    const std::vector<std::pair<double, double>>& points = run.arrivals.points();
-    if (points.size() < 3) return 0.0;
-    const double period = 1.0 / expectedBlockRate();
+    if (run.rises.size() < 3) return 0.0;
     double least = 1e300;
-    for (const auto& [blocks, seconds] : points)
-        least = std::min(least, (seconds - run.stream.startSeconds) - blocks * period);
+    for (const CountRise& r : run.rises) least = std::min(least, latenessOf(r, run));
     // A count is seen at the first poll after it rose: the poll's lag is not the driver's.
     return std::max(0.0, least - run.pollSeconds);
 }
 
 int64_t blocksDueNoticed(const AcquisitionRun& run)
 {
-    const double blocks = (run.seconds - measuredNoticeDelay(run)) * expectedBlockRate();
-    return blocks > 0 ? static_cast<int64_t>(std::floor(blocks + 1e-9)) : 0;
+    return blocksCompletedBy(lastAskedSeconds(run) - measuredNoticeDelay(run));
+}
+
+SilentCount countAgainstScanClock(const AcquisitionRun& run)
+{
+    SilentCount c;
+    const double period = 1.0 / expectedBlockRate();
+    // A poll that came late (a busy PC) leaves the time its count rose
+    // unsure by more than the driver's own lateness varies: such a count is
+    // compared past, from the one before it to the one after.
+    std::vector<const CountRise*> sure;
+    for (const CountRise& r : run.rises)
+        if (r.seenAt - r.notYetAt <= 4 * run.pollSeconds) sure.push_back(&r);
+    if (sure.empty()) return c;
+    int64_t net = 0;     // block periods the count fell behind, less any it gained back
+    int64_t highest = 0; // the most it fell behind, each period marked once
+    double least = latenessOf(*sure.front(), run);
+    double most = least;
+    for (size_t i = 1; i < sure.size(); ++i) {
+        const int64_t before = net;
+        net += std::llround((latenessOf(*sure[i], run) - latenessOf(*sure[i - 1], run)) / period);
+        // The block counted as sure[i - 1]->count is the scan clock's block count + before.
+        for (int64_t k = std::max(highest, before) + 1; k <= net; ++k) {
+            const int64_t block = sure[i - 1]->count + k;
+            c.lostBetween.push_back({BlockFaultKind::LostByClock, block, static_cast<double>(block) * period});
+        }
+        highest = std::max(highest, net);
+        const double own = latenessOf(*sure[i], run) - static_cast<double>(net) * period;
+        least = std::min(least, own);
+        most = std::max(most, own);
+    }
+    // Losses the count later made good were counts ahead of the clock, not blocks lost.
+    c.lostBetween.resize(static_cast<size_t>(std::max<int64_t>(0, net)));
+    c.lateSpread = most - least + run.pollSeconds;
+    const int64_t accounted = run.rises.back().count + std::max<int64_t>(0, net);
+    // As late as the driver ever counted a block, and a poll later, these
+    // were due that long before the last poll.
+    const int64_t surelyDue = blocksCompletedBy(lastAskedSeconds(run) - most - run.pollSeconds);
+    c.lostAtEnd = std::max<int64_t>(0, surelyDue - accounted);
+    c.pendingAtEnd = std::max<int64_t>(0, blocksDueNoticed(run) - std::max(accounted, surelyDue));
+    c.pendingWindow = most + run.pollSeconds - measuredNoticeDelay(run);
+    return c;
 }
 
 std::vector<std::string> streamFaults(const AcquisitionRun& run, const CheckLimits& lim)
@@ -71,17 +130,26 @@ std::vector<std::string> streamFaults(const AcquisitionRun& run, const CheckLimi
     const double late = measuredNoticeDelay(run);
     const std::string lateBy =
         due < run.record.expected() ? format(" (counted %.2f s after the scan clock completed them)", late) : "";
-    if (clock.missing > 0)
+    const SilentCount silent = countAgainstScanClock(run);
+    if (clock.missing > 0 && clock.missing >= silent.lost())
         faults.push_back(format("%lld fewer blocks than the scan clock allows: %lld due by %.2f s%s, %lld counted: the "
                                 "driver lost blocks without saying so",
                                 static_cast<long long>(clock.missing), static_cast<long long>(due), run.seconds,
                                 lateBy.c_str(), static_cast<long long>(seen)));
-    if (const int64_t dropped = blocksDroppedSilently(run); clock.missing == 0 && dropped > 0)
+    else if (silent.lostAtEnd > 0)
+        faults.push_back(format("%lld fewer blocks than the scan clock allows: %lld due by %.2f s, as late as the "
+                                "driver ever counted a block (%.2f s after the scan clock completed it), %lld counted: "
+                                "the driver lost blocks without saying so",
+                                static_cast<long long>(silent.lost()),
+                                static_cast<long long>(seen + silent.lost()), run.seconds,
+                                measuredNoticeDelay(run) + silent.lateSpread, static_cast<long long>(seen)));
+    else if (silent.lost() > 0)
         faults.push_back(format("%lld fewer blocks than the scan clock allows: by %.2f s the count fell %lld block "
                                 "period%s behind the scan clock and stayed there, %lld counted: the driver lost blocks "
                                 "without saying so",
-                                static_cast<long long>(dropped), run.seconds, static_cast<long long>(dropped),
-                                dropped == 1 ? "" : "s", static_cast<long long>(seen)));
+                                static_cast<long long>(silent.lost()), run.seconds,
+                                static_cast<long long>(silent.lost()), silent.lost() == 1 ? "" : "s",
+                                static_cast<long long>(seen)));
     if (clock.extra > 0)
         faults.push_back(format("%lld more blocks than the scan clock allows: %lld due by %.2f s, %lld counted: the "
                                 "driver counted blocks twice or ran ahead of the clock",
@@ -90,25 +158,21 @@ std::vector<std::string> streamFaults(const AcquisitionRun& run, const CheckLimi
     return faults;
 }
 
-int64_t blocksDroppedSilently(const AcquisitionRun& run)
-{
-    const std::vector<std::pair<double, double>>& points = run.arrivals.points();
-    if (points.size() < 3) return 0;
-    const double period = 1.0 / expectedBlockRate();
-    const auto lateness = [&](const std::pair<double, double>& p) {
-        return (p.second - run.stream.startSeconds) - p.first * period;
-    };
-    double least = lateness(points.front());
-    for (const auto& p : points) least = std::min(least, lateness(p));
-    double lastLeast = lateness(points.back());
-    for (size_t i = points.size() - 3; i < points.size(); ++i) lastLeast = std::min(lastLeast, lateness(points[i]));
-    return static_cast<int64_t>(std::floor((lastLeast - least) / period + 1e-9));
-}
-
 std::vector<BlockFault> blocksLostByClock(const AcquisitionRun& run, const CheckLimits& lim)
 {
     const double rate = expectedBlockRate();
     const double tol = lim.blockRateTolPct / 100;
+    // Where the count tells each lost block, those; else where the count
+    // last fell as far behind the clock as the verdict's shortfall.
+    const SilentCount silent = countAgainstScanClock(run);
+    const int64_t counted = run.record.received() + run.record.lost();
+    if (silent.lost() > 0 && silent.lost() >= clockVerdict(blocksDueNoticed(run), counted, tol).missing) {
+        std::vector<BlockFault> lost = silent.lostBetween;
+        const int64_t after = run.rises.back().count + static_cast<int64_t>(silent.lostBetween.size());
+        for (int64_t k = 1; k <= silent.lostAtEnd; ++k)
+            lost.push_back({BlockFaultKind::LostByClock, after + k, static_cast<double>(after + k) / rate});
+        return lost;
+    }
     const double t0 = run.stream.startSeconds;
     const double late = measuredNoticeDelay(run);
     const auto dueAt = [&](double t) {
@@ -210,9 +274,9 @@ StepResult acquisitionStep(const AcquisitionRun& run, const std::vector<std::str
     // allowed for timing; a late driver's blocks still to come are late.
     const int64_t dueNoticed = blocksDueNoticed(run);
     const int64_t counted = run.record.received() + run.record.lost();
+    const SilentCount silent = countAgainstScanClock(run);
     const long lost = static_cast<long>(
-        run.record.lost() +
-        std::max(clockVerdict(dueNoticed, counted, lim.blockRateTolPct / 100).missing, blocksDroppedSilently(run)));
+        run.record.lost() + std::max(clockVerdict(dueNoticed, counted, lim.blockRateTolPct / 100).missing, silent.lost()));
     const long lateBlocks = static_cast<long>(std::max<int64_t>(0, run.record.expected() - std::max(dueNoticed, counted)));
     const std::optional<double> rate = run.arrivalsByPc().rate();
     ArrivalSeries& series = a.series.arrivals.emplace();
@@ -263,6 +327,10 @@ StepResult acquisitionStep(const AcquisitionRun& run, const std::vector<std::str
     if (lateBlocks > 0)
         summary += format(", %ld late (counted %.2f s after the scan clock completed them)", lateBlocks,
                             measuredNoticeDelay(run));
+    if (silent.pendingAtEnd > 0 && silent.lost() == 0)
+        summary += format(", %lld due in the last %.3f s not yet counted (late or lost: the driver's counts vary in "
+                          "lateness by %.3f s)",
+                          static_cast<long long>(silent.pendingAtEnd), silent.pendingWindow, silent.lateSpread);
     summary += format(", at most %d waiting, longest interval %.3f s", record.largestWaiting(), record.longestInterval());
     a.summary = summary;
     return a;

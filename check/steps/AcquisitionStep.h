@@ -32,11 +32,22 @@ struct BlockRateByPc {
     bool allows(double asked) const { return asked >= low && asked <= high; }
 };
 
+// A rise of the driver's count (QueryBuf's blocks, received and overwritten
+// alike, since StartIntr), as the polls saw it: the count rose after the
+// QueryBuf at `notYetAt` and by the one at `seenAt` (the PC's times).
+struct CountRise {
+    int64_t count = 0;
+    double seenAt = 0;
+    double notYetAt = 0;
+};
+
 // What the acquisition's collection kept.
 struct AcquisitionRun {
     double seconds = 0;           // from StartIntr to the last poll
     StreamRecord stream;
     ArrivalLog arrivals;          // blocks counted against the PC's clock, at the poll that saw them
+    std::vector<CountRise> rises; // the same counts, each at the QueryBuf that saw it and the one before
+    double lastAskedAt = 0;       // the PC's time of the last QueryBuf
     double pollSeconds = 0.005;   // how often the driver was asked
     RunRecord record;             // and against the scan clock
     long badLayout = 0;           // blocks without the D/A levels on channels 1 and 2
@@ -66,13 +77,29 @@ double measuredNoticeDelay(const AcquisitionRun& run);
 // the last poll: what a complete stream has counted by then.
 int64_t blocksDueNoticed(const AcquisitionRun& run);
 
-// Blocks lost without a word that the scan clock's allowance of a block for
-// timing hides in a short run: each block's count comes a measured notice
-// delay after the scan clock completed it, and a driver that loses a block
-// leaves every later count a whole block period later. The least lateness
-// of any count, less the least of the last three: in whole block periods,
-// so a delay that varies by less than a block (a late driver) loses none.
-int64_t blocksDroppedSilently(const AcquisitionRun& run);
+// The count of a stream against its scan clock, exactly: each block lost
+// without a word leaves every later count a whole block period later than
+// the one before it, however near the end; a notice delay that varies by
+// less than half a block period, or a scan clock a little off, loses none
+// however long the run.
+struct SilentCount {
+    // Lost between the first count and the last: the block numbers by the
+    // scan clock (from 1), and when each was due (seconds since StartIntr).
+    std::vector<BlockFault> lostBetween;
+    // Due so long before the last poll that, as late as the driver ever
+    // counted, it would have counted them; never counted.
+    int64_t lostAtEnd = 0;
+    // Due by the last poll at the measured notice delay but within the
+    // driver's own variation of it: not yet counted, neither lost nor late.
+    int64_t pendingAtEnd = 0;
+    // How much the driver's lateness varied (seconds), the poll's lag included.
+    double lateSpread = 0;
+    // The last stretch of the run (seconds) whose blocks may still be
+    // counted, as late as the driver counts: those pendingAtEnd were due in it.
+    double pendingWindow = 0;
+    int64_t lost() const { return static_cast<int64_t>(lostBetween.size()) + lostAtEnd; }
+};
+SilentCount countAgainstScanClock(const AcquisitionRun& run);
 
 // The blocks the scan clock says were due and never came, as many as
 // streamFaults counts, each where the count last fell that far behind the

@@ -17,9 +17,8 @@ namespace {
 constexpr Text kArrivals = KX_TEXT("Blocks counted at each poll against the scan clock's rate and its band; a ringed "
                                    "cross marks a count outside it");
 constexpr Text kSecondsAxis = KX_TEXT("seconds from the start of the acquisition (PC clock)");
-constexpr Text kClockLabel = KX_TEXT("scan clock {rate} blocks/s ± {band} %");
-constexpr Text kFittedLabel = KX_TEXT(", fitted {rate}");
-constexpr Text kLostLabel = KX_TEXT(", lost {lost}");
+constexpr Text kClockLabel = KX_TEXT("scan clock {rate} blocks/s ± {band} %, lost {lost}");
+constexpr Text kClockFittedLabel = KX_TEXT("scan clock {rate} blocks/s ± {band} %, fitted {fitted}, lost {lost}");
 constexpr Text kBlocksAxis = KX_TEXT("blocks");
 
 constexpr Text kLostInLap = KX_TEXT("block {block} lost (overwritten in a lap at {at} s)");
@@ -27,8 +26,8 @@ constexpr Text kLostByClock = KX_TEXT("block {block} lost (due by the scan clock
 constexpr Text kRepeated = KX_TEXT("block {block} repeated (at {at} s)");
 constexpr Text kUndelivered = KX_TEXT("block {block} not delivered (at {at} s)");
 constexpr Text kQueryBufFailed = KX_TEXT("QueryBuf failed at {at} s");
-constexpr Text kMarked = KX_TEXT("Marked in the block arrivals (seconds from the start of the acquisition): ");
-constexpr Text kWalkMarked = KX_TEXT("Marked in the D/A walk's blocks (seconds from the start of the walk): ");
+constexpr Text kMarked = KX_TEXT("Marked in the block arrivals (seconds from the start of the acquisition): {faults}");
+constexpr Text kWalkMarked = KX_TEXT("Marked in the D/A walk's blocks (seconds from the start of the walk): {faults}");
 constexpr Text kWalkFaults = KX_TEXT("The D/A walk's faulty blocks, each where it happened");
 constexpr Text kWalkSecondsAxis = KX_TEXT("seconds from the start of the D/A walk (PC clock)");
 constexpr Text kBlockNumberAxis = KX_TEXT("block");
@@ -118,7 +117,7 @@ std::string namedFaults(const std::vector<BlockFault>& found, int64_t notKept, c
     if (notKept > 0)
         names += (names.empty() ? "" : separator) +
                  fillPlaces(text(kNotKept, language), {{"count", std::to_string(notKept)}});
-    return "<span class=\"marks\">" + xmlEscape(std::string(text(lead, language)) + names) + "</span>";
+    return "<span class=\"marks\">" + xmlEscape(fillPlaces(text(lead, language), {{"faults", names}})) + "</span>";
 }
 
 } // namespace
@@ -187,11 +186,12 @@ std::string arrivalPlot(const ArrivalSeries& a, Language language)
         const bool off = b.blocks > owed(b.seconds, a.tolerancePct) + 1 || b.blocks < owed(b.seconds, -a.tolerancePct) - 1;
         plot.point({b.seconds, b.blocks}, off, svgNumber(b.seconds, 3) + " s: " + svgNumber(b.blocks, 0));
     }
-    std::string caption = fillPlaces(text(kClockLabel, language), {{"rate", svgNumber(a.expectedBlocksPerSecond, 3)},
-                                                                     {"band", svgNumber(a.tolerancePct, 3)}});
-    if (a.fittedBlocksPerSecond)
-        caption += fillPlaces(text(kFittedLabel, language), {{"rate", svgNumber(*a.fittedBlocksPerSecond, 3)}});
-    caption += fillPlaces(text(kLostLabel, language), {{"lost", std::to_string(a.lost)}});
+    const std::string caption =
+        fillPlaces(text(a.fittedBlocksPerSecond ? kClockFittedLabel : kClockLabel, language),
+                   {{"rate", svgNumber(a.expectedBlocksPerSecond, 3)},
+                    {"band", svgNumber(a.tolerancePct, 3)},
+                    {"fitted", a.fittedBlocksPerSecond ? svgNumber(*a.fittedBlocksPerSecond, 3) : std::string()},
+                    {"lost", std::to_string(a.lost)}});
     plot.label({first.seconds, y.hi - 0.06 * (y.hi - y.lo)}, caption);
     markFaults(plot, a.faults, language);
     plot.xAxis(text(kSecondsAxis, language), 6);

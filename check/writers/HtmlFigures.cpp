@@ -10,6 +10,7 @@
 #include "check/writers/HtmlArrivals.h"
 #include "check/writers/HtmlSeries.h"
 #include "check/writers/HtmlText.h"
+#include "check/writers/ResultWords.h"
 #include "check/writers/SvgPlot.h"
 
 namespace kx::check {
@@ -44,7 +45,7 @@ std::string limitText(const Measurement& m, Language language)
 }
 
 // One value along an axis in its unit, its limits as the band.
-std::string gauge(const Measurement& m)
+std::string gauge(const Measurement& m, Language language)
 {
     std::vector<double> limits;
     if (m.min) limits.push_back(*m.min);
@@ -55,10 +56,13 @@ std::string gauge(const Measurement& m)
     SvgPlot plot(320, 50, range, {0, 1});
     plot.flat();
     plot.xBand({m.min.value_or(range.lo), m.max.value_or(range.hi)});
-    plot.point({m.value, 0.5}, !m.within(), m.name + " = " + svgNumber(m.value, 4));
-    const std::string unit = measurementUnit(m.name);
-    plot.xAxis(unit.empty() ? m.name : m.name + " (" + unit + ")", 5);
-    return plot.svg(m.name);
+    const std::string name = figureSaid(m.name, language);
+    plot.point({m.value, 0.5}, !m.within(), name + " = " + svgNumber(m.value, 4));
+    const std::string unit = measurementUnit(m.name, language);
+    plot.xAxis(unit.empty() ? name
+                            : Sentence(KX_TEXT("{name} ({unit})"), {{"name", name}, {"unit", unit}}).in(language),
+               5);
+    return plot.svg(name);
 }
 
 // Values that belong to a bit or a channel, each with its own limits,
@@ -69,7 +73,7 @@ struct Indexed {
 };
 
 std::string indexedPlot(const std::vector<Indexed>& values, const std::string& title, const std::string& xLabel,
-                        const std::string& yLabel, double (*offset)(int))
+                        const std::string& yLabel, double (*offset)(int), Language language)
 {
     // Every one of these plots reads from zero: an error, a deviation, a
     // spread, a noise or a level.
@@ -94,7 +98,7 @@ std::string indexedPlot(const std::vector<Indexed>& values, const std::string& t
     }
     for (const Indexed& v : values)
         plot.point({v.index, v.m->value - offset(v.index)}, !v.m->within(),
-                   v.m->name + " = " + svgNumber(v.m->value, 4));
+                   figureSaid(v.m->name, language) + " = " + svgNumber(v.m->value, 4));
     plot.xAxis(xLabel, static_cast<int>(hi - lo) + 1);
     plot.yAxis(yLabel);
     return "<p class=\"plot-title\">" + xmlEscape(title) + "</p>" + plot.svg(title);
@@ -149,7 +153,8 @@ std::string levelPlot(const std::vector<Indexed>& levels, Language language)
     const Measurement& first = *levels.front().m;
     plot.yBand({first.min.value_or(y.lo), first.max.value_or(y.hi)});
     for (const Indexed& v : levels)
-        plot.point({v.index, v.m->value}, !v.m->within(), v.m->name + " = " + svgNumber(v.m->value, 4));
+        plot.point({v.index, v.m->value}, !v.m->within(),
+                   figureSaid(v.m->name, language) + " = " + svgNumber(v.m->value, 4));
     plot.xAxis(text(kCodeAxis, language), 8);
     plot.yAxis(text(kErrorAxis, language));
     return "<p class=\"plot-title\">" + std::string(text(kLevels, language)) + "</p>" + plot.svg(text(kLevels, language));
@@ -163,31 +168,61 @@ std::string indexedPlots(const IndexedValues& values, bool isolationDrawn, Langu
     if (!levels.empty()) out += levelPlot(levels, language);
     const std::string codes = text(kCodes, language);
     if (!bits.empty())
-        out += indexedPlot(bits, text(kBitSteps, language), text(kBitAxis, language), text(kStepOff, language), bitWeight);
-    if (!rms.empty()) out += indexedPlot(rms, text(kNoiseRms, language), text(kChannelAxis, language), codes, noOffset);
-    if (!pp.empty()) out += indexedPlot(pp, text(kNoisePp, language), text(kChannelAxis, language), codes, noOffset);
+        out += indexedPlot(bits, text(kBitSteps, language), text(kBitAxis, language), text(kStepOff, language), bitWeight,
+                           language);
+    if (!rms.empty()) out += indexedPlot(rms, text(kNoiseRms, language), text(kChannelAxis, language), codes, noOffset, language);
+    if (!pp.empty()) out += indexedPlot(pp, text(kNoisePp, language), text(kChannelAxis, language), codes, noOffset, language);
     if (!ttl.empty())
-        out += indexedPlot(ttl, text(kTtl, language), text(kTtlAxis, language), text(kVolts, language), noOffset);
+        out += indexedPlot(ttl, text(kTtl, language), text(kTtlAxis, language), text(kVolts, language), noOffset,
+                           language);
     if (!moves.empty() && !isolationDrawn)
-        out += indexedPlot(moves, text(kIsolation, language), text(kChannelAxis, language), codes, noOffset);
+        out += indexedPlot(moves, text(kIsolation, language), text(kChannelAxis, language), codes, noOffset, language);
     return out;
 }
 
 } // namespace
 
-std::string measurementUnit(const std::string& name)
+std::string measurementUnit(const std::string& name, Language language)
 {
     struct Suffix {
         const char* tail;
-        const char* unit;
+        Text unit;
     };
+    // Symbols are the same in every language; the words are the language's.
     static constexpr Suffix kUnits[] = {
-        {"_codes", "codes"}, {"_volts", "V"}, {"_pct", "%"}, {"_hz", "Hz"}, {"_scans", "scan periods"},
-        {"_seconds", "s"}, {"_blocks", "blocks"}, {"_ratio", "×"}, {"blocks_per_second", "blocks/s"},
+        {"_codes", kCodes},
+        {"_volts", KX_TEXT("V")},
+        {"_pct", KX_TEXT("%")},
+        {"_hz", KX_TEXT("Hz")},
+        {"_scans", KX_TEXT("scan periods")},
+        {"_seconds", KX_TEXT("s")},
+        {"_blocks", KX_TEXT("blocks")},
+        {"_ratio", KX_TEXT("×")},
+        {"blocks_per_second", KX_TEXT("blocks/s")},
     };
     for (const Suffix& s : kUnits)
-        if (name.ends_with(s.tail)) return s.unit;
+        if (name.ends_with(s.tail)) return text(s.unit, language);
     return {};
+}
+
+std::string figureHtml(const std::string& key, Language language)
+{
+    const std::optional<Sentence> name = figureName(key);
+    if (!name) return xmlEscape(key);
+    return xmlEscape(name->in(language)) + " <code class=\"key\">" + xmlEscape(key) + "</code>";
+}
+
+std::string figureHtmlTipped(const std::string& key, Language language)
+{
+    const std::optional<Sentence> name = figureName(key);
+    if (!name) return xmlEscape(key);
+    return "<span class=\"figure\" title=\"" + xmlEscape(key) + "\">" + xmlEscape(name->in(language)) + "</span>";
+}
+
+std::string figureSaid(const std::string& key, Language language)
+{
+    const std::optional<Sentence> name = figureName(key);
+    return name ? name->in(language) : key;
 }
 
 std::string limitRange(const Measurement& m)
@@ -212,12 +247,12 @@ std::string stepFigure(const StepResult& step, Language language)
     const bool failed = step.outcome == Outcome::Fail;
     std::string out = "<figure class=\"step-figure" + std::string(failed ? " failed" : "") + "\" data-step=\"" +
                       xmlEscape(step.name()) + "\" id=\"figure-" + xmlEscape(step.name()) + "\">";
-    out += "<figcaption><strong>" + xmlEscape(step.name()) + "</strong> — " + xmlEscape(step.summary.english());
+    out += "<figcaption><strong>" + xmlEscape(step.name()) + "</strong> — " + xmlEscape(step.summary.in(language));
     if (step.series.arrivals) out += faultCaption(*step.series.arrivals, language);
     out += "</figcaption>";
     if (step.outcome != Outcome::Pass) {
         out += "<ul class=\"failures\">";
-        for (const Sentence& f : step.details) out += "<li>" + xmlEscape(f.english()) + "</li>";
+        for (const Sentence& f : step.details) out += "<li>" + xmlEscape(f.in(language)) + "</li>";
         out += "</ul>";
     }
     const IndexedValues indexed = indexedValues(step);
@@ -226,9 +261,9 @@ std::string stepFigure(const StepResult& step, Language language)
     out += "<table class=\"gauges\"><tbody>";
     for (const Measurement& m : step.measurements) {
         const bool judged = m.min || m.max;
-        out += std::string("<tr") + (m.within() ? "" : " class=\"fail\"") + "><th>" + xmlEscape(m.name) + "</th><td>" +
+        out += std::string("<tr") + (m.within() ? "" : " class=\"fail\"") + "><th>" + figureHtmlTipped(m.name, language) + "</th><td>" +
                svgNumber(m.value, 4) + "</td><td>" + xmlEscape(limitText(m, language)) + "</td><td>" +
-               (judged && !indexed.holds(&m) ? gauge(m) : std::string()) + "</td></tr>";
+               (judged && !indexed.holds(&m) ? gauge(m, language) : std::string()) + "</td></tr>";
     }
     out += "</tbody></table><p class=\"note\">" + std::string(text(kLimitsNote, language)) + "</p></figure>";
     return out;

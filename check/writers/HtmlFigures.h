@@ -11,7 +11,15 @@ namespace kx::check {
 
 // The unit a measurement's name ends in, as an axis names it ("codes", "V", "%");
 // empty for a count.
-std::string measurementUnit(const std::string& name);
+std::string measurementUnit(const std::string& name, Language language);
+
+// A measured value's name for people, its key beside it in a <code>; the key
+// alone where it has no name.
+std::string figureHtml(const std::string& key, Language language);
+// The same where a line is short: the name, its key in the tip.
+std::string figureHtmlTipped(const std::string& key, Language language);
+// The same as plain words, for a tip or an axis: "worst level error".
+std::string figureSaid(const std::string& key, Language language);
 
 // The limits a value was judged by: "-3 .. 3", "≤ 24", "≥ 2.4"; empty for none.
 std::string limitRange(const Measurement& m);

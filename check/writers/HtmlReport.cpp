@@ -4,6 +4,7 @@
 #include "check/writers/HtmlFigures.h"
 #include "check/writers/HtmlStyle.h"
 #include "check/writers/HtmlText.h"
+#include "check/writers/ResultWords.h"
 #include "check/writers/SvgPlot.h"
 #include "common/HexDisplay.h"
 
@@ -21,7 +22,6 @@ constexpr Text kBase = KX_TEXT("base");
 constexpr Text kHost = KX_TEXT("Host");
 constexpr Text kDateTime = KX_TEXT("Date and time");
 constexpr Text kLimits = KX_TEXT("Limits");
-constexpr Text kBuiltIn = KX_TEXT("built in");
 constexpr Text kNotGiven = KX_TEXT("not given");
 constexpr Text kStepsHeading = KX_TEXT("Steps");
 constexpr Text kStep = KX_TEXT("Step");
@@ -31,23 +31,17 @@ constexpr Text kLimit = KX_TEXT("Limit");
 constexpr Text kTime = KX_TEXT("Time");
 constexpr Text kFigures = KX_TEXT("Figures");
 constexpr Text kNoSteps = KX_TEXT("No step was run.");
-constexpr Text kFailedSteps = KX_TEXT("failed: ");
-constexpr Text kNotTested = KX_TEXT("not tested: ");
-constexpr Text kNotJudged = KX_TEXT("the card was not judged: ");
-constexpr Text kError = KX_TEXT("the check could not run: ");
+constexpr Text kFailedSteps = KX_TEXT("failed: {steps}");
+constexpr Text kNotTested = KX_TEXT("not tested: {functions}");
+constexpr Text kNotJudged = KX_TEXT("the card was not judged: {functions}");
+constexpr Text kError = KX_TEXT("the check could not run: {error}");
+constexpr Text kWhySeparator = KX_TEXT("; ");
 constexpr Text kVerdictPass = KX_TEXT("PASS");
 constexpr Text kVerdictFail = KX_TEXT("FAIL");
 constexpr Text kVerdictNotJudged = KX_TEXT("not judged");
 constexpr Text kVerdictError = KX_TEXT("ERROR");
 
 std::string esc(const std::string& s) { return xmlEscape(s); }
-
-std::string joined(const std::vector<std::string>& names)
-{
-    std::string out;
-    for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
-    return out;
-}
 
 std::string row(const Text& name, const std::string& value, Language language)
 {
@@ -59,24 +53,24 @@ std::string row(const Text& name, const std::string& value, Language language)
 std::string verdictBlock(const CheckReport& run, Language language)
 {
     const std::string word = verdictWord(run.verdict());
-    std::vector<std::string> notJudged;
-    for (const StepResult& s : run.steps)
-        if (s.outcome == Outcome::NotJudged) notJudged.push_back(s.name());
     const bool unjudged = word == "ERROR" && run.error.empty();
     const char* cls = word == "PASS" ? "pass" : word == "FAIL" ? "fail" : "error";
     const Text& said = word == "PASS" ? kVerdictPass : word == "FAIL" ? kVerdictFail : unjudged ? kVerdictNotJudged : kVerdictError;
-    std::string why;
-    if (!run.error.empty()) why = std::string(text(kError, language)) + run.error.english();
-    else if (unjudged) why = std::string(text(kNotJudged, language)) + joined(notJudged);
-    else if (word == "FAIL") why = std::string(text(kFailedSteps, language)) + joined(run.failedSteps());
-    const std::vector<std::string> notTested = run.notTested();
-    if (!notTested.empty()) why += (why.empty() ? "" : "; ") + std::string(text(kNotTested, language)) + joined(notTested);
+    std::vector<Sentence> why;
+    if (!run.error.empty()) why.emplace_back(kError, std::vector<Sentence::Place>{{"error", run.error}});
+    else if (unjudged)
+        why.emplace_back(kNotJudged, std::vector<Sentence::Place>{{"functions", functionsWhere(run, Outcome::NotJudged)}});
+    else if (word == "FAIL")
+        why.emplace_back(kFailedSteps, std::vector<Sentence::Place>{{"steps", stepNames(run.failedSteps())}});
+    const bool skipped = !run.notTested().empty();
+    const Sentence notTested(kNotTested, {{"functions", functionsWhere(run, Outcome::Skip)}});
+    if (skipped) why.push_back(notTested);
     std::string out = "<div class=\"verdict " + std::string(cls) + "\" id=\"verdict\"><span class=\"word\">" +
                       (unjudged ? std::string("NOT JUDGED") : word) + "</span>";
     if (language != Language::English || unjudged) out += " <span class=\"said\">" + std::string(text(said, language)) + "</span>";
-    if (!notTested.empty() && word == "PASS") out += "<span class=\"word\">, " + std::string(text(kNotTested, language)) + esc(joined(notTested)) + "</span>";
+    if (skipped && word == "PASS") out += "<span class=\"word\">, " + esc(notTested.in(language)) + "</span>";
     out += "</div>";
-    if (!why.empty()) out += "<p class=\"why\">" + esc(why) + "</p>";
+    if (!why.empty()) out += "<p class=\"why\">" + esc(Sentence::list(std::move(why), kWhySeparator).in(language)) + "</p>";
     return out;
 }
 
@@ -86,9 +80,13 @@ std::string headTable(const CheckReport& run, Language language)
     const auto given = [language](const std::string& v) { return v.empty() ? std::string(text(kNotGiven, language)) : v; };
     std::string card = std::to_string(h.cardNo);
     if (h.base) card += ", " + std::string(text(kBase, language)) + " " + hexDisplay(*h.base);
-    std::string limits = "\"" + run.limits.name + "\" version " + run.limits.version;
-    limits += run.limits.sha256.empty() ? " (" + std::string(text(kBuiltIn, language)) + ")"
-                                        : ", " + run.limits.file + ", SHA-256 " + run.limits.sha256;
+    const Sentence limits =
+        run.limits.sha256.empty()
+            ? Sentence(KX_TEXT("\"{name}\" version {version} (built in)"),
+                       {{"name", run.limits.name}, {"version", run.limits.version}})
+            : Sentence(KX_TEXT("\"{name}\" version {version}, {file}, SHA-256 {sha256}"),
+                       {{"name", run.limits.name}, {"version", run.limits.version}, {"file", run.limits.file},
+                        {"sha256", run.limits.sha256}});
     std::string out = "<table class=\"head\"><tbody>";
     out += row(kSerial, given(run.identity.serial), language);
     out += row(kOperator, given(run.identity.operatorName), language);
@@ -98,7 +96,7 @@ std::string headTable(const CheckReport& run, Language language)
     out += row(kCard, card, language);
     out += row(kHost, h.host, language);
     out += row(kDateTime, h.dateTime, language);
-    out += row(kLimits, limits, language);
+    out += row(kLimits, limits.in(language), language);
     return out + "</tbody></table>";
 }
 
@@ -127,12 +125,14 @@ std::string stepsTable(const CheckReport& run, Language language)
         const std::string word = outcomeWord(s.outcome);
         std::string cls = word == "NOT JUDGED" ? "notjudged" : word == "PASS" ? "pass" : word == "SKIP" ? "skip" : "fail";
         std::string anchor = hasFigure(s) ? "<a href=\"#figure-" + esc(s.name()) + "\">" + esc(s.name()) + "</a>" : esc(s.name());
-        out += "<tr class=\"" + cls + "\"><td>" + anchor + "</td><td class=\"result\">" + word + "</td><td>";
+        out += "<tr class=\"" + cls + "\"><td>" + anchor + "</td><td class=\"result\">" +
+               esc(outcomeShown(s.outcome, language)) + "</td><td>";
         // A step can fail on what no single value shows (a fault of the
         // driver's calls): its first failure line says it.
         const bool failedElsewhere = s.outcome != Outcome::Pass && (!m || m->within()) && !s.details.empty();
         if (failedElsewhere) m = nullptr;
-        out += m ? esc(m->name) + " = " + svgNumber(m->value, 4) : esc((failedElsewhere ? s.details.front() : s.summary).english());
+        out += m ? figureHtml(m->name, language) + " = " + svgNumber(m->value, 4)
+                 : esc((failedElsewhere ? s.details.front() : s.summary).in(language));
         out += "</td><td>" + (m ? esc(limitRange(*m)) : std::string()) + "</td><td>" + svgNumber(run.stepSeconds(s), 3) +
                " s</td></tr>";
     }
@@ -156,7 +156,9 @@ std::string jsonForScriptElement(const std::string& json)
 
 std::string htmlReport(const CheckReport& run, Language language)
 {
-    const std::string board = run.identity.serial.empty() ? "card " + std::to_string(run.head.cardNo) : run.identity.serial;
+    const std::string board = run.identity.serial.empty()
+                                  ? Sentence(KX_TEXT("card {card}"), {{"card", std::to_string(run.head.cardNo)}}).in(language)
+                                  : run.identity.serial;
     std::string out = "<!DOCTYPE html>\n<html lang=\"";
     out += language == Language::English ? "en" : "zh-CN";
     out += "\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + esc(board) + " — " + verdictWord(run.verdict()) + " — kx4160-check</title>\n";

@@ -19,6 +19,7 @@ constexpr Text kWalk = KX_TEXT("The error of every level of the walk on the D/A'
 constexpr Text kPatterns = KX_TEXT("The patterns written (shaded) and read back (dots), a ringed cross on each "
                                    "mismatching bit");
 constexpr Text kPatternAxis = KX_TEXT("pattern, in the order written");
+constexpr Text kPatternTip = KX_TEXT("wrote {written}, read {read}: bit {bit} reads {value}");
 
 // Every level the D/A walk judged: its error against the code written.
 std::string walkPlot(const StepSeries& series, Language language)
@@ -55,8 +56,10 @@ std::string patternPlot(const std::vector<DigitalPattern>& patterns, Language la
             const bool wrote = (p.written >> b) & 1;
             const bool read = (p.read >> b) & 1;
             if (wrote) plot.box({x - 0.4, x + 0.4}, {b - 0.4, b + 0.4}, "written");
-            const std::string tip = "wrote " + hex2(p.written) + ", read " + hex2(p.read) + ": bit " +
-                                    std::to_string(b) + " reads " + (read ? "1" : "0");
+            const std::string tip = fillPlaces(text(kPatternTip, language), {{"written", hex2(p.written)},
+                                                                            {"read", hex2(p.read)},
+                                                                            {"bit", std::to_string(b)},
+                                                                            {"value", read ? "1" : "0"}});
             if (wrote != read) plot.point({x, b}, true, tip);
             else if (read) plot.point({x, b}, false, tip);
         }
@@ -69,6 +72,7 @@ std::string patternPlot(const std::vector<DigitalPattern>& patterns, Language la
 constexpr Text kHistogram = KX_TEXT("Channel {channel}'s codes at its steady level; the band is the peak-to-peak limit about "
                                     "the mean, a ringed cross marks codes outside it");
 constexpr Text kSamples = KX_TEXT("samples");
+constexpr Text kHistogramLabel = KX_TEXT("rms {rms} (≤ {rmsMax}), p-p {pp} (≤ {ppMax})");
 
 // One channel's codes as bars, the p-p limit as a band about their mean.
 std::string histogramPlot(const CodeHistogram& h, double rmsMax, double ppMax, Language language)
@@ -90,8 +94,10 @@ std::string histogramPlot(const CodeHistogram& h, double rmsMax, double ppMax, L
                        std::to_string(h.counts[i]) + " × " + std::to_string(h.firstCode + h.binCodes * static_cast<int>(i)));
     }
     const bool rmsOff = h.rms > rmsMax;
-    const std::string caption = "rms " + svgNumber(h.rms, 3) + " (≤ " + svgNumber(rmsMax, 3) + "), p-p " +
-                                svgNumber(h.pp, 0) + " (≤ " + svgNumber(ppMax, 0) + ")";
+    const std::string caption = fillPlaces(text(kHistogramLabel, language), {{"rms", svgNumber(h.rms, 3)},
+                                                                              {"rmsMax", svgNumber(rmsMax, 3)},
+                                                                              {"pp", svgNumber(h.pp, 0)},
+                                                                              {"ppMax", svgNumber(ppMax, 0)}});
     if (rmsOff) plot.point({h.mean, most * 1.05}, true, caption);
     plot.label({x.lo + 0.02 * (x.hi - x.lo), most * 1.07}, caption);
     plot.xAxis(text(kCodes, language), 6);
@@ -102,6 +108,8 @@ std::string histogramPlot(const CodeHistogram& h, double rmsMax, double ppMax, L
 
 constexpr Text kTrace = KX_TEXT("The square wave as sampled, one point a scan, against the TTL bands");
 constexpr Text kScanAxis = KX_TEXT("scan");
+constexpr Text kTraceTip = KX_TEXT("scan {scan}: {volts} V");
+constexpr Text kTraceLabel = KX_TEXT("{hz} Hz, high {high} / low {low} scans, {lowVolts} V / {highVolts} V");
 
 // A stretch of a counter's channel, the low and the high TTL band drawn; a
 // sample in neither band is marked (a square wave sampled between its edges
@@ -120,12 +128,15 @@ std::string tracePlot(const CounterTrace& t, Language language)
     for (size_t i = 0; i < t.volts.size() && marked < 40; ++i) {
         const double v = t.volts[i];
         if ((v >= t.lowMinVolts && v <= t.lowMaxVolts) || v >= t.highMinVolts) continue;
-        plot.point({static_cast<double>(i), v}, true, "scan " + std::to_string(i) + ": " + svgNumber(v, 3) + " V");
+        plot.point({static_cast<double>(i), v}, true,
+                   fillPlaces(text(kTraceTip, language), {{"scan", std::to_string(i)}, {"volts", svgNumber(v, 3)}}));
         ++marked;
     }
-    const std::string caption = svgNumber(t.hz, 4) + " Hz, high " + svgNumber(t.highScans, 2) + " / low " +
-                                svgNumber(t.lowScans, 2) + " scans, " + svgNumber(t.lowVolts, 3) + " V / " +
-                                svgNumber(t.highVolts, 3) + " V";
+    const std::string caption = fillPlaces(text(kTraceLabel, language), {{"hz", svgNumber(t.hz, 4)},
+                                                                          {"high", svgNumber(t.highScans, 2)},
+                                                                          {"low", svgNumber(t.lowScans, 2)},
+                                                                          {"lowVolts", svgNumber(t.lowVolts, 3)},
+                                                                          {"highVolts", svgNumber(t.highVolts, 3)}});
     plot.label({0, y.hi - 0.06 * (y.hi - y.lo)}, caption);
     plot.xAxis(text(kScanAxis, language), 8);
     plot.yAxis(text(kVolts, language));
@@ -140,6 +151,7 @@ constexpr Text kSwingAxis = KX_TEXT("code written to DA{da}");
 constexpr Text kWalkLevelAxis = KX_TEXT("level of the walk, in the order set");
 constexpr Text kMovementAxis = KX_TEXT("movement, codes");
 constexpr Text kSpreadBand = KX_TEXT("± {half}: a spread of {spread} allowed");
+constexpr Text kWalkLevelTip = KX_TEXT("level {level}");
 
 // One channel's level means while a D/A it must not follow moves, the half
 // of its allowed spread either side of zero as the band; half the page's
@@ -163,7 +175,8 @@ std::string isolationPlot(const IsolationSeries& series, Language language)
     for (const IsolationPoint& p : series.points) line.push_back({p.x, p.movement});
     plot.polyline(line);
     for (const IsolationPoint& p : series.points) {
-        const std::string at = swing ? hex3(p.x) : "level " + std::to_string(p.x);
+        const std::string at =
+            swing ? hex3(p.x) : fillPlaces(text(kWalkLevelTip, language), {{"level", std::to_string(p.x)}});
         plot.point({p.x, p.movement}, p.failing, at + ": " + svgNumber(p.mean, 3) + " (" + svgNumber(p.movement, 3) + ")");
     }
     plot.label({x.lo + 0.02 * (x.hi - x.lo), y.hi - 0.12 * (y.hi - y.lo)},

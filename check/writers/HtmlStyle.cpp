@@ -20,7 +20,8 @@ table.head td { word-break: break-all; }
 .verdict.fail { background: #b3141b; }
 .verdict.error { background: #8a5a00; }
 .why { font-size: 11pt; font-weight: bold; margin: 0 0 3mm; }
-table.steps td:nth-child(4), table.steps td:nth-child(5) { white-space: nowrap; }
+table.steps td:nth-child(2), table.steps td:nth-child(4), table.steps td:nth-child(5) { white-space: nowrap; }
+code.key { font-size: 8.5pt; color: #555; }
 table.steps tr.fail td.result { color: #b3141b; font-weight: bold; }
 table.steps tr.pass td.result { color: #1b7a2e; font-weight: bold; }
 table.steps tr.notjudged td.result, table.steps tr.skip td.result { color: #8a5a00; font-weight: bold; }
@@ -31,7 +32,7 @@ figcaption { margin-bottom: 2mm; }
 .series-row { display: flex; gap: 2mm; }
 .series-row > .series { flex: 1 1 0; min-width: 0; }
 .series-row .plot-title { font-weight: normal; }
-table.gauges th { font-weight: normal; font-family: monospace; width: 30%; }
+table.gauges th { font-weight: normal; width: 30%; white-space: nowrap; }
 table.gauges td { white-space: nowrap; }
 table.gauges tr.fail th, table.gauges tr.fail td { color: #b3141b; font-weight: bold; }
 table.gauges td:last-child { width: 50%; }

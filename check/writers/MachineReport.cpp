@@ -2,10 +2,12 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string_view>
 
 #include "check/base/Escape.h"
 #include "check/writers/Json.h"
+#include "check/writers/ResultWords.h"
 #include "common/HexDisplay.h"
 
 namespace kx::check {
@@ -41,20 +43,34 @@ std::string rounded(double v, int decimals)
 }
 
 // "channel1_rms_codes = 2.400, limit <= 1.500": what a station shows for a
-// failure, rounded as the text report gives the measurement.
-std::string measurementText(const Measurement& m)
+// failure, rounded as the text report gives the measurement, with the
+// value's name in words where it has one.
+Sentence measurementSentence(const Measurement& m)
 {
     const int d = textDecimals(m.name);
-    std::string t = m.name + " = " + rounded(m.value, d) + ", limit ";
+    Sentence limit;
     if (m.min && m.max)
-        t += rounded(*m.min, d) + ".." + rounded(*m.max, d);
+        limit = Sentence::verbatim(rounded(*m.min, d) + ".." + rounded(*m.max, d));
     else if (m.min)
-        t += ">= " + rounded(*m.min, d);
+        limit = Sentence::verbatim(">= " + rounded(*m.min, d));
     else if (m.max)
-        t += "<= " + rounded(*m.max, d);
+        limit = Sentence::verbatim("<= " + rounded(*m.max, d));
     else
-        t += "none";
-    return t;
+        limit = Sentence(KX_TEXT("none"));
+    const std::string value = rounded(m.value, d);
+    if (const std::optional<Sentence> name = figureName(m.name))
+        return Sentence(KX_TEXT("{key} = {value}, limit {limit} ({name})"),
+                        {{"key", m.name}, {"value", value}, {"limit", limit}, {"name", *name}});
+    return Sentence(KX_TEXT("{key} = {value}, limit {limit}"), {{"key", m.name}, {"value", value}, {"limit", limit}});
+}
+
+// The summary and every failure line under it, one a line.
+std::string bodyOf(const StepResult& s, Language language)
+{
+    std::string body = s.summary.in(language);
+    for (const Sentence& f : s.details)
+        if (f != s.summary) body += "\n" + f.in(language);
+    return body;
 }
 
 std::string attribute(const char* name, const std::string& value)
@@ -127,7 +143,7 @@ std::string jsonFileReport(const CheckReport& r)
     return jsonLine(out);
 }
 
-std::string junitReport(const CheckReport& r)
+std::string junitReport(const CheckReport& r, Language language)
 {
     int failures = 0;
     int skipped = 0;
@@ -178,35 +194,32 @@ std::string junitReport(const CheckReport& r)
         }
         out += ">\n";
         if (failsForSkip(s.outcome, r.requireAll)) {
-            out += "      <failure" + attribute("message", "--require-all: " + s.summary.english()) +
-                   attribute("type", "not tested") + "/>\n";
+            const Sentence message(KX_TEXT("--require-all: {reason}"), {{"reason", s.summary}});
+            out += "      <failure" + attribute("message", message.in(language)) + attribute("type", "not tested") +
+                   "/>\n";
         } else if (s.outcome == Outcome::Skip) {
-            out += "      <skipped" + attribute("message", s.summary.english()) + "/>\n";
+            out += "      <skipped" + attribute("message", s.summary.in(language)) + "/>\n";
         } else if (s.outcome == Outcome::NotJudged) {
-            std::string body = s.summary.english();
-            for (const Sentence& f : s.details)
-                if (f != s.summary) body += "\n" + f.english();
-            const std::string message = (s.details.empty() ? s.summary : s.details.front()).english();
+            const std::string message = (s.details.empty() ? s.summary : s.details.front()).in(language);
             out += "      <error" + attribute("message", message) + attribute("type", "not judged") + ">" +
-                   xmlEscape(body) + "</error>\n";
+                   xmlEscape(bodyOf(s, language)) + "</error>\n";
         } else {
             // The message names each value outside its limits; the body has
             // every failure line.
-            std::string message;
+            std::vector<Sentence> outside;
             for (const Measurement& m : s.measurements)
-                if (!m.within()) message += std::string(message.empty() ? "" : "; ") + measurementText(m);
-            if (message.empty()) message = (s.details.empty() ? s.summary : s.details.front()).english();
-            std::string body = s.summary.english();
-            for (const Sentence& f : s.details)
-                if (f != s.summary) body += "\n" + f.english();
+                if (!m.within()) outside.push_back(measurementSentence(m));
+            const std::string message = outside.empty()
+                                            ? (s.details.empty() ? s.summary : s.details.front()).in(language)
+                                            : Sentence::list(std::move(outside), KX_TEXT("; ")).in(language);
             out += "      <failure" + attribute("message", message) + attribute("type", "limit") + ">" +
-                   xmlEscape(body) + "</failure>\n";
+                   xmlEscape(bodyOf(s, language)) + "</failure>\n";
         }
         out += "    </testcase>\n";
     }
     if (!r.error.empty())
         out += "    <testcase" + attribute("name", "run") + attribute("classname", className) +
-               attribute("time", "0.000") + ">\n      <error" + attribute("message", r.error.english()) +
+               attribute("time", "0.000") + ">\n      <error" + attribute("message", r.error.in(language)) +
                attribute("type", "driver") + "/>\n    </testcase>\n";
     out += "  </testsuite>\n</testsuites>\n";
     return out;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "check/model/CheckReport.h"
+#include "common/Language.h"
 
 namespace kx::check {
 
@@ -20,7 +21,8 @@ std::string jsonFileReport(const CheckReport& run);
 // <testcase> per step; a skipped step is <skipped/>, or a <failure> when
 // skips fail the run; a step not judged is an <error>; a run that could not be made is one erroring case.
 // The steps of one part of the run share its time, so that the cases add up
-// to the suite's time.
-std::string junitReport(const CheckReport& run);
+// to the suite's time. Its messages and their bodies are for people, in the
+// language of the run; its names, types and properties stay the machine's.
+std::string junitReport(const CheckReport& run, Language language);
 
 } // namespace kx::check

@@ -146,13 +146,16 @@ int32_t SimAcquisition::handOver(int16_t* buf)
 bool SimAcquisition::lost(int64_t block) const
 {
     const int every = config_.faults.dropEveryNthBlock;
-    return every > 0 && (block + 1) % every == 0;
+    return (every > 0 && (block + 1) % every == 0) || block + 1 == config_.faults.dropBlock;
 }
 
 int64_t SimAcquisition::deliveredBefore(int64_t block) const
 {
     const int every = config_.faults.dropEveryNthBlock;
-    return every > 0 ? block - block / every : block;
+    const int64_t one = config_.faults.dropBlock;
+    // The one block dropped, where the every-Nth rule does not drop it already.
+    const bool oneMore = one > 0 && block >= one && !(every > 0 && one % every == 0);
+    return (every > 0 ? block - block / every : block) - (oneMore ? 1 : 0);
 }
 
 void SimAcquisition::catchUp()
@@ -170,7 +173,7 @@ void SimAcquisition::catchUp()
     // are counted without being converted. Enough are kept to fill the ring
     // even when the driver loses blocks.
     // A late driver has yet to notice the blocks of its delay: those are kept too.
-    const int64_t keep = static_cast<int64_t>(bufs_) * (config_.faults.dropEveryNthBlock > 0 ? 2 : 1) + 1 +
+    const int64_t keep = static_cast<int64_t>(bufs_) * (config_.faults.dropEveryNthBlock > 0 || config_.faults.dropBlock > 0 ? 2 : 1) + 1 +
                          static_cast<int64_t>(std::ceil(config_.faults.noticeDelayMaxMs / 1000 * rate_ / scans_));
     if (blocksDue - blocksDone_ > keep) {
         blocksDone_ = blocksDue - keep;

@@ -149,6 +149,10 @@ FaultError parseFault(std::string_view text, SimFaults* faults)
         const auto n = optionInteger<int>(value, 10);
         if (!n || *n < 1) return range;
         f.dropEveryNthBlock = *n;
+    } else if (name == "drop-block") {
+        const auto n = optionInteger<int>(value, 10);
+        if (!n || *n < 1) return range;
+        f.dropBlock = *n;
     } else if (name == "repeat-block" || name == "twice-block" || name == "empty-take" || name == "querybuf-error" ||
                name == "overrun") {
         const auto n = optionInteger<int>(value, 10);

@@ -73,6 +73,8 @@ struct SimFaults {
     // The driver loses every Nth block the card completes (0: none); a lost
     // block is neither counted nor stored.
     int dropEveryNthBlock = 0;
+    // The driver loses block N of each run (from 1; 0: none) the same way.
+    int dropBlock = 0;
     // Faults of the driver's hand-over, each counted from StartIntr (0: none):
     // every Nth block ADResult hands over is a copy of the one before in
     // place of a fresh one; every Nth block is counted and handed over twice;
@@ -158,6 +160,7 @@ enum class FaultError { None, Unknown, OutOfRange };
 //   dead-counter=N                counter 1 or 2 does not count
 //   counter-volts=LO:HI           the counters' outputs drive LO and HI volts (-10..10, LO < HI)
 //   drop-every=N                  the driver loses every Nth block (N >= 1)
+//   drop-block=N                  the driver loses block N of each run (N >= 1)
 //   repeat-block=N                every Nth block handed over is a copy of the one before (N >= 2)
 //   twice-block=N                 every Nth block is counted and handed over twice (N >= 1)
 //   empty-take=N                  the Nth ADResult of a run writes nothing (N >= 1)

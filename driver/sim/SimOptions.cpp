@@ -27,7 +27,7 @@ constexpr SimOption kOptions[] = {
      KX_TEXT("A fault of the card; repeat for more: stuck0=HEX, stuck1=HEX, invert=HEX (digital output bits), da-offset=CH:CODES, "
              "da-gain=CH:FRACTION, da-stuck0=CH:HEX, da-stuck1=CH:HEX, da-short=CH:HEX (D/A 0 or 1; code bits 000..FFF), "
              "dead-ad=CH[:CODE], ad-stuck0=CH:HEX, ad-stuck1=CH:HEX (A/D 1..4), crosstalk=FROM:TO:SHARE (A/D 1..4, share 0..1), dead-counter=N (1 or 2), counter-volts=LO:HI, "
-             "drop-every=N (the driver loses every Nth block), repeat-block=N, twice-block=N (every Nth block a copy of "
+             "drop-every=N (the driver loses every Nth block), drop-block=N (and block N of each run), repeat-block=N, twice-block=N (every Nth block a copy of "
              "the one before, or handed over twice), empty-take=N, querybuf-error=N, overrun=N (the Nth ADResult writes "
              "nothing, the Nth QueryBuf returns -1 or finds the ring overrun), max-scan-rate=R (StartIntr refuses more), "
              "result-style=zero|one|count|random (what the driver's calls return on success: 0, 1, the samples copied, "

@@ -19,15 +19,27 @@ string(REPLACE "noise_pp_max_codes = 24" "noise_pp_max_codes = 30" limits "${lim
 file(WRITE ${WORK}/line3.conf "${limits}")
 file(SHA256 ${WORK}/line3.conf hash)
 
+# The first bench in English, the second in Chinese (the default): the head
+# names the board and the limits in either.
 foreach(serial KX-1 KX-2)
+  if(serial STREQUAL KX-1)
+    set(language --language en)
+    set(board "board: serial ${serial}, operator 张工, fixture bench 3\n")
+    set(limits_line "limits: \"KX4160 default limits\" version 7, ${WORK}/line3.conf, sha256 ${hash}\n")
+  else()
+    set(language)
+    set(board "被测板卡：序列号 ${serial}、操作员 张工、夹具 bench 3\n")
+    set(limits_line "限值：“KX4160 default limits” 版本 7，${WORK}/line3.conf，sha256 ${hash}\n")
+  endif()
   execute_process(
     COMMAND ${CHECK} --duration 2 --limits ${WORK}/line3.conf --serial ${serial} --operator 张工
             --fixture "bench 3" --json-file ${WORK}/${serial}.json --junit ${WORK}/${serial}.xml --log ${WORK}/log.csv
+            ${language}
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   expect("${serial}: exit ${rc}\n${out}${err}" rc EQUAL 0)
-  string(FIND "${out}" "board: serial ${serial}, operator 张工, fixture bench 3\n" at)
+  string(FIND "${out}" "${board}" at)
   expect("no board line:\n${out}" at GREATER -1)
-  string(FIND "${out}" "limits: \"KX4160 default limits\" version 7, ${WORK}/line3.conf, sha256 ${hash}\n" at)
+  string(FIND "${out}" "${limits_line}" at)
   expect("no limits line:\n${out}" at GREATER -1)
 
   file(READ ${WORK}/${serial}.json json)

@@ -49,8 +49,9 @@ MARKS = [
      ["block 7 repeated (at 1.4 s)", "block 14 repeated (at 2.8 s)", "block 7 repeated (at 0.14 s)"], {"repeated:7"}),
     ("marks-repeat-zh", ["--sim-fault", "repeat-block=7"], {"repeated:7", "repeated:14"},
      ["第 7 块重复（1.4 秒时）", "第 14 块重复", "D/A 步进的数据块中标出"], {"repeated:7"}),
-    ("marks-drop", ["--sim-fault", "drop-every=3"], {"lost:6", "lost:9", "lost:12", "lost:15"},
-     ["block 6 lost (due by the scan clock at 1.2 s", "block 15 lost"], set()),
+    # Ended 0.1 s after block 14, so that no lost block is due within the driver's lateness of the end.
+    ("marks-drop", ["--sim-fault", "drop-every=3", "--duration", "2.9"], {"lost:3", "lost:6", "lost:9", "lost:12"},
+     ["block 3 lost (due by the scan clock at 0.6 s", "block 12 lost"], set()),
     ("marks-querybuf", ["--sim-fault", "querybuf-error=40"], {"querybuf:0"}, ["QueryBuf failed at 0.2 s"],
      {"querybuf:7"}),
     ("marks-empty", ["--sim-fault", "empty-take=5"], {"undelivered:5"}, ["block 5 not delivered (at 1 s)"],

@@ -69,10 +69,10 @@ int main(int argc, char* argv[])
     head.host = "bench-pc";
     head.dateTime = "2026-01-02T03:04:05+00:00";
     report.describe(head, options->identity, options->limits);
-    bool ok = write(dir + "report.txt", reportHeadText(report) + textReport(report, options->verbose));
+    bool ok = write(dir + "report.txt", reportHeadText(report, options->backend.language) + textReport(report, options->backend.language, options->verbose));
     ok = write(dir + "report-stdout.json", jsonReport(report)) && ok;
     ok = write(dir + "report.json", jsonFileReport(report)) && ok;
-    ok = write(dir + "report.xml", junitReport(report)) && ok;
+    ok = write(dir + "report.xml", junitReport(report, options->backend.language)) && ok;
     ok = write(dir + "results.csv", resultsLogHeader() + resultsLogLine(report)) && ok;
     ok = write(dir + "report.html", htmlReport(report, options->backend.language)) && ok;
     ok = write(dir + "exit-code", std::to_string(report.exitCode()) + "\n") && ok;

@@ -74,6 +74,13 @@ struct CheckOn {
             for (const Sentence& d : s->details) all += "\n" + d.english();
         return all;
     }
+    double measurement(const std::string& stepName, const std::string& name) const
+    {
+        if (const StepResult* s = step(stepName))
+            for (const Measurement& m : s->measurements)
+                if (m.name == name) return m.value;
+        return -1;
+    }
     std::set<std::string> with(Outcome o) const
     {
         std::set<std::string> names;
@@ -148,8 +155,14 @@ TEST(BlockStream, EachDriverFaultFailsTheAcquisitionStepAloneAndNamesIt)
         // The walk's own stream, against its own clock, too.
         {"every 5th block lost without a word", bench("drop-every=5"), {}, both,
          "fewer blocks than the scan clock allows"},
+        // One block of each run lost, however near the acquisition's end.
+        {"block 13 of 15 lost without a word", bench("drop-block=13"), {}, kAcquisitionSteps,
+         "1 fewer blocks than the scan clock allows: by 3.00 s the count fell 1 block period behind the scan clock"},
+        {"block 15 of 15 lost without a word", bench("drop-block=15"), {}, kAcquisitionSteps,
+         "1 fewer blocks than the scan clock allows: 15 due by 3.00 s, as late as the driver ever counted a block"},
         {"every 7th block lost without a word", bench("drop-every=7"), {}, both,
-         "1 fewer blocks than the scan clock allows: 15 due by 3.00 s, 13 counted"},
+         "2 fewer blocks than the scan clock allows: by 3.00 s the count fell 2 block periods behind the scan clock and "
+         "stayed there, 13 counted"},
         {"no block at all", [] {
              sim::SimConfig c = bench();
              c.scanRate = 1; // a block every 100 s at the walk's size
@@ -164,19 +177,27 @@ TEST(BlockStream, EachDriverFaultFailsTheAcquisitionStepAloneAndNamesIt)
         sim::SimConfig config = c.config;
         ASSERT_EQ(sim::parseFault(style, &config.faults), sim::FaultError::None) << style;
         const CheckOn run(config, c.driver);
-        const std::string text = textReport(run.report);
+        const std::string text = textReport(run.report, kx::Language::English);
         SCOPED_TRACE(style);
         EXPECT_EQ(run.with(Outcome::Fail), std::set<std::string>{"acquisition"}) << c.what << "\n" << text;
         EXPECT_EQ(run.with(Outcome::NotJudged), c.notJudged) << c.what << "\n" << text;
         EXPECT_NE(run.words("acquisition").find(c.words), std::string::npos) << c.what << "\n" << text;
         EXPECT_EQ(run.report.exitCode(), 1) << c.what;
+        // The run record's figures: received and lost within what the clock
+        // owed and a block for timing, but where the driver counted more
+        // blocks than the clock made, as the verdict then says.
+        if (run.words("acquisition").find("more blocks than the scan clock allows") == std::string::npos) {
+            const double expected = run.measurement("acquisition", "expected_blocks");
+            EXPECT_LE(run.measurement("acquisition", "blocks") + run.measurement("acquisition", "lost"), expected + 1)
+                << c.what << "\n" << text;
+        }
         for (const std::string& s : c.notJudged)
             EXPECT_EQ(run.step(s)->summary, "not judged: the block stream is broken (see acquisition)") << s;
         // The station's files say the same: a result of its own, an <error> in JUnit.
         const std::string json = jsonReport(run.report);
         EXPECT_NE(json.find("\"result\":\"NOT JUDGED\""), std::string::npos) << c.what;
         EXPECT_NE(json.find("\"verdict\":\"FAIL\""), std::string::npos) << c.what;
-        const std::string junit = junitReport(run.report);
+        const std::string junit = junitReport(run.report, kx::Language::English);
         EXPECT_NE(junit.find("<error message=\"not judged: the block stream is broken (see acquisition)\""),
                   std::string::npos)
             << c.what << "\n" << junit;
@@ -191,7 +212,7 @@ TEST(BlockStream, ASoundCardPassesWhateverTheDriversCallsReturnOnSuccess)
         sim::SimConfig config = bench(style);
         config.seed = seed; // the random style's draws too
         const CheckOn run(config);
-        EXPECT_EQ(run.report.exitCode(), 0) << style << " seed " << seed << "\n" << textReport(run.report);
+        EXPECT_EQ(run.report.exitCode(), 0) << style << " seed " << seed << "\n" << textReport(run.report, kx::Language::English);
         EXPECT_EQ(run.with(Outcome::Pass).size(), run.report.steps.size()) << style;
     }
 }
@@ -210,7 +231,7 @@ TEST(BlockStream, TheResultsOfTheCallsThatBeganARunAreNamedWhereNoBlockCame)
                                    "at D/A level 1 of 32",
                                    initial)),
                   std::string::npos)
-            << style << "\n" << textReport(refused.report);
+            << style << "\n" << textReport(refused.report, kx::Language::English);
     }
 }
 
@@ -244,17 +265,19 @@ TEST(BlockStream, EachFaultyBlockOfTheAcquisitionIsKeptWithItsNumberAndTime)
         {"querybuf-error=40", {{K::QueryBufFailed, 0, 0.20}}},
         // QueryBuf counts 12 with 10 buffers: the two oldest were written over.
         {"overrun=40", {{K::LostInLap, 1, 0.20}, {K::LostInLap, 2, 0.20}}},
-        // Blocks 3, 6, 9, 12 and 15 never come; the clock's allowance of a
-        // block takes the first, as the verdict's "4 fewer blocks" does.
+        // Blocks 3, 6, 9, 12 and 15 never come: each count after one comes
+        // a block period later; 15, due at 3.00 s, a poll before the last.
         {"drop-every=3",
-         {{K::LostByClock, 6, 1.20}, {K::LostByClock, 9, 1.80}, {K::LostByClock, 12, 2.40}, {K::LostByClock, 15, 3.00}}},
-        {"drop-every=7", {{K::LostByClock, 14, 2.80}}},
+         {{K::LostByClock, 3, 0.60}, {K::LostByClock, 6, 1.20}, {K::LostByClock, 9, 1.80}, {K::LostByClock, 12, 2.40},
+          {K::LostByClock, 15, 3.00}}},
+        {"drop-every=7", {{K::LostByClock, 7, 1.40}, {K::LostByClock, 14, 2.80}}},
+        {"drop-block=14", {{K::LostByClock, 14, 2.80}}},
     };
     for (const auto& c : cases) {
         const CheckOn run(bench(c.fault));
         const ArrivalSeries* a = arrivalsOf(run);
         ASSERT_NE(a, nullptr) << c.fault;
-        ASSERT_EQ(a->faults.size(), c.hits.size()) << c.fault << "\n" << textReport(run.report);
+        ASSERT_EQ(a->faults.size(), c.hits.size()) << c.fault << "\n" << textReport(run.report, kx::Language::English);
         for (size_t i = 0; i < c.hits.size(); ++i) {
             EXPECT_EQ(a->faults[i].kind, c.hits[i].kind) << c.fault << " #" << i;
             EXPECT_EQ(a->faults[i].block, c.hits[i].block) << c.fault << " #" << i;
@@ -312,7 +335,7 @@ TEST(BlockStream, ASlowButCompleteDriverMovesNoLevelOfTheWalk)
     // Each ADResult takes 15 ms of the walk's 20 ms block: the walk's blocks
     // are the ones drained after each write, whenever they arrive.
     const CheckOn run(bench(), [](UnreliableAcq& a) { a.takeSeconds = 0.015; });
-    EXPECT_EQ(run.report.exitCode(), 0) << textReport(run.report);
+    EXPECT_EQ(run.report.exitCode(), 0) << textReport(run.report, kx::Language::English);
 }
 
 TEST(BlockStream, HealthyCardsPassOverTenSeedsAndANoiselessOneIsNoRepeat)
@@ -324,7 +347,7 @@ TEST(BlockStream, HealthyCardsPassOverTenSeedsAndANoiselessOneIsNoRepeat)
             c.seed = seed;
             const CheckOn run(c);
             EXPECT_EQ(run.report.exitCode(), 0) << "noise " << noise << " seed " << seed << "\n"
-                                                << textReport(run.report);
+                                                << textReport(run.report, kx::Language::English);
             // And not one block of it is marked faulty.
             const ArrivalSeries* a = arrivalsOf(run);
             ASSERT_NE(a, nullptr);

@@ -118,7 +118,7 @@ TEST(BenchReports, AFailingFigureCarriesItsLimitsIntoTheReports)
 
     // The station reads the limits from the failure's message: the value
     // with the range it left, as the text report rounds them.
-    const std::string junit = junitReport(b.report);
+    const std::string junit = junitReport(b.report, kx::Language::English);
     const auto failures = limitFailures(junit);
     ASSERT_EQ(failures.size(), 1u) << junit;
     EXPECT_EQ(failures[0].first, "da0");
@@ -157,7 +157,7 @@ TEST(RunRecordOfTheCheck, AStallShowsItsIntervalItsBacklogAndTheLostBlocks)
     bool named = false;
     for (const std::string& d : inEach(a.details, Language::English))
         named = named || d.find("the ring lapped during the acquisition: 5 blocks overwritten") != std::string::npos;
-    EXPECT_TRUE(named) << textReport(b.report);
+    EXPECT_TRUE(named) << textReport(b.report, kx::Language::English);
 }
 
 TEST(RunRecordOfTheCheck, BlocksTheDriverDropsWithoutAWordCountAsLost)
@@ -206,7 +206,7 @@ TEST(BenchReports, JunitMessagesRoundTheirValuesAsTheTextDoes)
         CheckRun run(config);
         run.report.describe({}, {"KX-1", "Lee", "F2"}, builtInLimits());
         int named = 0;
-        for (const auto& [step, message] : limitFailures(junitReport(run.report))) {
+        for (const auto& [step, message] : limitFailures(junitReport(run.report, kx::Language::English))) {
             const std::string words = run.wordsOf(step);
             for (const auto& [name, shown] : namedValues(message)) {
                 if (c.notInText.count(name)) continue;

@@ -171,9 +171,9 @@ TEST(CheckRun, HealthyCardPassesEveryStepAtDefaultAndRaisedNoise)
         sim::SimConfig c = benchConfig();
         c.noiseCodes = noise;
         CheckRun run(c);
-        EXPECT_EQ(run.report.exitCode(), 0) << "noise " << noise << "\n" << textReport(run.report);
+        EXPECT_EQ(run.report.exitCode(), 0) << "noise " << noise << "\n" << textReport(run.report, kx::Language::English);
         EXPECT_EQ(stepNames(run.report), kAllSteps);
-        EXPECT_NE(textReport(run.report).find("verdict: PASS\n"), std::string::npos) << textReport(run.report);
+        EXPECT_NE(textReport(run.report, kx::Language::English).find("verdict: PASS\n"), std::string::npos) << textReport(run.report, kx::Language::English);
         // The default duration at 1000 scans/s of 200-scan blocks, both counters on time.
         EXPECT_NEAR(run.measurement("acquisition", "blocks"), CheckSettings{}.durationSeconds * 5, 1.0);
         EXPECT_NEAR(run.measurement("acquisition", "rate_ratio"), 1.0, 0.001);
@@ -194,7 +194,7 @@ TEST(CheckRun, EachCardFaultFailsItsStepAndNamesTheCulprit)
         config.seed = seed;
         c.tweak(config);
         CheckRun run(config);
-        const std::string text = textReport(run.report);
+        const std::string text = textReport(run.report, kx::Language::English);
         EXPECT_EQ(run.report.exitCode(), 1) << c.what << "\n" << text;
         std::set<std::string> failing = c.failing;
         failing.insert(c.step);
@@ -265,7 +265,7 @@ TEST(CheckRun, ABaseWhosePortsReachThePcsOwnDevicesIsRefusedAtLookupWithNoPortTo
         CheckSettings settings;
         settings.durationSeconds = kMinDurationSeconds;
         const CheckReport report = runCheck(traced.driver(), pacer, settings);
-        const std::string text = textReport(report);
+        const std::string text = textReport(report, kx::Language::English);
         int16_t base = 0;
         int16_t spare = 0;
         pc.driver().slotScan.GetIOBaseByCardNo(1, &base, &spare);
@@ -314,10 +314,10 @@ TEST(CheckRun, BlockRateToleranceIsSymmetric)
         CheckSettings settings;
         settings.limits.blockRateTolPct = 1.0;
         CheckRun run(config, settings);
-        EXPECT_EQ(run.step("acquisition")->pass(), c.passes) << c.ratio << "\n" << textReport(run.report);
+        EXPECT_EQ(run.step("acquisition")->pass(), c.passes) << c.ratio << "\n" << textReport(run.report, kx::Language::English);
         EXPECT_NEAR(run.measurement("acquisition", "rate_ratio"), c.ratio, 0.001) << c.ratio;
         // The counters keep time by the PC's clock, whatever the scan clock does.
-        EXPECT_TRUE(run.step("counter1")->pass()) << c.ratio << "\n" << textReport(run.report);
+        EXPECT_TRUE(run.step("counter1")->pass()) << c.ratio << "\n" << textReport(run.report, kx::Language::English);
         EXPECT_TRUE(run.step("counter2")->pass()) << c.ratio;
     }
 }
@@ -345,7 +345,7 @@ TEST(CheckRun, Card2OfATwoCardBenchIsTheOneTested)
     CheckSettings settings;
     settings.cardNo = 2;
     CheckRun run(config, settings);
-    EXPECT_EQ(run.report.exitCode(), 0) << textReport(run.report);
+    EXPECT_EQ(run.report.exitCode(), 0) << textReport(run.report, kx::Language::English);
     EXPECT_EQ(run.step("lookup")->summary, "card 2 at base E100");
     EXPECT_EQ(run.pc.card(0).acquisition().takenBlocks(), 0);
     EXPECT_GT(run.pc.card(1).acquisition().takenBlocks(), 0);
@@ -359,13 +359,13 @@ TEST(CheckRun, SkippedStepsAreNamedInTheVerdictAndFailUnderRequireAll)
     settings.digital = false;
     settings.counter = false;
     CheckRun run(noPlug, settings);
-    EXPECT_EQ(run.report.exitCode(), 0) << textReport(run.report);
+    EXPECT_EQ(run.report.exitCode(), 0) << textReport(run.report, kx::Language::English);
     EXPECT_EQ(stepNames(run.report), kAllSteps); // every step is reported, run or not
     for (const char* s : {"digital", "counter1", "counter2"}) EXPECT_EQ(run.step(s)->outcome, Outcome::Skip) << s;
     EXPECT_NE(run.step("counter1")->summary.english().find("wire counter 1's output (J1 pin 20) to A/D channel 3"),
               std::string::npos);
     EXPECT_NE(run.step("digital")->summary.english().find("loopback plug"), std::string::npos);
-    const std::string text = textReport(run.report);
+    const std::string text = textReport(run.report, kx::Language::English);
     EXPECT_NE(text.find("SKIP counter1"), std::string::npos) << text;
     EXPECT_NE(text.find("verdict: PASS, not tested: digital I/O, counter 1, counter 2\n"), std::string::npos) << text;
     EXPECT_NE(jsonReport(run.report).find("\"not_tested\":[\"digital I/O\",\"counter 1\",\"counter 2\"]"),
@@ -374,15 +374,15 @@ TEST(CheckRun, SkippedStepsAreNamedInTheVerdictAndFailUnderRequireAll)
     settings.requireAll = true;
     CheckRun production(noPlug, settings);
     EXPECT_EQ(production.report.exitCode(), 1);
-    EXPECT_NE(textReport(production.report).find("verdict: FAIL (--require-all), not tested: digital I/O"),
+    EXPECT_NE(textReport(production.report, kx::Language::English).find("verdict: FAIL (--require-all), not tested: digital I/O"),
               std::string::npos)
-        << textReport(production.report);
+        << textReport(production.report, kx::Language::English);
 
     settings = {};
     settings.analog = false;
     CheckRun noDa(benchConfig(), settings);
-    EXPECT_EQ(noDa.report.exitCode(), 0) << textReport(noDa.report);
-    EXPECT_NE(textReport(noDa.report).find("not tested: DA0, DA1, channel isolation"), std::string::npos);
+    EXPECT_EQ(noDa.report.exitCode(), 0) << textReport(noDa.report, kx::Language::English);
+    EXPECT_NE(textReport(noDa.report, kx::Language::English).find("not tested: DA0, DA1, channel isolation"), std::string::npos);
     EXPECT_NE(noDa.step("noise")->summary.english().find("channels 1, 2 not measured"), std::string::npos);
 }
 
@@ -429,7 +429,7 @@ TEST(CheckRun, JsonCarriesEveryStepTheTimesAndTheVerdict)
     for (const char* part : {"lookup", "digital", "walk", "total"}) EXPECT_TRUE(j["seconds"][part].is_number()) << part;
     EXPECT_EQ(j["not_tested"], nlohmann::ordered_json::array());
     EXPECT_EQ(j["verdict"], "PASS");
-    const std::string verbose = textReport(run.report, true);
+    const std::string verbose = textReport(run.report, kx::Language::English, true);
     EXPECT_NE(verbose.find("time: lookup "), std::string::npos) << verbose;
     EXPECT_NE(verbose.find(", walk "), std::string::npos) << verbose;
 }
@@ -503,9 +503,9 @@ TEST(CheckRun, AMissingLibraryOrFunctionStopsTheCheckAtTheCallThatFoundIt)
         const CheckReport r = runCheck(backend->driver(), pacer, settings, {}, &alarm);
         backend.reset();
         EXPECT_EQ(r.exitCode(), 2) << c.what;
-        EXPECT_EQ(r.steps.size(), c.stepsDone) << c.what << "\n" << textReport(r);
+        EXPECT_EQ(r.steps.size(), c.stepsDone) << c.what << "\n" << textReport(r, kx::Language::English);
         EXPECT_NE(r.error.english().find(c.error), std::string::npos) << c.what << ": " << r.error.english();
-        const std::string text = textReport(r);
+        const std::string text = textReport(r, kx::Language::English);
         EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), static_cast<long>(c.stepsDone) + 1) << text;
         EXPECT_EQ(text.find("FAIL"), std::string::npos) << text;
         EXPECT_NE(text.find("verdict: ERROR: "), std::string::npos) << text;
@@ -570,7 +570,7 @@ TEST(CheckRun, TheIsolationSeriesMarksTheChannelTheVerdictFailedAndNoOther)
         }
         EXPECT_EQ(channels, (std::set<int>{1, 2, 3, 4})) << c.fault;
         EXPECT_EQ(iso->outcome, c.failingChannel ? Outcome::Fail : Outcome::Pass) << c.fault << "\n"
-                                                                                  << textReport(run.report);
+                                                                                  << textReport(run.report, kx::Language::English);
     }
 }
 
@@ -650,8 +650,8 @@ TEST(CheckRun, AStopRequestedDuringTheRunLeavesTheCardAsANormalEndAndJudgesNothi
                 EXPECT_EQ(s.summary, "not judged: the check was interrupted") << s.name();
             }
         }
-        EXPECT_EQ(judged, c.judged) << c.when << "\n" << textReport(r);
-        const std::string text = textReport(r);
+        EXPECT_EQ(judged, c.judged) << c.when << "\n" << textReport(r, kx::Language::English);
+        const std::string text = textReport(r, kx::Language::English);
         EXPECT_NE(text.find("verdict: ERROR: interrupted (SIGINT)"), std::string::npos) << text;
 
         const CardEnd end = endOf(pc, clock);
@@ -681,12 +681,12 @@ TEST(CheckRun, AChannelsPickUpIsIsolationsToNameAndTheDaItBlursIsNotJudged)
     };
     for (const auto& c : cases) {
         CheckRun run(benchConfig(c.fault));
-        EXPECT_EQ(run.step(c.blurred)->outcome, Outcome::NotJudged) << c.fault << "\n" << textReport(run.report);
+        EXPECT_EQ(run.step(c.blurred)->outcome, Outcome::NotJudged) << c.fault << "\n" << textReport(run.report, kx::Language::English);
         EXPECT_EQ(run.step(c.blurred)->summary, c.words) << c.fault;
-        EXPECT_TRUE(run.step(c.sound)->pass()) << c.fault << "\n" << textReport(run.report);
-        EXPECT_EQ(run.failed(), std::set<std::string>{"isolation"}) << c.fault << "\n" << textReport(run.report);
+        EXPECT_TRUE(run.step(c.sound)->pass()) << c.fault << "\n" << textReport(run.report, kx::Language::English);
+        EXPECT_EQ(run.failed(), std::set<std::string>{"isolation"}) << c.fault << "\n" << textReport(run.report, kx::Language::English);
     }
     // Pick-up within the isolation limit blurs no level beyond its own: the D/A is judged.
     CheckRun slight(benchConfig("crosstalk=1:2:0.0002"));
-    EXPECT_EQ(slight.report.exitCode(), 0) << textReport(slight.report);
+    EXPECT_EQ(slight.report.exitCode(), 0) << textReport(slight.report, kx::Language::English);
 }

@@ -75,7 +75,7 @@ TEST(ReportText, AWholeReportWithAnUnreadableLimitsNameParses)
     const nlohmann::json j = nlohmann::json::parse(jsonFileReport(run), nullptr, false);
     ASSERT_FALSE(j.is_discarded()) << jsonFileReport(run);
     EXPECT_EQ(j["limits"]["file"], "/srv/\\xB2\\xE2\\xCA\\xD4.conf");
-    const std::string xml = junitReport(run);
+    const std::string xml = junitReport(run, kx::Language::English);
     xmlDocPtr x = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "r.xml", nullptr,
                                 XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     EXPECT_TRUE(x) << xml;

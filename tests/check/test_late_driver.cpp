@@ -35,7 +35,7 @@ TEST(LateDriver, ASoundCardPassesAtEveryNoticeAndADResultDelayTheWalkCanKeepUpWi
                     CheckRun run(config);
                     EXPECT_EQ(run.report.exitCode(), 0) << notice << ", " << adResult << ", " << style << ", seed "
                                                         << seed << "\n"
-                                                        << textReport(run.report);
+                                                        << textReport(run.report, kx::Language::English);
                 }
 }
 
@@ -121,7 +121,8 @@ TEST(LateDriver, OneBlockInSevenLostWithoutAWordFailsTheShortestRunWhereALateDri
         double seconds;
         bool lost;
     } cases[] = {
-        {"drop-every=7", 2.0, true},          {"drop-every=7", 3.0, true},          {"drop-every=9", 2.0, false},
+        // drop-every=9 at 2 s: block 9 of 10, lost within the last counts.
+        {"drop-every=7", 2.0, true},          {"drop-every=7", 3.0, true},          {"drop-every=9", 2.0, true},
         {"notice-delay=0:30", 2.0, false},    {"notice-delay=150:190", 2.0, false}, {"adresult-delay=15", 2.0, false},
         {"notice-delay=150:190", 3.0, false},
     };
@@ -137,7 +138,7 @@ TEST(LateDriver, OneBlockInSevenLostWithoutAWordFailsTheShortestRunWhereALateDri
             const bool saidLost = run.wordsOf("acquisition").find("fewer blocks than the scan clock allows") !=
                                   std::string::npos;
             EXPECT_EQ(saidLost, c.lost) << c.fault << " for " << c.seconds << " s, seed " << seed << "\n"
-                                        << textReport(run.report);
+                                        << textReport(run.report, kx::Language::English);
             if (c.lost) {
                 EXPECT_FALSE(run.step("acquisition")->pass()) << c.fault;
             }
@@ -156,8 +157,15 @@ TEST(LateDriver, TheFiguresAddUpAndALateButCompleteStreamIsLateNotLost)
         {"notice-delay=1400:1400", 3.0, true, "0 lost, 7 late (counted 1.40 s after the scan clock completed them)"},
         {"notice-delay=600:600", 2.0, true, "0 lost, 3 late (counted 0.60 s after"},
         {"drop-every=7", 2.0, false, "10 expected, 9 received, 1 lost"},
-        {"drop-every=7", 3.0, false, "15 expected, 13 received, 1 lost"},
-        {"drop-every=3", 3.0, false, "received, 4 lost"},
+        {"drop-every=7", 3.0, false, "15 expected, 13 received, 2 lost"},
+        {"drop-every=3", 3.0, false, "15 expected, 10 received, 5 lost"},
+        // One block lost however near the end: the last count but one, the last, and after the last.
+        {"drop-block=13", 3.0, false, "15 expected, 14 received, 1 lost"},
+        {"drop-block=14", 3.0, false, "15 expected, 14 received, 1 lost"},
+        {"drop-block=15", 3.0, false, "15 expected, 14 received, 1 lost"},
+        {"drop-block=10", 2.0, false, "10 expected, 9 received, 1 lost"},
+        // A late driver's last block, still to be counted at the end, is said to be so.
+        {"notice-delay=0:30", 3.0, true, "0 lost"},
     };
     for (const auto& c : cases)
         for (uint64_t seed = 1; seed <= 10; ++seed) {
@@ -168,7 +176,7 @@ TEST(LateDriver, TheFiguresAddUpAndALateButCompleteStreamIsLateNotLost)
             settings.analog = false; // a notice delay beyond the walk's: the acquisition alone
             CheckRun run(config, settings);
             const StepResult* a = run.step("acquisition");
-            EXPECT_EQ(a->pass(), c.passes) << c.fault << ", seed " << seed << "\n" << textReport(run.report);
+            EXPECT_EQ(a->pass(), c.passes) << c.fault << ", seed " << seed << "\n" << textReport(run.report, kx::Language::English);
             EXPECT_NE(a->summary.english().find(c.words), std::string::npos) << c.fault << ", seed " << seed << "\n" << a->summary.english();
             const double expected = run.measurement("acquisition", "expected_blocks");
             const double received = run.measurement("acquisition", "blocks");
@@ -199,7 +207,7 @@ TEST(LateDriver, TheWalksOwnStreamIsJudgedAgainstItsOwnClock)
             CheckRun run(config);
             const bool said = run.wordsOf("acquisition").find("fewer blocks than the scan clock allows during the D/A "
                                                               "walk") != std::string::npos;
-            EXPECT_EQ(said, c.flagged) << c.fault << ", seed " << seed << "\n" << textReport(run.report);
+            EXPECT_EQ(said, c.flagged) << c.fault << ", seed " << seed << "\n" << textReport(run.report, kx::Language::English);
             EXPECT_EQ(run.step("da0")->outcome == Outcome::NotJudged, c.flagged) << c.fault << ", seed " << seed;
         }
 }
@@ -277,7 +285,7 @@ TEST(LateDriver, ACountersOwnFaultFailsWithItsWordsHoweverLateTheDriverAndAnOffS
             CheckRun run(config);
             const Outcome got = run.step("counter1")->outcome;
             EXPECT_NE(std::find(c.counter1.begin(), c.counter1.end(), got), c.counter1.end())
-                << c.what << ", seed " << seed << "\n" << textReport(run.report);
+                << c.what << ", seed " << seed << "\n" << textReport(run.report, kx::Language::English);
             EXPECT_NE(run.wordsOf("counter1").find(c.words), std::string::npos)
                 << c.what << ", seed " << seed << "\n" << run.wordsOf("counter1");
         }

@@ -173,7 +173,7 @@ std::map<std::string, std::string> properties(xmlNodePtr suite)
 TEST(JunitReport, APassingRunIsValidJunitWithOneCasePerStepAndTheSkippedOneSkipped)
 {
     const CheckReport run = passingRun();
-    const std::string text = junitReport(run);
+    const std::string text = junitReport(run, kx::Language::English);
     const XmlDoc x(text);
     xmlNodePtr suite = theSuite(x, text);
     ASSERT_TRUE(suite);
@@ -209,7 +209,7 @@ TEST(JunitReport, APassingRunIsValidJunitWithOneCasePerStepAndTheSkippedOneSkipp
 
 TEST(JunitReport, AFailureCarriesTheMeasuredValueAndItsLimit)
 {
-    const std::string text = junitReport(failingRun());
+    const std::string text = junitReport(failingRun(), kx::Language::English);
     const XmlDoc x(text);
     xmlNodePtr suite = theSuite(x, text);
     ASSERT_TRUE(suite);
@@ -232,7 +232,7 @@ TEST(JunitReport, UnderRequireAllASkippedStepIsAFailure)
     run.requireAll = true;
     EXPECT_EQ(run.verdict(), Verdict::Fail);
     EXPECT_EQ(run.failedSteps(), std::vector<std::string>{"digital"});
-    const std::string text = junitReport(run);
+    const std::string text = junitReport(run, kx::Language::English);
     const XmlDoc x(text);
     xmlNodePtr suite = theSuite(x, text);
     ASSERT_TRUE(suite);
@@ -251,7 +251,7 @@ TEST(JunitReport, ARunThatCouldNotBeMadeIsAnErrorCase)
     run.steps.clear();
     run.head.base.reset();
     run.error = "无法加载驱动程序库 SlotScan.DLL";
-    const std::string text = junitReport(run);
+    const std::string text = junitReport(run, kx::Language::English);
     const XmlDoc x(text);
     xmlNodePtr suite = theSuite(x, text);
     ASSERT_TRUE(suite);
@@ -269,7 +269,7 @@ TEST(JunitReport, MarkupInTheTextsReadsBackAsWritten)
     const std::string awkward = "<a & \"b\" 'c'>";
     run.identity.serial = awkward;
     run.steps[1].details = {"line one\nline two\t" + awkward, std::string("bell\x07") + "end"};
-    const std::string text = junitReport(run);
+    const std::string text = junitReport(run, kx::Language::English);
     const XmlDoc x(text);
     xmlNodePtr suite = theSuite(x, text);
     ASSERT_TRUE(suite);
@@ -374,10 +374,10 @@ TEST(JsonFileReport, TheLimitsVersionKeepsTheTypeTheFileWritesItIn)
         EXPECT_EQ(version.is_string(), c.json.is_string()) << c.line << " gave " << version;
         EXPECT_EQ(version.is_number_integer(), c.json.is_number_integer()) << c.line << " gave " << version;
         EXPECT_EQ(version, c.json) << c.line;
-        EXPECT_NE(reportHeadText(run).find("\"line 3\" version " + std::string(c.text) + " (built-in)"),
+        EXPECT_NE(reportHeadText(run, kx::Language::English).find("\"line 3\" version " + std::string(c.text) + " (built-in)"),
                   std::string::npos)
-            << c.line << ": " << reportHeadText(run);
-        const std::string junit = junitReport(run);
+            << c.line << ": " << reportHeadText(run, kx::Language::English);
+        const std::string junit = junitReport(run, kx::Language::English);
         const XmlDoc x(junit);
         xmlNodePtr suite = theSuite(x, junit);
         ASSERT_TRUE(suite);

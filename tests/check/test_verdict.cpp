@@ -21,7 +21,8 @@ struct RunCase {
     Verdict verdict;
     std::vector<std::string> failedSteps;
     int junitFailures, junitSkipped;
-    const char* textVerdict; // the text report's verdict line
+    const char* textVerdict;    // the text report's verdict line
+    const char* chineseVerdict; // the same in Chinese, its outcome word beside the English one
 };
 
 CheckReport reportOf(const RunCase& run)
@@ -43,10 +44,13 @@ std::string junitCount(const std::string& xml, const char* name)
     return at == std::string::npos ? "none" : head.substr(at + key.size(), head.find('"', at + key.size()) - at - key.size());
 }
 
+// The text report's last line.
 std::string verdictLine(const std::string& text)
 {
-    const size_t at = text.find("verdict: ");
-    return at == std::string::npos ? "" : text.substr(at, text.find('\n', at) - at);
+    const size_t end = text.rfind('\n');
+    if (end == std::string::npos) return "";
+    const size_t at = text.rfind('\n', end - 1);
+    return text.substr(at == std::string::npos ? 0 : at + 1, end - (at == std::string::npos ? 0 : at + 1));
 }
 
 } // namespace
@@ -55,27 +59,32 @@ TEST(RunVerdict, EveryReportCountsASkipUnderRequireAllAsTheVerdictDoes)
 {
     using enum Outcome;
     const RunCase runs[] = {
-        {"all passed", {Pass, Pass, Pass}, false, Verdict::Pass, {}, 0, 0, "verdict: PASS"},
-        {"a skip alone", {Skip, Pass, Pass}, false, Verdict::Pass, {}, 0, 1, "verdict: PASS, not tested: digital I/O"},
+        {"all passed", {Pass, Pass, Pass}, false, Verdict::Pass, {}, 0, 0, "verdict: PASS", "结论：合格 PASS"},
+        {"a skip alone", {Skip, Pass, Pass}, false, Verdict::Pass, {}, 0, 1, "verdict: PASS, not tested: digital I/O",
+         "结论：合格 PASS，未测试：数字 I/O"},
         {"a skip under --require-all", {Skip, Pass, Pass}, true, Verdict::Fail, {"digital"}, 1, 0,
-         "verdict: FAIL (--require-all), not tested: digital I/O"},
+         "verdict: FAIL (--require-all), not tested: digital I/O", "结论：不合格 FAIL（--require-all），未测试：数字 I/O"},
         {"a failure beside a skip under --require-all", {Skip, Fail, Pass}, true, Verdict::Fail, {"digital", "da0"}, 2, 0,
-         "verdict: FAIL (1 of 3 steps failed), not tested: digital I/O"},
+         "verdict: FAIL (1 of 3 steps failed), not tested: digital I/O",
+         "结论：不合格 FAIL（3 个步骤中 1 个不合格），未测试：数字 I/O"},
         {"a step not judged before a skip under --require-all", {Skip, Pass, NotJudged}, true, Verdict::Error,
-         {"digital"}, 1, 0, "verdict: ERROR (the card was not judged: noise not judged), not tested: digital I/O"},
+         {"digital"}, 1, 0, "verdict: ERROR (the card was not judged: noise not judged), not tested: digital I/O",
+         "结论：错误 ERROR（板卡未判定：噪声 未判定），未测试：数字 I/O"},
         {"a failure before a step not judged", {Pass, Fail, NotJudged}, false, Verdict::Fail, {"da0"}, 1, 0,
-         "verdict: FAIL (1 of 3 steps failed)"},
-        {"--require-all with nothing skipped", {Pass, Pass, Pass}, true, Verdict::Pass, {}, 0, 0, "verdict: PASS"},
+         "verdict: FAIL (1 of 3 steps failed)", "结论：不合格 FAIL（3 个步骤中 1 个不合格）"},
+        {"--require-all with nothing skipped", {Pass, Pass, Pass}, true, Verdict::Pass, {}, 0, 0, "verdict: PASS",
+         "结论：合格 PASS"},
     };
     for (const RunCase& run : runs) {
         SCOPED_TRACE(run.name);
         const CheckReport r = reportOf(run);
         EXPECT_EQ(r.verdict(), run.verdict);
         EXPECT_EQ(r.failedSteps(), run.failedSteps);
-        const std::string junit = junitReport(r);
+        const std::string junit = junitReport(r, kx::Language::English);
         EXPECT_EQ(junitCount(junit, "failures"), std::to_string(run.junitFailures));
         EXPECT_EQ(junitCount(junit, "skipped"), std::to_string(run.junitSkipped));
-        EXPECT_EQ(verdictLine(textReport(r)), run.textVerdict);
+        EXPECT_EQ(verdictLine(textReport(r, kx::Language::English)), run.textVerdict);
+        EXPECT_EQ(verdictLine(textReport(r, kx::Language::Chinese)), run.chineseVerdict);
     }
 }
 

@@ -179,6 +179,35 @@ TEST(StandinLibraries, TakeTheDriversFaultsFromTheEnvironment)
     test::StandinCard::get().resetWithManualClock();
 }
 
+TEST(StandinLibraries, LoseTheBlockTheEnvironmentNamesWithoutAWord)
+{
+    // A block completes every 0.2 s; QueryBuf's count at 0.2, 0.4 and 0.6 s,
+    // each block taken as it is counted.
+    const struct {
+        const char* faults;
+        std::vector<int16_t> counts;
+    } cases[] = {{"notice-delay=0:0", {1, 1, 1}}, {"drop-block=2", {1, 0, 1}}};
+    for (const auto& c : cases) {
+        setenv("KX_STANDIN_FAULTS", c.faults, 1);
+        test::StandinCard::get().resetWithManualClock();
+        MakerBackend maker(MakerSettings{test::kStandinDir, {}, {}});
+        CardDriver d = maker.driver();
+        d.acq.Initial(0x140, 5, 0, 0);
+        d.acq.StartIntr(10, 200, 0, 4, 1000, 0, 1);
+        std::vector<int16_t> counts;
+        for (int i = 0; i < 3; ++i) {
+            test::StandinCard::get().advance(0.2);
+            counts.push_back(d.acq.QueryBuf());
+            int16_t block[kBlockBufElements];
+            for (int16_t k = 0; k < counts.back(); ++k) d.acq.ADResult(block);
+        }
+        EXPECT_EQ(counts, c.counts) << c.faults;
+        d.acq.StopIntr();
+    }
+    unsetenv("KX_STANDIN_FAULTS");
+    test::StandinCard::get().resetWithManualClock();
+}
+
 TEST(StandinLibraries, TakeALateDriversDelaysFromTheEnvironmentOnTheirClock)
 {
     // A block completes every 0.2 s; what QueryBuf counts at 0.2 s and, after

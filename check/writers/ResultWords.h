@@ -1,0 +1,36 @@
+#pragma once
+// The words a person reads for a run's results, in the report's language:
+// a step's outcome and the run's verdict (with the machine's word beside
+// them, where a station may look for it), the functions the verdict names,
+// and each measured value's name in words beside its key.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "check/model/CheckReport.h"
+#include "common/Language.h"
+#include "common/Sentence.h"
+
+namespace kx::check {
+
+// TRANSLATORS: between the items of a list: "DA0, DA1, channel isolation";
+// "serial SN-1, operator Li".
+inline constexpr Text kItemSeparator = KX_TEXT(", ");
+
+// "合格 PASS" in Chinese, "PASS" in English: the language's word, then the
+// machine's, which a station may grep for.
+std::string outcomeShown(Outcome outcome, Language language);
+
+// The functions of the steps with this outcome, as the verdict names them
+// ("counter 1"), one after another in the language.
+Sentence functionsWhere(const CheckReport& run, Outcome outcome);
+// What the bench wiring cannot show, one after another in the language.
+Sentence notCoveredShown();
+// The step names, as the reports name them ("da0"), one after another.
+Sentence stepNames(const std::vector<std::string>& names);
+
+// What a person calls the value measured under `key` ("worst level error");
+// nothing for a key without a name.
+std::optional<Sentence> figureName(const std::string& key);
+
+} // namespace kx::check
