@@ -254,16 +254,16 @@ StepResult notJudged(Step step)
     return StepResult{step, Outcome::NotJudged, kStreamBroken};
 }
 
-StepResult acquisitionStep(const AcquisitionRun& run, const std::vector<std::string>& earlierFaults,
+StepResult acquisitionStep(const AcquisitionRun& run, const std::vector<Sentence>& earlierFaults,
                            const CheckLimits& lim, bool analog)
 {
     StepResult a{Step::Acquisition, Outcome::Pass};
-    const auto failWith = [&a](const std::string& line) {
+    const auto failWith = [&a](const Sentence& line) {
         a.outcome = Outcome::Fail;
         a.details.push_back(line);
     };
     // The block stream first: what the driver handed over that is not fresh, whole data.
-    for (const std::string& f : earlierFaults) failWith(f);
+    for (const Sentence& f : earlierFaults) failWith(f);
     for (const std::string& f : streamFaults(run, lim)) failWith(f);
 
     const double expectedRate = expectedBlockRate();

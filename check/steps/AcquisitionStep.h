@@ -116,7 +116,7 @@ std::optional<std::string> channelRotation(const AcquisitionRun& run, const Chec
 
 // The step itself. `earlierFaults`: the driver's faults before this run
 // (the D/A walk's block stream), named first.
-StepResult acquisitionStep(const AcquisitionRun& run, const std::vector<std::string>& earlierFaults,
+StepResult acquisitionStep(const AcquisitionRun& run, const std::vector<Sentence>& earlierFaults,
                            const CheckLimits& limits, bool analog);
 
 // `step` as measured on a broken stream: no verdict of its own.

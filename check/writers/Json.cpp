@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "check/base/Escape.h"
 #include "common/HexDisplay.h"
@@ -95,6 +96,12 @@ Json jsonRunObject(const CheckReport& r)
         for (const PhaseTime& p : r.phases)
             if (p.name == s.phase()) step["seconds"] = jsonNumber(p.seconds);
         step["summary"] = jsonText(s.summary.english());
+        // The summary's finding apart from its numbers, so that a store fed
+        // the report groups the runs by it as one fed the run does.
+        step["summary_format"] = jsonText(s.summary.format());
+        Json arguments = Json::object();
+        for (const auto& [name, value] : s.summary.englishPlaces()) arguments[name] = jsonText(value);
+        step["summary_arguments"] = std::move(arguments);
         step["details"] = jsonTexts(inEach(s.details, Language::English));
         step["figures"] = jsonFigures(s.measurements);
         out["steps"].push_back(std::move(step));
