@@ -70,7 +70,7 @@ private:
     bool initialCalled_ = false;
     int32_t initialResult_ = 0;
     // Faults of the driver before the acquisition step: the walk's block stream.
-    std::vector<std::string> earlierFaults_;
+    std::vector<Sentence> earlierFaults_;
     // The walk's faulty blocks one by one, for the acquisition's figure.
     std::vector<BlockFault> walkBlockFaults_;
     int64_t walkBlockFaultsNotKept_ = 0;
@@ -167,7 +167,7 @@ void CardChecker::walk(std::vector<StepResult>& steps)
         return;
     }
     const WalkRun walked = collectWalk(bench_, lim_, initialResult_, s_.counter);
-    for (const std::string& f : walked.stream.faults) earlierFaults_.push_back(f);
+    for (const Sentence& f : walked.stream.faults) earlierFaults_.push_back(f);
     if (!walked.lostTrack.empty()) earlierFaults_.push_back(walked.lostTrack);
     if (!walked.shortCount.empty()) earlierFaults_.push_back(walked.shortCount);
     walkBlockFaults_ = walked.stream.blockFaults;
@@ -242,7 +242,7 @@ void CardChecker::acquisition(std::vector<StepResult>& steps)
 
     // A channel order rotated shows on every channel at once: one fault, named once.
     if (s_.analog && s_.counter && !broken) {
-        if (const std::optional<std::string> rotated = channelRotation(run, lim_)) {
+        if (const std::optional<Sentence> rotated = channelRotation(run, lim_)) {
             a.outcome = Outcome::Fail;
             a.details.insert(a.details.begin(), *rotated);
             for (StepResult& st : steps)

@@ -95,6 +95,12 @@ Json jsonRunObject(const CheckReport& r)
         for (const PhaseTime& p : r.phases)
             if (p.name == s.phase()) step["seconds"] = jsonNumber(p.seconds);
         step["summary"] = jsonText(s.summary.english());
+        // What was found apart from its numbers, so that a store that reads
+        // the report groups runs by it as one that took the run itself.
+        step["summary_format"] = jsonText(s.summary.format());
+        Json arguments = Json::object();
+        for (const auto& [name, value] : s.summary.englishPlaces()) arguments[name] = jsonText(value);
+        step["summary_arguments"] = std::move(arguments);
         step["details"] = jsonTexts(inEach(s.details, Language::English));
         step["figures"] = jsonFigures(s.measurements);
         out["steps"].push_back(std::move(step));

@@ -415,7 +415,7 @@ TEST(CheckRun, JsonCarriesEveryStepTheTimesAndTheVerdict)
         std::vector<std::string> stepMembers;
         for (const auto& [key, value] : step.items()) stepMembers.push_back(key);
         EXPECT_EQ(stepMembers, (std::vector<std::string>{"step", "result", "suspect", "phase", "seconds", "summary",
-                                                         "details", "figures"}));
+                                                         "summary_format", "summary_arguments", "details", "figures"}));
         EXPECT_EQ(step["step"], run.report.steps[i].name());
         EXPECT_EQ(step["result"], "PASS") << step["step"];
         EXPECT_EQ(step["suspect"], "card") << step["step"];
