@@ -12,6 +12,10 @@ std::string format(const char* fmt, auto... args)
     return buf;
 }
 
+// A number in the fixed form every language writes it in: "6.170", "+6.170".
+inline std::string fixed(double v, int decimals) { return format("%.*f", decimals, v); }
+inline std::string signedFixed(double v, int decimals) { return format("%+.*f", decimals, v); }
+
 inline std::string hex2(int v) { return format("%02X", v & 0xFF); }
 inline std::string hex3(int v) { return format("%03X", v & 0xFFF); }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "check/steps/AcquisitionCollect.h"
@@ -20,7 +21,7 @@
 namespace kx::check {
 namespace {
 
-constexpr const char* kNotRunInterrupted = "not judged: the check was interrupted";
+constexpr Text kNotRunInterrupted = KX_TEXT("not judged: the check was interrupted");
 
 // Runs the steps in their order on one card and keeps what they share: the
 // card's base, whether Initial succeeded, the driver's faults before the
@@ -55,7 +56,7 @@ private:
     void initial();
     void walk(std::vector<StepResult>& out);
     void acquisition(std::vector<StepResult>& out);
-    StepResult skipped(Step step, const std::string& why) const { return StepResult{step, Outcome::Skip, why}; }
+    StepResult skipped(Step step, Sentence why) const { return StepResult{step, Outcome::Skip, std::move(why)}; }
 
     CardDriver raw_; // past the stopping layer, for the clean-up after a stop was requested
     StoppingDriver drv_;
@@ -100,8 +101,8 @@ CheckReport CardChecker::run()
             t = starting("digital");
             r.steps.push_back(s_.digital ? digitalStep(collectDigital(bench_))
                                          : skipped(Step::Digital,
-                                                   "not tested (--skip-digital): fit the loopback plug from the "
-                                                   "digital output to the digital input"));
+                                                   KX_TEXT("not tested (--skip-digital): fit the loopback plug from "
+                                                           "the digital output to the digital input")));
             timed("digital", t, r.steps);
             initial();
             t = starting("walk");
@@ -115,7 +116,7 @@ CheckReport CardChecker::run()
         r.error = alarm_->text();
     } catch (const RunInterrupted& stop) {
         leaveAsNormalEnd();
-        r.error = "interrupted (" + stop.request + ")";
+        r.error = Sentence(KX_TEXT("interrupted ({request})"), {{"request", stop.request}});
         // No step reads as judged that was not: the one waiting for the
         // acquisition (the run's last driver calls are the acquisition's),
         // and those the run never reached, say so.
@@ -158,16 +159,15 @@ void CardChecker::initial()
 void CardChecker::walk(std::vector<StepResult>& steps)
 {
     if (!s_.analog) {
-        steps.push_back(skipped(Step::Da0,
-                                "not tested (--skip-analog): wire DA0 (J2 pin 28) to A/D channel 1"));
-        steps.push_back(skipped(Step::Da1,
-                                "not tested (--skip-analog): wire DA1 (J2 pin 29) to A/D channel 2"));
+        const Text wireDa = KX_TEXT("not tested (--skip-analog): wire {da} ({pin}) to A/D channel {channel}");
+        steps.push_back(skipped(Step::Da0, Sentence(wireDa, {{"da", "DA0"}, {"pin", "J2 pin 28"}, {"channel", "1"}})));
+        steps.push_back(skipped(Step::Da1, Sentence(wireDa, {{"da", "DA1"}, {"pin", "J2 pin 29"}, {"channel", "2"}})));
         steps.push_back(skipped(Step::Isolation,
-                                "not tested (--skip-analog): needs the D/As wired to channels 1 and 2"));
+                                KX_TEXT("not tested (--skip-analog): needs the D/As wired to channels 1 and 2")));
         return;
     }
     const WalkRun walked = collectWalk(bench_, lim_, initialResult_, s_.counter);
-    for (const Sentence& f : walked.stream.faults) earlierFaults_.push_back(f);
+    for (const auto& f : walked.stream.faults) earlierFaults_.push_back(f);
     if (!walked.lostTrack.empty()) earlierFaults_.push_back(walked.lostTrack);
     if (!walked.shortCount.empty()) earlierFaults_.push_back(walked.shortCount);
     walkBlockFaults_ = walked.stream.blockFaults;
@@ -219,10 +219,12 @@ void CardChecker::acquisition(std::vector<StepResult>& steps)
                 CounterSignal::NotTheCounter;
 
     if (!s_.counter) {
-        steps.push_back(skipped(Step::Counter1,
-                                "not tested (--skip-counter): wire counter 1's output (J1 pin 20) to A/D channel 3"));
-        steps.push_back(skipped(Step::Counter2,
-                                "not tested (--skip-counter): wire counter 2's output (J1 pin 23) to A/D channel 4"));
+        const Text wireCounter =
+            KX_TEXT("not tested (--skip-counter): wire counter {counter}'s output ({pin}) to A/D channel {channel}");
+        steps.push_back(
+            skipped(Step::Counter1, Sentence(wireCounter, {{"counter", "1"}, {"pin", "J1 pin 20"}, {"channel", "3"}})));
+        steps.push_back(
+            skipped(Step::Counter2, Sentence(wireCounter, {{"counter", "2"}, {"pin", "J1 pin 23"}, {"channel", "4"}})));
     } else if (broken) {
         steps.push_back(notJudged(Step::Counter1));
         steps.push_back(notJudged(Step::Counter2));

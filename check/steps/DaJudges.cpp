@@ -6,6 +6,8 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <set>
+#include <string>
 #include <utility>
 
 #include "check/base/Format.h"
@@ -79,9 +81,11 @@ ChannelMoves judgeChannelMoves(int da, const std::vector<WalkLevel>& levels, con
     ChannelMoves j;
     j.spreadCodes = spreadOf(levels, ch);
     if (j.spreadCodes < limits.isolationCodes)
-        j.failure = format("channel %d reads %.3f at every %s level: channel %d dead, or %s not wired to it", ch + 1,
-                           levels.front().ch[static_cast<size_t>(ch)].mean(), daName(da).c_str(), ch + 1,
-                           daName(da).c_str());
+        j.failure = Sentence(KX_TEXT("channel {channel} reads {mean} at every {da} level: channel {channel} dead, or "
+                                     "{da} not wired to it"),
+                             {{"channel", std::to_string(ch + 1)},
+                              {"mean", fixed(levels.front().ch[static_cast<size_t>(ch)].mean(), 3)},
+                              {"da", daName(da)}});
     return j;
 }
 
@@ -102,9 +106,13 @@ AdBitsMove judgeAdBits(int da, const std::vector<WalkLevel>& levels)
     const std::string name = daName(da);
     for (int b = 0; b < 12; ++b)
         if (((stuck0 | stuck1) >> b) & 1)
-            j.failures.push_back(format("A/D channel %d bit %d stuck at %d: it reads %d in every sample while %s walks "
-                                        "000 to FFF (an A/D fault, not %s's)",
-                                        ch + 1, b, (stuck1 >> b) & 1, (stuck1 >> b) & 1, name.c_str(), name.c_str()));
+            j.failures.push_back(Sentence(KX_TEXT("A/D channel {channel} bit {bit} stuck at {value}: it reads {value} "
+                                                  "in every sample while {da} walks 000 to FFF (an A/D fault, not "
+                                                  "{da}'s)"),
+                                          {{"channel", std::to_string(ch + 1)},
+                                           {"bit", std::to_string(b)},
+                                           {"value", std::to_string((stuck1 >> b) & 1)},
+                                           {"da", name}}));
     return j;
 }
 
@@ -115,8 +123,8 @@ FollowsOwnDa judgeFollowsOwnDa(int da, const std::vector<WalkLevel>& levels, con
     j.rmsErrorCodes = rmsAgainst(levels, ch, da);
     const double other = rmsAgainst(levels, ch, 1 - da);
     if (other <= limits.daLevelErrorCodes && j.rmsErrorCodes > limits.daLevelErrorCodes)
-        j.failure = format("channel %d follows DA%d, not %s: channels 1 and 2 swapped?", ch + 1, 1 - da,
-                           daName(da).c_str());
+        j.failure = Sentence(KX_TEXT("channel {channel} follows {other}, not {da}: channels 1 and 2 swapped?"),
+                             {{"channel", std::to_string(ch + 1)}, {"other", daName(1 - da)}, {"da", daName(da)}});
     return j;
 }
 
@@ -126,7 +134,7 @@ LevelsWithin judgeLevels(int da, const std::vector<WalkLevel>& levels, const Che
     const std::string name = daName(da);
     const double lim = limits.daLevelErrorCodes;
     LevelsWithin j;
-    std::vector<std::pair<double, std::string>> off;
+    std::vector<std::pair<double, Sentence>> off;
     for (const WalkLevel& l : levels) {
         const int code = codeOf(l, da);
         const double mean = l.ch[static_cast<size_t>(ch)].mean();
@@ -140,22 +148,35 @@ LevelsWithin judgeLevels(int da, const std::vector<WalkLevel>& levels, const Che
             const double shortfall = top ? code - reached : reached - code;
             j.points.push_back({code, mean, mean - code, false, shortfall > lim});
             if (shortfall > lim)
-                off.emplace_back(shortfall, format("%s: channel %d median %.0f (mean %.3f), short of the rail by %.3f "
-                                                   "codes (limit %.3f)",
-                                                   level.c_str(), ch + 1, reached, mean, shortfall, lim));
+                off.emplace_back(shortfall,
+                                 Sentence(KX_TEXT("{written}: channel {channel} median {median} (mean {mean}), short of "
+                                                  "the rail by {shortfall} codes (limit {limit})"),
+                                          {{"written", level},
+                                           {"channel", std::to_string(ch + 1)},
+                                           {"median", fixed(reached, 0)},
+                                           {"mean", fixed(mean, 3)},
+                                           {"shortfall", fixed(shortfall, 3)},
+                                           {"limit", fixed(lim, 3)}}));
             continue;
         }
         const double e = mean - code;
         j.points.push_back({code, mean, e, true, std::fabs(e) > lim});
         if (std::fabs(e) > std::fabs(j.worstErrorCodes)) j.worstErrorCodes = e;
         if (std::fabs(e) > lim)
-            off.emplace_back(std::fabs(e), format("%s: channel %d mean %.3f, error %+.3f codes (limit %.3f)",
-                                                  level.c_str(), ch + 1, mean, e, lim));
+            off.emplace_back(std::fabs(e),
+                             Sentence(KX_TEXT("{written}: channel {channel} mean {mean}, error {error} codes (limit {limit})"),
+                                      {{"written", level},
+                                       {"channel", std::to_string(ch + 1)},
+                                       {"mean", fixed(mean, 3)},
+                                       {"error", signedFixed(e, 3)},
+                                       {"limit", fixed(lim, 3)}}));
     }
     std::stable_sort(off.begin(), off.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     j.offLevels = static_cast<int>(off.size());
     for (int i = 0; i < std::min(j.offLevels, 6); ++i) j.failures.push_back(off[static_cast<size_t>(i)].second);
-    if (j.offLevels > 6) j.failures.push_back(format("... and %d more levels off", j.offLevels - 6));
+    if (j.offLevels > 6)
+        j.failures.push_back(
+            Sentence(KX_TEXT("... and {count} more levels off"), {{"count", std::to_string(j.offLevels - 6)}}));
     return j;
 }
 
@@ -171,9 +192,14 @@ GainWithin judgeGain(int da, const std::vector<WalkLevel>& levels, const CheckLi
     // A D/A that the line does not describe has no gain to speak of: its levels and bits say what is wrong.
     j.linear = g.residualRms <= lim;
     if (j.linear && (std::fabs(j.errorAt000) > lim || std::fabs(j.errorAtFff) > lim))
-        j.failure = format("%s gain error %+.3f codes at full scale, offset %+.3f: %+.3f codes at 000 and %+.3f at "
-                           "FFF (limit %.3f)",
-                           daName(da).c_str(), g.gainAtFullScale, g.offset, j.errorAt000, j.errorAtFff, lim);
+        j.failure = Sentence(KX_TEXT("{da} gain error {gain} codes at full scale, offset {offset}: {at000} codes at "
+                                     "000 and {atFff} at FFF (limit {limit})"),
+                             {{"da", daName(da)},
+                              {"gain", signedFixed(g.gainAtFullScale, 3)},
+                              {"offset", signedFixed(g.offset, 3)},
+                              {"at000", signedFixed(j.errorAt000, 3)},
+                              {"atFff", signedFixed(j.errorAtFff, 3)},
+                              {"limit", fixed(lim, 3)}});
     return j;
 }
 
@@ -182,6 +208,7 @@ BitsStep judgeBits(int da, const std::vector<WalkLevel>& levels, const CheckLimi
     const int ch = da;
     const std::string name = daName(da);
     BitsStep j;
+    std::set<std::pair<int, int>> shortsTold; // one line a pair, found from either bit
     for (int b = 0; b < 12; ++b) {
         const double expected = (1 << b) * gain;
         std::array<double, 2> steps{};
@@ -210,20 +237,30 @@ BitsStep judgeBits(int da, const std::vector<WalkLevel>& levels, const CheckLimi
         int partner = -1;
         for (int k = 0; k < 12 && partner < 0; ++k)
             if (k != b && std::fabs(steps[0] - (expected + (1 << k) * gain)) <= tol) partner = k;
+        const std::vector<Sentence::Place> stepPlaces{{"da", name},
+                                                  {"bit", std::to_string(b)},
+                                                  {"step0", signedFixed(steps[0], 3)},
+                                                  {"step1", signedFixed(steps[1], 3)},
+                                                  {"expected", fixed(expected, 0)},
+                                                  {"tolerance", fixed(tol, 3)}};
         if (partner >= 0) {
-            const std::string pair =
-                format("%s bits %d and %d shorted?", name.c_str(), std::min(b, partner), std::max(b, partner));
-            const bool told = std::any_of(j.failures.begin(), j.failures.end(),
-                                          [&](const std::string& d) { return d.rfind(pair, 0) == 0; });
-            if (!told)
-                j.failures.push_back(pair + format(" (setting bit %d alone steps %+.3f codes, expected %.0f +/- %.3f)",
-                                                   b, steps[0], expected, tol));
+            if (shortsTold.insert({std::min(b, partner), std::max(b, partner)}).second) {
+                std::vector<Sentence::Place> places = stepPlaces;
+                places.emplace_back("low", std::to_string(std::min(b, partner)));
+                places.emplace_back("high", std::to_string(std::max(b, partner)));
+                j.failures.push_back(Sentence(KX_TEXT("{da} bits {low} and {high} shorted? (setting bit {bit} alone "
+                                                      "steps {step0} codes, expected {expected} +/- {tolerance})"),
+                                              std::move(places)));
+            }
         } else if (std::fabs(steps[0]) < expected / 2 && std::fabs(steps[1]) < expected / 2) {
-            j.failures.push_back(format("%s bit %d stuck at %d (steps %+.3f and %+.3f codes, expected %.0f +/- %.3f)",
-                                        name.c_str(), b, errorSum > 0 ? 1 : 0, steps[0], steps[1], expected, tol));
+            std::vector<Sentence::Place> places = stepPlaces;
+            places.emplace_back("value", errorSum > 0 ? "1" : "0");
+            j.failures.push_back(Sentence(KX_TEXT("{da} bit {bit} stuck at {value} (steps {step0} and {step1} codes, "
+                                                  "expected {expected} +/- {tolerance})"),
+                                          std::move(places)));
         } else {
-            j.failures.push_back(format("%s bit %d steps %+.3f and %+.3f codes, expected %.0f +/- %.3f", name.c_str(),
-                                        b, steps[0], steps[1], expected, tol));
+            j.failures.push_back(Sentence(
+                KX_TEXT("{da} bit {bit} steps {step0} and {step1} codes, expected {expected} +/- {tolerance}"), stepPlaces));
         }
     }
     return j;

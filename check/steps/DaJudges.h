@@ -4,7 +4,6 @@
 // measured and which lines fail the D/A. daStep asks them in order, the
 // first whose answer leaves nothing more to judge ending the step.
 #include <optional>
-#include <string>
 #include <vector>
 
 #include "check/model/CheckReport.h"
@@ -17,7 +16,7 @@ namespace kx::check {
 // its lowest level mean to its highest, it is dead or not wired.
 struct ChannelMoves {
     double spreadCodes = 0.0;
-    std::optional<std::string> failure;
+    std::optional<Sentence> failure;
 };
 ChannelMoves judgeChannelMoves(int da, const std::vector<WalkLevel>& levels, const CheckLimits& limits);
 
@@ -26,14 +25,14 @@ ChannelMoves judgeChannelMoves(int da, const std::vector<WalkLevel>& levels, con
 struct AdBitsMove {
     bool judged = false;
     int neverChanged = 0; // bits; 0 where not judged
-    std::vector<std::string> failures;
+    std::vector<Sentence> failures;
 };
 AdBitsMove judgeAdBits(int da, const std::vector<WalkLevel>& levels);
 
 // The D/A's channel follows that D/A, not the other one.
 struct FollowsOwnDa {
     double rmsErrorCodes = 0.0; // of the channel's level means from the codes its D/A held
-    std::optional<std::string> failure;
+    std::optional<Sentence> failure;
 };
 FollowsOwnDa judgeFollowsOwnDa(int da, const std::vector<WalkLevel>& levels, const CheckLimits& limits);
 
@@ -43,7 +42,7 @@ struct LevelsWithin {
     std::vector<DaLevelPoint> points; // every level, in the walk's order
     double worstErrorCodes = 0.0;     // of the levels inside the range, signed
     int offLevels = 0;
-    std::vector<std::string> failures; // the worst six, then how many more
+    std::vector<Sentence> failures; // the worst six, then how many more
 };
 LevelsWithin judgeLevels(int da, const std::vector<WalkLevel>& levels, const CheckLimits& limits);
 
@@ -56,7 +55,7 @@ struct GainWithin {
     double errorAt000 = 0.0;
     double errorAtFff = 0.0;
     bool linear = false;
-    std::optional<std::string> failure;
+    std::optional<Sentence> failure;
 };
 GainWithin judgeGain(int da, const std::vector<WalkLevel>& levels, const CheckLimits& limits);
 
@@ -67,7 +66,7 @@ struct BitsStep {
     std::vector<Measurement> measurements; // bit0_step_codes .. bit11_step_codes
     int badBits = 0;
     double worstStepErrorCodes = 0.0;
-    std::vector<std::string> failures;
+    std::vector<Sentence> failures;
 };
 BitsStep judgeBits(int da, const std::vector<WalkLevel>& levels, const CheckLimits& limits, double gain);
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
 
 #include "check/base/Format.h"
@@ -141,10 +142,17 @@ StepResult daStep(int da, const std::vector<WalkLevel>& levels, const CheckLimit
     s.details.insert(s.details.end(), bits.failures.begin(), bits.failures.end());
 
     if (lv.offLevels > 0 || bits.badBits > 0 || g.failure) s.outcome = Outcome::Fail;
-    s.summary = format("%zu levels on channel %d: worst error %+.3f codes (limit %.3f), gain error %+.3f and offset "
-                       "%+.3f codes; %d of 12 bits step wrong, worst step off by %.3f codes",
-                       levels.size(), da + 1, lv.worstErrorCodes, lim, g.gainErrorCodes, g.offsetCodes, bits.badBits,
-                       bits.worstStepErrorCodes);
+    s.summary = Sentence(KX_TEXT("{levels} levels on channel {channel}: worst error {worst} codes (limit {limit}), gain "
+                                 "error {gain} and offset {offset} codes; {badBits} of 12 bits step wrong, worst step "
+                                 "off by {worstStep} codes"),
+                         {{"levels", std::to_string(levels.size())},
+                          {"channel", std::to_string(da + 1)},
+                          {"worst", signedFixed(lv.worstErrorCodes, 3)},
+                          {"limit", fixed(lim, 3)},
+                          {"gain", signedFixed(g.gainErrorCodes, 3)},
+                          {"offset", signedFixed(g.offsetCodes, 3)},
+                          {"badBits", std::to_string(bits.badBits)},
+                          {"worstStep", fixed(bits.worstStepErrorCodes, 3)}});
     return s;
 }
 
@@ -157,12 +165,12 @@ StepResult isolationStep(const std::vector<WalkLevel>& levels, const CheckLimits
     double maxDiff = 0;
     for (const WalkLevel& l : levels) maxDiff = std::max(maxDiff, std::fabs(l.ch[0].mean() - l.ch[1].mean()));
     if (rmsAgainst(levels, 0, 1) <= tolerance && rmsAgainst(levels, 1, 0) <= tolerance) {
-        s.details.push_back("channel 1 follows DA1 and channel 2 follows DA0: channels 1 and 2 swapped?");
+        s.details.push_back(KX_TEXT("channel 1 follows DA1 and channel 2 follows DA0: channels 1 and 2 swapped?"));
         s.pointAtBench(s.details.back());
     } else if (maxDiff <= tolerance) {
-        s.details.push_back(format("channels 1 and 2 read alike at every level (within %.3f codes): channels 1 and 2 "
-                                   "shorted?",
-                                   maxDiff));
+        s.details.push_back(Sentence(KX_TEXT("channels 1 and 2 read alike at every level (within {difference} codes): "
+                                             "channels 1 and 2 shorted?"),
+                                     {{"difference", fixed(maxDiff, 3)}}));
         s.pointAtBench(s.details.back());
     }
     if (s.details.empty()) {
@@ -191,19 +199,26 @@ StepResult isolationStep(const std::vector<WalkLevel>& levels, const CheckLimits
                                            {0xFFF, hi->mean(), hi->mean() - middle, off}},
                                           allowed});
             if (off)
-                s.details.push_back(format("channel %d moves by %+.3f codes while DA%d swings alone from 000 to FFF "
-                                           "(limit %.3f + %.3f measurement uncertainty): crosstalk from channel %d?",
-                                           holder + 1, moved, da, limits.isolationCodes,
-                                           allowed - limits.isolationCodes, da + 1));
+                s.details.push_back(Sentence(KX_TEXT("channel {channel} moves by {moved} codes while {da} swings alone "
+                                                     "from 000 to FFF (limit {limit} + {uncertainty} measurement "
+                                                     "uncertainty): crosstalk from channel {source}?"),
+                                             {{"channel", std::to_string(holder + 1)},
+                                              {"moved", signedFixed(moved, 3)},
+                                              {"da", format("DA%d", da)},
+                                              {"limit", fixed(limits.isolationCodes, 3)},
+                                              {"uncertainty", fixed(allowed - limits.isolationCodes, 3)},
+                                              {"source", std::to_string(da + 1)}}));
         }
     }
-    std::string checked = "channels 1 and 2 apart, neither picks up the other's D/A";
+    Sentence checked;
     if (countersHeldLow) {
-        checked += "; channels 3 and 4 still";
+        checked = KX_TEXT("channels 1 and 2 apart, neither picks up the other's D/A; channels 3 and 4 still");
         for (int ch = 2; ch < 4; ++ch) {
             if (miswired[static_cast<size_t>(ch - 2)]) {
-                checked += format(" (channel %d not judged: it carries no counter's square wave, see counter%d)", ch + 1,
-                                  ch - 1);
+                const Sentence note(KX_TEXT("channel {channel} not judged: it carries no counter's square wave, see "
+                                            "{step}"),
+                                    {{"channel", std::to_string(ch + 1)}, {"step", format("counter%d", ch - 1)}});
+                checked = Sentence(KX_TEXT("{checked} ({note})"), {{"checked", checked}, {"note", note}});
                 continue;
             }
             const double spread = spreadOf(levels, ch);
@@ -217,19 +232,26 @@ StepResult isolationStep(const std::vector<WalkLevel>& levels, const CheckLimits
             bool named = false;
             for (int da = 0; da < 2 && !named; ++da) {
                 if (rmsAgainst(levels, ch, da) <= tolerance) {
-                    s.details.push_back(format("channel %d follows DA%d: channels %d and %d shorted?", ch + 1, da, da + 1,
-                                               ch + 1));
+                    s.details.push_back(Sentence(KX_TEXT("channel {channel} follows {da}: channels {other} and {channel} "
+                                                         "shorted?"),
+                                                 {{"channel", std::to_string(ch + 1)},
+                                                  {"da", format("DA%d", da)},
+                                                  {"other", std::to_string(da + 1)}}));
                     s.pointAtBench(s.details.back());
                     named = true;
                 }
             }
             if (!named)
-                s.details.push_back(format("channel %d moves by %.3f codes while the D/As walk (limit %.3f + %.3f "
-                                           "measurement uncertainty)",
-                                           ch + 1, spread, limits.isolationCodes, allowed - limits.isolationCodes));
+                s.details.push_back(Sentence(KX_TEXT("channel {channel} moves by {spread} codes while the D/As walk "
+                                                     "(limit {limit} + {uncertainty} measurement uncertainty)"),
+                                             {{"channel", std::to_string(ch + 1)},
+                                              {"spread", fixed(spread, 3)},
+                                              {"limit", fixed(limits.isolationCodes, 3)},
+                                              {"uncertainty", fixed(allowed - limits.isolationCodes, 3)}}));
         }
     } else {
-        checked += "; channels 3 and 4 not (--skip-counter)";
+        checked = KX_TEXT("channels 1 and 2 apart, neither picks up the other's D/A; channels 3 and 4 not "
+                          "(--skip-counter)");
     }
     if (!s.details.empty()) s.outcome = Outcome::Fail;
     s.summary = s.details.empty() ? checked : s.details.front();
@@ -256,7 +278,8 @@ std::array<StepResult, 2> daSteps(const std::vector<WalkLevel>& levels, const Ch
         steps[static_cast<size_t>(da)] =
             picksUp[static_cast<size_t>(da)]
                 ? StepResult{da == 0 ? Step::Da0 : Step::Da1, Outcome::NotJudged,
-                             format("not judged: channel %d picks up channel %d (see isolation)", da + 1, 2 - da)}
+                             Sentence(KX_TEXT("not judged: channel {channel} picks up channel {other} (see isolation)"),
+                                      {{"channel", std::to_string(da + 1)}, {"other", std::to_string(2 - da)}})}
                 : daStep(da, levels, limits);
     return steps;
 }

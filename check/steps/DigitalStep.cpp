@@ -1,11 +1,17 @@
 #include "check/steps/DigitalStep.h"
 
 #include <string>
+#include <vector>
 
 #include "check/base/Format.h"
 #include "driver/CardOps.h"
 
 namespace kx::check {
+namespace {
+
+constexpr Text kStuckAt = KX_TEXT("bit {bit} stuck at {value}");
+
+} // namespace
 
 std::vector<int> digitalPatterns()
 {
@@ -33,7 +39,7 @@ StepResult digitalStep(const std::vector<DigitalPattern>& wroteRead)
     s.series.patterns = wroteRead;
     if (wroteRead.empty()) {
         s.outcome = Outcome::Fail;
-        s.summary = "no pattern was written";
+        s.summary = KX_TEXT("no pattern was written");
         return s;
     }
 
@@ -57,25 +63,30 @@ StepResult digitalStep(const std::vector<DigitalPattern>& wroteRead)
     if (constant) {
         // One cause, one line: nothing comes back from the output.
         s.outcome = Outcome::Fail;
-        s.summary = "input reads " + hex2(wroteRead.front().read) +
-                    " whatever is written: is the loopback plug fitted?";
+        s.summary = Sentence(KX_TEXT("input reads {read} whatever is written: is the loopback plug fitted?"),
+                             {{"read", hex2(wroteRead.front().read)}});
         s.pointAtBench(s.summary);
         return s;
     }
     for (const auto& [p, r] : wroteRead) {
         if (r == p) continue;
-        std::string bits;
+        std::vector<Sentence> bits;
         for (int b = 0; b < 8; ++b)
-            if (((r ^ p) >> b) & 1) bits += format("%sbit %d reads %d", bits.empty() ? "" : ", ", b, (r >> b) & 1);
-        s.details.push_back("wrote " + hex2(p) + ", read " + hex2(r) + ": " + bits);
+            if (((r ^ p) >> b) & 1)
+                bits.push_back(Sentence(KX_TEXT("bit {bit} reads {value}"),
+                                        {{"bit", std::to_string(b)}, {"value", std::to_string((r >> b) & 1)}}));
+        s.details.push_back(Sentence(KX_TEXT("wrote {written}, read {read}: {bits}"),
+                                     {{"written", hex2(p)}, {"read", hex2(r)}, {"bits", Sentence::list(bits, KX_TEXT(", "))}}));
     }
     for (int b = 0; b < 8; ++b) {
-        if ((stuckAt1 >> b) & 1) s.details.push_back(format("bit %d stuck at 1", b));
-        if ((stuckAt0 >> b) & 1) s.details.push_back(format("bit %d stuck at 0", b));
-        if ((inverted >> b) & 1) s.details.push_back(format("bit %d reads inverted", b));
+        const std::string bit = std::to_string(b);
+        if ((stuckAt1 >> b) & 1) s.details.push_back(Sentence(kStuckAt, {{"bit", bit}, {"value", "1"}}));
+        if ((stuckAt0 >> b) & 1) s.details.push_back(Sentence(kStuckAt, {{"bit", bit}, {"value", "0"}}));
+        if ((inverted >> b) & 1) s.details.push_back(Sentence(KX_TEXT("bit {bit} reads inverted"), {{"bit", bit}}));
     }
     s.outcome = mismatches == 0 ? Outcome::Pass : Outcome::Fail;
-    s.summary = format("%zu patterns, %d mismatches", wroteRead.size(), mismatches);
+    s.summary = Sentence(KX_TEXT("{patterns} patterns, {mismatches} mismatches"),
+                         {{"patterns", std::to_string(wroteRead.size())}, {"mismatches", std::to_string(mismatches)}});
     return s;
 }
 

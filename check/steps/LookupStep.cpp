@@ -15,21 +15,27 @@ StepResult lookupStep(ModuleSlotScanDef& slotScan, int16_t cardNo, int16_t* base
     int16_t found = 0;
     int16_t spare = 0;
     if (slotScan.GetIOBaseByCardNo(cardNo, &found, &spare) == 0) {
-        s.summary = format("card %d not found (card numbers are assigned with the maker's setup tool)", cardNo);
+        s.summary = Sentence(KX_TEXT("card {card} not found (card numbers are assigned with the maker's setup tool)"),
+                             {{"card", std::to_string(cardNo)}});
         return s;
     }
     // A base whose ports reach the PC's own devices is refused before any port is touched.
     if (!isCardBase(found)) {
-        s.summary = format("card %d reports base %04X, which is no card's base: its ports %04X..%04X do not all lie "
-                           "within %04X..%04X (below %04X are the PC's own devices); a card's base lies within %s",
-                           cardNo, static_cast<uint16_t>(found), static_cast<uint16_t>(found),
-                           static_cast<uint16_t>(portAddress(found, reg::kHighestOffsetUsed)), kFirstCardPort,
-                           kLastPort, kFirstCardPort, cardBaseRange().c_str());
+        const auto hex4 = [](int port) { return format("%04X", static_cast<uint16_t>(port)); };
+        s.summary = Sentence(KX_TEXT("card {card} reports base {base}, which is no card's base: its ports "
+                                     "{base}..{last} do not all lie within {firstCardPort}..{lastPort} (below "
+                                     "{firstCardPort} are the PC's own devices); a card's base lies within {range}"),
+                             {{"card", std::to_string(cardNo)},
+                              {"base", hex4(found)},
+                              {"last", hex4(portAddress(found, reg::kHighestOffsetUsed))},
+                              {"firstCardPort", hex4(kFirstCardPort)},
+                              {"lastPort", hex4(kLastPort)},
+                              {"range", cardBaseRange()}});
         return s;
     }
     *base = found;
     s.outcome = Outcome::Pass;
-    s.summary = "card " + std::to_string(cardNo) + " at base " + hexDisplay(found);
+    s.summary = Sentence(KX_TEXT("card {card} at base {base}"), {{"card", std::to_string(cardNo)}, {"base", hexDisplay(found)}});
     s.measurements.push_back({"base", static_cast<double>(static_cast<uint16_t>(found))});
     return s;
 }

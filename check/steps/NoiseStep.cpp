@@ -1,6 +1,8 @@
 #include "check/steps/NoiseStep.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "check/base/Format.h"
 #include "check/steps/Measure.h"
@@ -37,13 +39,15 @@ StepResult noiseStep(const std::vector<std::vector<int>>& channels, bool analog,
     StepResult s{Step::Noise, Outcome::Pass};
     s.series.noiseRmsMaxCodes = lim.noiseRmsMaxCodes;
     s.series.noisePpMaxCodes = lim.noisePpMaxCodes;
-    std::string summary;
-    std::vector<int> notMeasured;
+    const std::string rmsLimit = format("%.3f", lim.noiseRmsMaxCodes);
+    const std::string ppLimit = format("%.0f", lim.noisePpMaxCodes);
+    std::vector<Sentence> measured;
+    std::vector<Sentence> notMeasured;
     for (int c = 0; c < static_cast<int>(channels.size()); ++c) {
         const auto& samples = channels[static_cast<size_t>(c)];
         const bool steady = c < 2 ? analog : counter;
         if (!steady || samples.size() < 2) {
-            notMeasured.push_back(c + 1);
+            notMeasured.push_back(Sentence::verbatim(std::to_string(c + 1)));
             continue;
         }
         // Channels 1 and 2 hold a D/A level; 3 and 4 a square wave, measured on each level away from its edges.
@@ -51,24 +55,29 @@ StepResult noiseStep(const std::vector<std::vector<int>>& channels, bool analog,
         if (c < 2) s.series.histograms.push_back(histogramOf(c + 1, samples, n));
         s.measurements.push_back({format("channel%d_rms_codes", c + 1), n.rms, {}, lim.noiseRmsMaxCodes});
         s.measurements.push_back({format("channel%d_pp_codes", c + 1), n.pp, {}, lim.noisePpMaxCodes});
-        summary += format("%schannel %d %.3f rms / %.0f p-p", summary.empty() ? "" : ", ", c + 1, n.rms, n.pp);
+        const std::string channel = std::to_string(c + 1);
+        const std::string rms = format("%.3f", n.rms);
+        const std::string pp = format("%.0f", n.pp);
+        measured.push_back(Sentence(KX_TEXT("channel {channel} {rms} rms / {pp} p-p"),
+                                    {{"channel", channel}, {"rms", rms}, {"pp", pp}}));
         if (n.rms > lim.noiseRmsMaxCodes || n.pp > lim.noisePpMaxCodes) {
             s.outcome = Outcome::Fail;
-            s.details.push_back(format("channel %d noise %.3f codes rms, %.0f codes p-p (limits %.3f rms, %.0f p-p)", c + 1,
-                                       n.rms, n.pp, lim.noiseRmsMaxCodes, lim.noisePpMaxCodes));
+            s.details.push_back(
+                Sentence(KX_TEXT("channel {channel} noise {rms} codes rms, {pp} codes p-p (limits {rmsLimit} rms, "
+                                 "{ppLimit} p-p)"),
+                         {{"channel", channel}, {"rms", rms}, {"pp", pp}, {"rmsLimit", rmsLimit}, {"ppLimit", ppLimit}}));
         }
     }
-    if (summary.empty()) {
+    if (measured.empty()) {
         s.outcome = Outcome::Skip;
-        s.summary = "not tested: no channel holds a steady level (--skip-analog, --skip-counter)";
+        s.summary = KX_TEXT("not tested: no channel holds a steady level (--skip-analog, --skip-counter)");
         return s;
     }
-    s.summary = summary + format(" codes (limits %.3f rms, %.0f p-p)", lim.noiseRmsMaxCodes, lim.noisePpMaxCodes);
-    if (!notMeasured.empty()) {
-        std::string list;
-        for (int c : notMeasured) list += (list.empty() ? "" : ", ") + std::to_string(c);
-        s.summary = s.summary.english() + "; channels " + list + " not measured";
-    }
+    s.summary = Sentence(KX_TEXT("{readings} codes (limits {rmsLimit} rms, {ppLimit} p-p)"),
+                         {{"readings", Sentence::list(measured, KX_TEXT(", "))}, {"rmsLimit", rmsLimit}, {"ppLimit", ppLimit}});
+    if (!notMeasured.empty())
+        s.summary = Sentence(KX_TEXT("{measured}; channels {channels} not measured"),
+                             {{"measured", s.summary}, {"channels", Sentence::list(notMeasured, KX_TEXT(", "))}});
     return s;
 }
 

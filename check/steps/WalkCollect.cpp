@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <string>
 
 #include "check/base/Format.h"
 #include "check/model/CheckSettings.h"
@@ -56,7 +57,7 @@ WalkRun collectWalk(const CardBench& bench, const CheckLimits& limits, int32_t i
     BlockStream stream(bench.acq, bench.pacer, "the D/A walk", initialResult);
     stream.start(args);
     bool stalled = false;
-    std::string& lostTrack = walk.lostTrack;
+    Sentence& lostTrack = walk.lostTrack;
     int lowBitBlocks = 1;
     int levelBlocks = 1;
     for (size_t i = 0; i < plan.size() && !stalled; ++i) {
@@ -80,9 +81,12 @@ WalkRun collectWalk(const CardBench& bench, const CheckLimits& limits, int32_t i
             if (start.holdsLevel(*b, number)) {
                 first = b;
             } else if (stream.secondsSinceStart() - writtenAt > timeout) {
-                lostTrack = format("the D/A walk found no block converted after its write %s within %.2f s: the "
-                                   "driver hands its blocks over too late to tell one level from the next",
-                                   where.c_str(), timeout);
+                lostTrack = Sentence(KX_TEXT("the D/A walk found no block converted after its write at D/A level "
+                                             "{level} of {levels} within {timeout} s: the driver hands its blocks over "
+                                             "too late to tell one level from the next"),
+                                     {{"level", std::to_string(i + 1)},
+                                      {"levels", std::to_string(plan.size())},
+                                      {"timeout", fixed(timeout, 2)}});
                 break;
             }
         }
@@ -122,12 +126,14 @@ WalkRun collectWalk(const CardBench& bench, const CheckLimits& limits, int32_t i
         if (const int64_t shortBy = walkBlocksShort(stream.arrivals(), stream.record().startSeconds, rate, kPollSeconds,
                                                     limits.blockRateTolPct / 100);
             shortBy > 0)
-            walk.shortCount = format("%lld fewer blocks than the scan clock allows during the D/A walk: %lld counted in "
-                                     "%.2f s at %.0f blocks/s: the driver lost blocks without saying so, or the scan "
-                                     "clock is off",
-                                     static_cast<long long>(shortBy),
-                                     static_cast<long long>(stream.record().received + stream.record().lost),
-                                     stream.arrivals().points().back().second - stream.record().startSeconds, rate);
+            walk.shortCount = Sentence(
+                KX_TEXT("{short} fewer blocks than the scan clock allows during the D/A walk: {counted} counted in "
+                        "{seconds} s at {rate} blocks/s: the driver lost blocks without saying so, or the scan clock is "
+                        "off"),
+                {{"short", std::to_string(shortBy)},
+                 {"counted", std::to_string(stream.record().received + stream.record().lost)},
+                 {"seconds", fixed(stream.arrivals().points().back().second - stream.record().startSeconds, 2)},
+                 {"rate", fixed(rate, 0)}});
     }
     return walk;
 }

@@ -10,14 +10,15 @@
 #include "check/steps/BlockStream.h"
 #include "check/steps/CardBench.h"
 #include "check/steps/DaWalk.h"
+#include "common/Sentence.h"
 
 namespace kx::check {
 
 struct WalkRun {
     std::vector<WalkLevel> levels; // those read before the stream broke or stalled, in the plan's order
     StreamRecord stream;
-    std::string lostTrack; // a level not found in its time; the walk is then not judged
-    std::string shortCount; // the walk's count fell behind its own scan clock; the walk is then not judged
+    Sentence lostTrack;  // a level not found in its time; the walk is then not judged
+    Sentence shortCount; // the walk's count fell behind its own scan clock; the walk is then not judged
 };
 
 // Blocks the walk's stream counted fewer than its scan clock allows: the

@@ -18,7 +18,6 @@ constexpr Text kFixture = KX_TEXT("Fixture");
 constexpr Text kProgram = KX_TEXT("Program");
 constexpr Text kBackend = KX_TEXT("Backend");
 constexpr Text kCard = KX_TEXT("Card");
-constexpr Text kBase = KX_TEXT("base");
 constexpr Text kHost = KX_TEXT("Host");
 constexpr Text kDateTime = KX_TEXT("Date and time");
 constexpr Text kLimits = KX_TEXT("Limits");
@@ -78,8 +77,10 @@ std::string headTable(const CheckReport& run, Language language)
 {
     const ReportHead& h = run.head;
     const auto given = [language](const std::string& v) { return v.empty() ? std::string(text(kNotGiven, language)) : v; };
-    std::string card = std::to_string(h.cardNo);
-    if (h.base) card += ", " + std::string(text(kBase, language)) + " " + hexDisplay(*h.base);
+    const std::string number = std::to_string(h.cardNo);
+    const std::string card =
+        h.base ? Sentence(KX_TEXT("{number}, base {base}"), {{"number", number}, {"base", hexDisplay(*h.base)}}).in(language)
+               : number;
     const Sentence limits =
         run.limits.sha256.empty()
             ? Sentence(KX_TEXT("\"{name}\" version {version} (built in)"),

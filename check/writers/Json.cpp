@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "check/base/Escape.h"
 #include "common/HexDisplay.h"
@@ -95,8 +96,8 @@ Json jsonRunObject(const CheckReport& r)
         for (const PhaseTime& p : r.phases)
             if (p.name == s.phase()) step["seconds"] = jsonNumber(p.seconds);
         step["summary"] = jsonText(s.summary.english());
-        // What was found apart from its numbers, so that a store that reads
-        // the report groups runs by it as one that took the run itself.
+        // The summary's finding apart from its numbers, so that a store fed
+        // the report groups the runs by it as one fed the run does.
         step["summary_format"] = jsonText(s.summary.format());
         Json arguments = Json::object();
         for (const auto& [name, value] : s.summary.englishPlaces()) arguments[name] = jsonText(value);

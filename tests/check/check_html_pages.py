@@ -27,6 +27,7 @@ CASES = [
     ("healthy-en", ["--language", "en"], "PASS", None, None),
     ("digital", ["--sim-fault", "stuck0=01"], "FAIL", "digital", "digital-patterns"),
     ("da0", ["--sim-fault", "da-offset=0:8"], "FAIL", "da0", "da-levels"),
+    ("da0-en", ["--sim-fault", "da-offset=0:8", "--language", "en"], "FAIL", "da0", "da-levels"),
     ("isolation", ["--sim-fault", "crosstalk=1:2:0.05"], "FAIL", "isolation", "isolation-channel2"),
     ("counter", ["--counter-clock", "1010000"], "FAIL", "counter1", None),
     ("counter-wiring", ["--sim-wiring", "da0,da1,sine,counter2"], "FAIL", "counter1", "counter-trace"),
@@ -134,6 +135,51 @@ def data_block(case, doc):
     return json.loads(blocks[0].text)
 
 
+# A step's outcome as the Chinese page shows it, before the English word.
+CHINESE_OUTCOME = {"PASS": "合格", "FAIL": "不合格", "SKIP": "跳过", "NOT JUDGED": "未判定"}
+CJK = re.compile(r"[\u4e00-\u9fff]")
+
+
+def check_steps_table(case, doc, data, english, faulty):
+    """Each step's result in the page's language beside the machine's word,
+    and the figure judged named in that language with its key beside it: a
+    value of that step, and for the faulty step one outside its limits. The
+    figures' gauges name each value the same way, its key in the tip."""
+    results = {s["step"]: s for s in data.get("steps", [])}
+    table = [t for t in doc.iter(NS + "table") if "steps" in classes(t)]
+    rows = table[0].find(NS + "tbody").findall(NS + "tr") if table else []
+    if len(rows) != len(results):
+        fail(case, f"{len(rows)} rows in the steps table for {len(results)} steps")
+    for row in rows:
+        cells = row.findall(NS + "td")
+        step = "".join(cells[0].itertext())
+        word = results.get(step, {}).get("result", "?")
+        shown = "".join(cells[1].itertext())
+        if shown != (word if english else CHINESE_OUTCOME.get(word, "?") + " " + word):
+            fail(case, f"{step}'s result shows {shown!r} for {word}")
+        keys = [c for c in cells[2].iter(NS + "code") if "key" in classes(c)]
+        if not keys:
+            continue
+        key = "".join(keys[0].itertext())
+        values = {v["name"]: v for v in results[step].get("values", [])}
+        name = (cells[2].text or "").strip()
+        if key not in values or not name or bool(CJK.search(name)) == english:
+            fail(case, f"{step}'s figure judged is {name!r} {key!r}")
+        elif step == faulty and values[key]["pass"]:
+            fail(case, f"{step}'s figure judged, {key}, is within its limits")
+    # A step that failed on a value names it (one that failed on what no
+    # value shows, a counter's missing square wave, says why instead).
+    off = faulty and any(not v["pass"] for v in results.get(faulty, {}).get("values", []))
+    if off and table and not any(
+            "key" in classes(c) for row in rows if "".join(row.findall(NS + "td")[0].itertext()) == faulty
+            for c in row.iter(NS + "code")):
+        fail(case, f"no figure named in the row of {faulty}")
+    for fig in figures(doc).values():
+        for span in fig[0].iter(NS + "span"):
+            if "figure" in classes(span) and bool(CJK.search("".join(span.itertext()))) == english:
+                fail(case, f"the gauge of {span.get('title')} is named {''.join(span.itertext())!r}")
+
+
 def check_page(case, options, verdict, faulty, faulty_series):
     path = os.path.join(WORK, case + ".html")
     run = subprocess.run([PAGE, path] + IDENTITY + options, capture_output=True, text=True)
@@ -154,6 +200,7 @@ def check_page(case, options, verdict, faulty, faulty_series):
     data = data_block(case, doc)
     if data.get("verdict") != verdict or data.get("identity", {}).get("serial") != "KX-7 <&>\"":
         fail(case, f"JSON block: {data.get('verdict')} {data.get('identity')}")
+    check_steps_table(case, doc, data, "--language" in options, faulty)
     figs = figures(doc)
     measured = [s["step"] for s in data.get("steps", []) if s["result"] not in ("SKIP", "NOT JUDGED") and s["step"] != "lookup"]
     for step in measured:

@@ -1,10 +1,10 @@
-"""The HTML page of a healthy and of a failing card as headless Chromium
-renders it: the screenshot is not blank and shows the verdict's colour, and
-the printed PDF has A4 pages, as many as the layout gives (figures are not
-cut across pages, so a page or two more than the text alone needs). And a
-figure of a faulty card's page on its own, with the page's style: the
-block arrivals with each faulty block marked, the isolation series with
-the failing levels marked.
+"""The HTML page of a healthy and of a failing card (this one in Chinese and
+in English) as headless Chromium renders it: the screenshot is not blank and
+shows the verdict's colour, and the printed PDF has A4 pages, as many as the
+layout gives (figures are not cut across pages, so a page or two more than
+the text alone needs). And a figure of a faulty card's page on its own, with
+the page's style: the block arrivals with each faulty block marked, the
+isolation series with the failing levels marked.
 
   render_html_pages.py HTML_PAGE_PROGRAM WORK_DIR [SCREENSHOT_DIR]
 
@@ -26,6 +26,7 @@ IDENTITY = ["--serial", "KX-000123", "--operator", "张工", "--fixture", "bench
 # name, options, the verdict box's colour
 CASES = [
     ("healthy", [], (0x1B, 0x7A, 0x2E)),
+    ("failing", ["--sim-fault", "da-offset=0:8", "--sim-noise", "4"], (0xB3, 0x14, 0x1B)),
     ("failing-en", ["--sim-fault", "da-offset=0:8", "--sim-noise", "4", "--language", "en"], (0xB3, 0x14, 0x1B)),
 ]
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,17 +62,21 @@ WalkBench noisy(double peak)
     return b;
 }
 
-bool anyStartsWith(const std::vector<std::string>& lines, const std::string& words)
+// The judges' lines in English, which is what the cases name.
+bool anyStartsWith(const std::vector<kx::Sentence>& lines, const std::string& words)
 {
-    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(words, 0) == 0; });
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const kx::Sentence& l) { return l.english().rfind(words, 0) == 0; });
 }
 
-std::string joined(const std::vector<std::string>& lines)
+std::string joined(const std::vector<kx::Sentence>& lines)
 {
     std::string s;
-    for (const std::string& l : lines) s += l + "\n";
+    for (const kx::Sentence& l : lines) s += l.english() + "\n";
     return s;
 }
+
+std::string englishOf(const std::optional<kx::Sentence>& line) { return line ? line->english() : ""; }
 
 const CheckLimits kLimits{};
 
@@ -93,7 +98,7 @@ TEST(DaJudges, ChannelMovesUnlessDeadOrUnwired)
         const ChannelMoves j = judgeChannelMoves(0, walkOn(c.bench), kLimits);
         EXPECT_EQ(j.failure.has_value(), c.failure != nullptr) << c.what;
         if (c.failure && j.failure) {
-            EXPECT_EQ(j.failure->rfind(c.failure, 0), 0u) << c.what << ": " << *j.failure;
+            EXPECT_EQ(englishOf(j.failure).rfind(c.failure, 0), 0u) << c.what << ": " << englishOf(j.failure);
         }
     }
 }
@@ -147,7 +152,7 @@ TEST(DaJudges, EachChannelFollowsItsOwnDa)
     };
     for (const auto& c : cases) {
         const FollowsOwnDa j = judgeFollowsOwnDa(c.da, walkOn(c.bench), kLimits);
-        EXPECT_EQ(j.failure.value_or(""), c.failure ? c.failure : "") << c.what;
+        EXPECT_EQ(englishOf(j.failure), c.failure ? c.failure : "") << c.what;
     }
 }
 
@@ -217,9 +222,9 @@ TEST(DaJudges, GainAndOffsetJudgedWhereTheLineDescribesTheLevels)
         if (!std::isnan(c.offset)) {
             EXPECT_NEAR(j.offsetCodes, c.offset, 0.3) << c.what;
         }
-        EXPECT_EQ(j.failure.has_value(), c.failure != nullptr) << c.what << ": " << j.failure.value_or("");
+        EXPECT_EQ(j.failure.has_value(), c.failure != nullptr) << c.what << ": " << englishOf(j.failure);
         if (c.failure && j.failure) {
-            EXPECT_EQ(j.failure->rfind(c.failure, 0), 0u) << c.what << ": " << *j.failure;
+            EXPECT_EQ(englishOf(j.failure).rfind(c.failure, 0), 0u) << c.what << ": " << englishOf(j.failure);
         }
     }
 }

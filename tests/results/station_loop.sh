@@ -76,7 +76,8 @@ judge() {
 
     local p
     p=$(ask pareto --json --include-sim)
-    grep -q '"reasons":\[{"step":"digital",[^}]*"failures":3,"sim_failures":3,"cards":2}\]' <<<"$p" ||
+    # One reason; its format holds the places' braces.
+    grep -q '"reasons":\[{"step":"digital","format":"[^"]*","example":"[^"]*","failures":3,"sim_failures":3,"cards":2}\]' <<<"$p" ||
         fail "$engine: pareto: $p"
 
     local t

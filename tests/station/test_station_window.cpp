@@ -281,7 +281,7 @@ TEST(StationWindow, ACardNotFoundIsAnErrorWithTheReasonOnItsLookup)
     station.signIn();
     ASSERT_TRUE(station.scanAndWait(QStringLiteral("KX-000108")));
     const std::string banner = station.bannerName().toStdString();
-    EXPECT_EQ(banner.rfind("错误 ERROR: card 2 not found", 0), 0u) << banner;
+    EXPECT_EQ(banner.rfind("错误 ERROR: 未找到板卡 2", 0), 0u) << banner;
     EXPECT_EQ(station.stepCell(kx::check::Step::Lookup, 1), QStringLiteral("错误"));
     EXPECT_EQ(station.stepCell(kx::check::Step::Digital, 1), QStringLiteral("未运行"));
     const std::vector<std::string> runs = station.storedRuns();

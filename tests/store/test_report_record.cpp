@@ -3,6 +3,8 @@
 // reports gives the runs its --db would have written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "check/model/BoardIdentity.h"
@@ -54,6 +56,12 @@ void expectSameRecord(const StoredRun& json, const StoredRun& model)
             j.min = k.min;
             j.max = k.max;
         }
+        // A JSON object's members have no order: the summary's places are known by their names.
+        std::vector<SummaryArgument> arguments = model.steps[s].summaryArguments;
+        std::sort(arguments.begin(), arguments.end());
+        std::sort(rounded.steps[s].summaryArguments.begin(), rounded.steps[s].summaryArguments.end());
+        EXPECT_EQ(rounded.steps[s].summaryArguments, arguments) << model.steps[s].name;
+        rounded.steps[s].summaryArguments = model.steps[s].summaryArguments;
         EXPECT_NEAR(rounded.steps[s].seconds, model.steps[s].seconds, 1e-8 * std::max(1.0, model.steps[s].seconds));
         rounded.steps[s].seconds = model.steps[s].seconds;
     }
@@ -99,7 +107,10 @@ TEST(ReportRecord, TheRecordHoldsTheStepsSuspectsAndTheAcquisitionsCounts)
     EXPECT_EQ(stuck.steps[1].name, "digital");
     EXPECT_EQ(stuck.steps[1].outcome, "FAIL");
     EXPECT_EQ(stuck.steps[1].suspect, "card");
-    EXPECT_EQ(stuck.steps[1].summaryFormat, stuck.steps[1].summary);
+    // The finding apart from its numbers, which the store groups by.
+    EXPECT_EQ(stuck.steps[1].summaryFormat, "{patterns} patterns, {mismatches} mismatches");
+    EXPECT_EQ(stuck.steps[1].summaryArguments,
+              (std::vector<std::pair<std::string, std::string>>{{"patterns", "20"}, {"mismatches", "10"}}));
     EXPECT_FALSE(stuck.steps[1].details.empty());
 }
 
