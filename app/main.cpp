@@ -10,7 +10,7 @@
 #include "acquisition/AcquisitionState.h"
 #include "app/AppOptions.h"
 #include "app/NoDisplay.h"
-#include "app/ParentConsole.h"
+#include "common/ParentConsole.h"
 #include "ui/RaiseOnRequest.h"
 #include "app/StopSignalWatch.h"
 #include "common/ConsoleOutput.h"

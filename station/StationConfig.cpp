@@ -64,6 +64,8 @@ std::optional<StationConfig> parseStationConfig(std::string_view text, std::stri
 {
     StationConfig config;
     config.sha256 = check::sha256Hex(text);
+    // Notepad may begin a UTF-8 file with a byte-order mark.
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     int number = 0;
     while (!text.empty()) {
         const size_t end = std::min(text.find('\n'), text.size());
