@@ -55,6 +55,7 @@ function(kx_windows_resources target english chinese)
 endfunction()
 
 kx_windows_resources(kx4160-test "KX4160 PCI data-acquisition card test program" "KX4160 PCI 数据采集卡测试程序")
+kx_windows_resources(kx4160-station "KX4160 production line test station" "KX4160 生产测试工位")
 kx_windows_resources(kx4160-check "KX4160 card pass/fail check" "KX4160 板卡自动测试（通过/不通过）")
 kx_windows_resources(kx4160-results "Yield, history, Pareto and trends of the KX4160 results store"
                      "KX4160 测试结果存储的合格率、历史、不合格原因排列和趋势")

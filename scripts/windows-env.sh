@@ -17,6 +17,9 @@ KX_WINDOWS_SQLITE_PACKAGES=(tcl gcc make dpkg-dev libsqlite3-dev gcc-mingw-w64-i
 KX_WINDOWS_RESOURCE_PACKAGES=(librsvg2-bin icoutils)
 # The installer is made with wixl (and read back with msiinfo, msitools).
 KX_WINDOWS_MSI_PACKAGES=(wixl msitools)
+# The installed station's store is read back on the Linux side by the sqlite3
+# shell, as a line's engineer would read it.
+KX_WINDOWS_INSTALL_CHECK_PACKAGES=(sqlite3)
 # The catalogue of the texts is made on the build machine, as on Linux.
 KX_WINDOWS_CATALOGUE_PACKAGES=(python3 gettext)
 KX_WINDOWS_BUILD_PACKAGES=(cmake ninja-build g++-mingw-w64-i686 binutils-mingw-w64-i686
@@ -133,8 +136,9 @@ kx_win_sqlite() {
 kx_as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 
 # What the run of the windows under Wine adds: a display of its own, keys
-# typed into it, and screenshots of it.
-KX_WINDOWS_GUI_PACKAGES=(xvfb xauth xdotool imagemagick)
+# typed into it, and screenshots of it; and the Chinese font that Wine finds
+# among the system's fonts and puts in place of its own dialog fonts.
+KX_WINDOWS_GUI_PACKAGES=(xvfb xauth xdotool imagemagick fonts-wqy-microhei)
 
 # Wine for 32-bit programs, and the packages given.
 kx_need_wine_packages() {

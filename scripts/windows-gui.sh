@@ -70,6 +70,13 @@ focused_keys() {
     sleep 0.5
 }
 
+# Types the text $1 into the window that has the focus, as a barcode
+# scanner types it, and gives it a moment.
+focused_type() {
+    xdotool type --delay 60 -- "$1"
+    sleep 0.3
+}
+
 # Tab pressed $1 times, for keys(); with $2 "shift+", backwards.
 tabs() { local i; for ((i = 0; i < $1; i++)); do printf '%s ' "${2:-}Tab"; done; }
 

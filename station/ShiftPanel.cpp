@@ -124,7 +124,6 @@ void ShiftPanel::showFigures(const std::optional<ShiftFigures>& f, const std::st
         item->setData(kSerialRole, QString::fromStdString(r.serial));
         item->setData(kHtmlRole, QString::fromStdString(r.htmlFile));
     }
-    if (lstLastTen->count()) lstLastTen->setCurrentRow(0);
     dumpShown(lblCounts->text(), *lstLastTen);
 }
 

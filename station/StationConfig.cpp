@@ -64,6 +64,8 @@ std::optional<StationConfig> parseStationConfig(std::string_view text, std::stri
 {
     StationConfig config;
     config.sha256 = check::sha256Hex(text);
+    // Notepad may begin a UTF-8 file with a byte-order mark.
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     int number = 0;
     while (!text.empty()) {
         const size_t end = std::min(text.find('\n'), text.size());
@@ -100,7 +102,11 @@ std::optional<StationConfig> parseStationConfig(std::string_view text, std::stri
 std::optional<StationConfig> readStationConfig(const std::string& path, std::string* error)
 {
     std::string bytes;
-    if (!check::readWholeFile(path, &bytes, error, kMaxConfigBytes)) return std::nullopt;
+    // Read before the configuration names the station's language.
+    if (Sentence why; !check::readWholeFile(path, &bytes, &why, kMaxConfigBytes)) {
+        *error = why.english();
+        return std::nullopt;
+    }
     std::optional<StationConfig> config = parseStationConfig(bytes, error);
     if (!config) *error = path + ": " + *error;
     return config;

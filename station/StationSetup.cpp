@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "common/CommandLine.h"
 #include "common/ConsoleOutput.h"
+#include "common/Utf8Path.h"
 #include "driver/BackendCommandLine.h"
 #include "driver/sim/SimOptions.h"
 #include "station/StationConfig.h"
@@ -12,12 +15,37 @@
 namespace kx::station {
 namespace {
 
+// For the line's engineer, in English as kx4160-test's; the man page is made
+// from it.
 constexpr const char* kUsage =
-    "Usage: kx4160-station --config FILE [--card sim|maker] [--card-no N] [--maker-lib-dir DIR] [--trace FILE]\n"
-    "                      [--language zh_CN|en] [--sim-...]\n"
-    "The production line's station: scan a serial, the check runs every step, the verdict stays until the next\n"
-    "serial. FILE holds key = value lines: limits, fixture, serial_pattern, reports, db, retest_limit, language,\n"
-    "card, card_no, maker_lib_dir, sim_faults. The backend's options here win over the file's.\n";
+    "Usage: kx4160-station --config FILE [options]\n"
+    "The production line's station for KX4160 cards: the operator scans a serial, every step of\n"
+    "kx4160-check runs on the card, and the verdict stays on the screen until the next serial.\n"
+    "Each run is filed as kx4160-check files it: its reports in a folder, its row in the results store (db).\n"
+    "\n"
+    "Options:\n"
+    "  --config FILE          the station's configuration, written by the line's engineer (needed)\n"
+    "  --card sim|maker       backend: the simulated card or the maker's libraries (over the file's\n"
+    "                         card)\n"
+    "  --card-no N            the card to test (over the file's card_no; default 1)\n"
+    "  --maker-lib-dir DIR    folder of the maker's libraries (over the file's maker_lib_dir)\n"
+    "  --trace FILE           append one line per driver call to FILE\n"
+    "  --language zh_CN|en    the window's language (over the file's language; default zh_CN)\n"
+    "  --sim-...              the simulated card's options, as kx4160-check takes them; any of them\n"
+    "                         drops the file's sim_faults\n"
+    "  --help                 this help, then exit\n"
+    "  --version              the program's version, then exit\n"
+    "\n"
+    "FILE holds key = value lines: serial_pattern and reports (needed), db, limits, fixture,\n"
+    "retest_limit, language, card, card_no, maker_lib_dir, sim_faults.\n"
+    "Exit status: 0 the window was closed; 2 the command line or the configuration was refused,\n"
+    "a station already runs for the card, or the reports folder or the store could not be opened.\n";
+
+#ifdef _WIN32
+constexpr const char* kWhereAnExampleIs = "an example: kx4160-station-example.conf beside kx4160-station.exe";
+#else
+constexpr const char* kWhereAnExampleIs = "its keys and an example: man kx4160-station";
+#endif
 
 // The station's own options, and those of the check it passes on.
 std::vector<CommandLineOption> stationCommandLine()
@@ -116,11 +144,17 @@ std::optional<StationSetup> stationSetup(const std::vector<std::string>& args, i
         if (use->value) passOn.push_back(*use->value);
     }
     if (reader.refusal() != CommandLineRefusal::None) {
-        *error = reader.error();
+        *error = reader.error().english();
         return std::nullopt;
     }
     if (configFile.empty()) {
         *error = "--config FILE is needed: the station runs as its engineer configured it";
+        return std::nullopt;
+    }
+    std::error_code missing;
+    if (!std::filesystem::exists(utf8Path(configFile), missing) && !missing) {
+        *error = configFile + ": no such file. The line's engineer writes the station's configuration there (" +
+                 kWhereAnExampleIs + ")";
         return std::nullopt;
     }
     std::optional<StationConfig> config = readStationConfig(configFile, error);

@@ -12,6 +12,7 @@
 #include "check/cli/RunStore.h"
 #include "common/CardLock.h"
 #include "common/ConsoleOutput.h"
+#include "common/ParentConsole.h"
 #include "common/Utf8Path.h"
 #include "driver/Backend.h"
 #include "station/StationSetup.h"
@@ -48,18 +49,32 @@ int tellStationRunning(kx::Language language, const std::string& backend, int ca
     return 2;
 }
 
+// What stops the station before its window opens. On Windows it is started
+// from the Start menu, with no console to read, so it is told in a message
+// box as well.
+int refused(int argc, char* argv[], const std::string& error)
+{
+    kx::writeText(stderr, "kx4160-station: " + error + "\n");
+#ifdef _WIN32
+    QApplication app(argc, argv);
+    QMessageBox::critical(nullptr, QStringLiteral("kx4160-station"), QString::fromStdString(error));
+#else
+    (void)argc;
+    (void)argv;
+#endif
+    return 2;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    kx::useParentConsole();
     const std::vector<std::string> args = kx::utf8Arguments(argc, argv);
     int exitCode = 0;
     std::string error;
     const std::optional<kx::station::StationSetup> setup = kx::station::stationSetup(args, &exitCode, &error);
-    if (!setup) {
-        if (!error.empty()) kx::writeText(stderr, "kx4160-station: " + error + "\n");
-        return exitCode;
-    }
+    if (!setup) return error.empty() ? exitCode : refused(argc, argv, error);
     // One station per card: the second one for the same backend and card
     // number brings the first to the front and ends.
     const std::string backend = kx::backendName(setup->check.backend.kind);
@@ -74,25 +89,20 @@ int main(int argc, char* argv[])
         return tellStationRunning(setup->check.backend.language, backend, cardNo, holder);
     }
     case kx::CardLock::Outcome::Failed:
-        kx::writeText(stderr, "kx4160-station: the station's lock: " + error + "\n");
-        return 2;
+        return refused(argc, argv, "the station's lock: " + error);
     }
     std::error_code made;
     std::filesystem::create_directories(kx::utf8Path(setup->reportsFolder), made);
-    if (made) {
-        kx::writeText(stderr, "kx4160-station: reports " + setup->reportsFolder + ": " + made.message() + "\n");
-        return 2;
-    }
+    if (made) return refused(argc, argv, "reports " + setup->reportsFolder + ": " + made.message());
     std::unique_ptr<kx::check::RunStore> store;
     // A second connection to the same store, for a serial's earlier runs.
     std::unique_ptr<kx::store::Store> history;
     if (!setup->check.db.empty()) {
-        store = kx::check::openRunStore(setup->check, &error);
+        kx::Sentence storeRefusal;
+        store = kx::check::openRunStore(setup->check, &storeRefusal);
         if (store) history = kx::store::Store::open(setup->check.db, &error);
-        if (!store || !history) {
-            kx::writeText(stderr, "kx4160-station: " + error + "\n");
-            return 2;
-        }
+        if (!store || !history)
+            return refused(argc, argv, store ? error : storeRefusal.in(setup->check.backend.language));
     }
 
     QApplication app(argc, argv);

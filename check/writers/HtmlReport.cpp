@@ -58,11 +58,11 @@ std::string verdictBlock(const CheckReport& run, Language language)
     std::vector<Sentence> why;
     if (!run.error.empty()) why.emplace_back(kError, std::vector<Sentence::Place>{{"error", run.error}});
     else if (unjudged)
-        why.emplace_back(kNotJudged, std::vector<Sentence::Place>{{"functions", functionsWhere(run, Outcome::NotJudged)}});
+        why.emplace_back(kNotJudged, std::vector<Sentence::Place>{{"functions", listed(run.notJudgedWords())}});
     else if (word == "FAIL")
         why.emplace_back(kFailedSteps, std::vector<Sentence::Place>{{"steps", stepNames(run.failedSteps())}});
     const bool skipped = !run.notTested().empty();
-    const Sentence notTested(kNotTested, {{"functions", functionsWhere(run, Outcome::Skip)}});
+    const Sentence notTested(kNotTested, {{"functions", listed(run.notTestedWords())}});
     if (skipped) why.push_back(notTested);
     std::string out = "<div class=\"verdict " + std::string(cls) + "\" id=\"verdict\"><span class=\"word\">" +
                       (unjudged ? std::string("NOT JUDGED") : word) + "</span>";

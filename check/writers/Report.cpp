@@ -27,7 +27,7 @@ Sentence verdictSentence(const CheckReport& r)
     Sentence line;
     if (v == Verdict::Error)
         line = Sentence(KX_TEXT("verdict: ERROR (the card was not judged: {functions} not judged)"),
-                        {{"functions", functionsWhere(r, Outcome::NotJudged)}});
+                        {{"functions", listed(r.notJudgedWords())}});
     else if (v == Verdict::Pass)
         line = Sentence(KX_TEXT("verdict: PASS"));
     else if (failed > 0)
@@ -37,7 +37,7 @@ Sentence verdictSentence(const CheckReport& r)
         line = Sentence(KX_TEXT("verdict: FAIL (--require-all)"));
     if (!r.notTested().empty())
         line = Sentence(KX_TEXT("{verdict}, not tested: {functions}"),
-                        {{"verdict", line}, {"functions", functionsWhere(r, Outcome::Skip)}});
+                        {{"verdict", line}, {"functions", listed(r.notTestedWords())}});
     return line;
 }
 
@@ -124,7 +124,7 @@ std::string textReport(const CheckReport& r, Language language, bool verbose)
     }
     if (verbose) out += timeSentence(r).in(language) + "\n";
     if (r.error.empty())
-        out += Sentence(KX_TEXT("not covered by the bench wiring: {what}"), {{"what", notCoveredShown()}}).in(language) +
+        out += Sentence(KX_TEXT("not covered by the bench wiring: {what}"), {{"what", listed(CheckReport::notCoveredWords())}}).in(language) +
                "\n";
     return out + verdictSentence(r).in(language) + "\n";
 }

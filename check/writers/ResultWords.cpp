@@ -3,15 +3,6 @@
 #include "check/model/FigureNames.h"
 
 namespace kx::check {
-namespace {
-
-Sentence listOf(const std::vector<Text>& words)
-{
-    std::vector<Sentence> items(words.begin(), words.end());
-    return Sentence::list(std::move(items), kItemSeparator);
-}
-
-} // namespace
 
 std::string outcomeShown(Outcome outcome, Language language)
 {
@@ -20,15 +11,11 @@ std::string outcomeShown(Outcome outcome, Language language)
     return std::string(text(outcomeText(outcome), language)) + " " + word;
 }
 
-Sentence functionsWhere(const CheckReport& run, Outcome outcome)
+Sentence listed(const std::vector<Text>& words)
 {
-    std::vector<Text> names;
-    for (const StepResult& s : run.steps)
-        if (s.outcome == outcome) names.push_back(stepName(s.step).function);
-    return listOf(names);
+    std::vector<Sentence> items(words.begin(), words.end());
+    return Sentence::list(std::move(items), kItemSeparator);
 }
-
-Sentence notCoveredShown() { return listOf(CheckReport::notCoveredWords()); }
 
 Sentence stepNames(const std::vector<std::string>& names)
 {

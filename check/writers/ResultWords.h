@@ -1,8 +1,8 @@
 #pragma once
 // The words a person reads for a run's results, in the report's language:
-// a step's outcome and the run's verdict (with the machine's word beside
-// them, where a station may look for it), the functions the verdict names,
-// and each measured value's name in words beside its key.
+// a step's outcome (with the machine's word beside it, where a station may
+// look for it), the lists the verdict names, and what a measured value is
+// called beside its key.
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,11 +21,9 @@ inline constexpr Text kItemSeparator = KX_TEXT(", ");
 // machine's, which a station may grep for.
 std::string outcomeShown(Outcome outcome, Language language);
 
-// The functions of the steps with this outcome, as the verdict names them
-// ("counter 1"), one after another in the language.
-Sentence functionsWhere(const CheckReport& run, Outcome outcome);
-// What the bench wiring cannot show, one after another in the language.
-Sentence notCoveredShown();
+// Words one after another in the language: the functions the verdict names
+// ("DA0, DA1, channel isolation"), what the bench wiring cannot show.
+Sentence listed(const std::vector<Text>& words);
 // The step names, as the reports name them ("da0"), one after another.
 Sentence stepNames(const std::vector<std::string>& names);
 

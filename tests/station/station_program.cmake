@@ -12,7 +12,7 @@ file(WRITE ${WORK}/bad-option.conf "serial_pattern = KX-[0-9]+\nreports = ${WORK
 set(cases
   "--version|0|"
   "|2|--config FILE is needed"
-  "--config,${WORK}/missing.conf|2|missing.conf"
+  "--config,${WORK}/missing.conf|2|missing.conf: no such file. The line's engineer writes"
   "--config,${WORK}/twice.conf|2|line 3: 'reports' is given twice"
   "--config,${WORK}/bad-pattern.conf|2|serial_pattern is not a regular expression"
   "--config,${WORK}/bad-option.conf|2|--card-no"

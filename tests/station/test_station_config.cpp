@@ -31,6 +31,8 @@ TEST(StationConfig, ReadsKeyValueLinesAndRefusesWhatItCannotMean)
         {"# a comment = not a key\n\n   \nretest_limit=5", "retest_limit", "5", nullptr},
         {"db = postgresql://line@host/runs?sslmode=require\n", "db", "postgresql://line@host/runs?sslmode=require", nullptr},
         {"fixture = 夹具 3\n", "fixture", "夹具 3", nullptr},
+        {"\xEF\xBB\xBF" "fixture = bench 1\r\n", "fixture", "bench 1", nullptr}, // Notepad's byte-order mark
+        {"fixture = a\n\xEF\xBB\xBF" "db = b\n", nullptr, nullptr, "line 2: unknown key"},
         {"fixture =\n", "fixture", "", nullptr},
         {"fixture = a\nfixture = b\n", nullptr, nullptr, "line 2: 'fixture' is given twice"},
         {"colour = red\n", nullptr, nullptr, "line 1: unknown key 'colour'"},
@@ -82,6 +84,23 @@ TEST(StationConfig, TheCommandLinesBackendOptionsWinOverTheFiles)
     const Args overridden = checkArguments(config, {"--card-no=3", "--sim-fault", "dead-ad=1"});
     EXPECT_EQ(overridden, (Args{"--require-all", "--limits", "line.conf", "--card", "sim", "--card-no=3",
                                 "--sim-fault", "dead-ad=1"}));
+}
+
+// The example shipped for the engineer starts a station as it stands.
+TEST(StationConfig, TheShippedExampleIsAConfigurationTheStationTakes)
+{
+    int exitCode = -1;
+    std::string error;
+    const auto setup = stationSetup({"--config", KX_STATION_EXAMPLE}, &exitCode, &error);
+    ASSERT_TRUE(setup) << error;
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(setup->reportsFolder, "C:\\ProgramData\\kx4160-test\\reports");
+    EXPECT_EQ(setup->check.db, "C:\\ProgramData\\kx4160-test\\runs.sqlite");
+    EXPECT_EQ(setup->retestLimit, 3);
+    EXPECT_EQ(setup->check.backend.kind, kx::BackendKind::Maker);
+    EXPECT_TRUE(setup->check.settings.requireAll);
+    EXPECT_EQ(setup->check.identity.fixture, "bench 1");
+    EXPECT_TRUE(setup->serialPattern.matchesWhole("KX-000105"));
 }
 
 struct SerialCase {

@@ -1,4 +1,4 @@
-#include "app/ParentConsole.h"
+#include "common/ParentConsole.h"
 
 #ifdef _WIN32
 #include <windows.h>

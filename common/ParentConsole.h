@@ -1,6 +1,7 @@
 #pragma once
-// On Windows kx4160-test is a windowed (GUI-subsystem) program: no console
-// opens when it is double-clicked. Started from a console, it still prints
+// On Windows the windowed programs (kx4160-test, kx4160-station) are
+// GUI-subsystem programs: no console opens when one is double-clicked or
+// started from the Start menu. Started from a console, each still prints
 // --help, --version and command-line errors there.
 
 namespace kx {
