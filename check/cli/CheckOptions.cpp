@@ -13,9 +13,12 @@
 namespace kx::check {
 namespace {
 
-std::optional<CheckOptions> usageError(int* exitCode, const std::string& text)
+// A usage error: printed, or given to *told where the caller tells it in its
+// own words.
+std::optional<CheckOptions> usageError(int* exitCode, std::string* told, const std::string& text)
 {
-    writeText(stderr, "kx4160-check: " + text + "\nTry --help.\n");
+    if (told) *told = text;
+    else writeText(stderr, "kx4160-check: " + text + "\nTry --help.\n");
     *exitCode = 2;
     return std::nullopt;
 }
@@ -42,7 +45,7 @@ Language helpLanguage(const std::vector<std::string>& args)
 
 } // namespace
 
-std::optional<CheckOptions> parseCheckOptions(const std::vector<std::string>& args, int* exitCode)
+std::optional<CheckOptions> parseCheckOptions(const std::vector<std::string>& args, int* exitCode, std::string* told)
 {
     CheckOptions o;
     o.backend.program = "kx4160-check";
@@ -61,7 +64,7 @@ std::optional<CheckOptions> parseCheckOptions(const std::vector<std::string>& ar
             if (n) *target = *n;
             return n.has_value();
         };
-        auto refusal = [&] { return usageError(exitCode, optionRefusal(*checkOption(name))); };
+        auto refusal = [&] { return usageError(exitCode, told, optionRefusal(*checkOption(name))); };
         std::string v;
         if (name == "help") {
             writeText(stdout, checkUsage(helpLanguage(args)));
@@ -72,9 +75,9 @@ std::optional<CheckOptions> parseCheckOptions(const std::vector<std::string>& ar
             *exitCode = 0;
             return std::nullopt;
         } else if (const BackendOption* backend = backendOption(name)) {
-            if (!value(&v)) return usageError(exitCode, backendOptionRefusal(*backend));
+            if (!value(&v)) return usageError(exitCode, told, backendOptionRefusal(*backend));
             std::string error;
-            if (!applyBackendOption(name, v, o.backend, &error)) return usageError(exitCode, error);
+            if (!applyBackendOption(name, v, o.backend, &error)) return usageError(exitCode, told, error);
         } else if (name == "card-no") {
             double card = 0;
             if (!number(&card)) return refusal();
@@ -99,12 +102,12 @@ std::optional<CheckOptions> parseCheckOptions(const std::vector<std::string>& ar
             if (!value(&v) || v.empty()) return refusal();
             std::string error;
             std::optional<LimitSet> read = readLimitsFile(v, checkLimitsSchema(), &error);
-            if (!read) return usageError(exitCode, "limits file " + error);
+            if (!read) return usageError(exitCode, told, "limits file " + error);
             o.limits = std::move(*read);
         } else if (name == "serial" || name == "operator" || name == "fixture") {
             if (!value(&v)) return refusal();
             if (const std::string why = printableTextError(v, kIdentityMaxLength); !why.empty())
-                return usageError(exitCode, "--" + name + " takes printable text of at most " +
+                return usageError(exitCode, told, "--" + name + " takes printable text of at most " +
                                                 std::to_string(kIdentityMaxLength) + " characters: the text " + why);
             (name == "serial" ? o.identity.serial : name == "operator" ? o.identity.operatorName : o.identity.fixture) = v;
         } else if (name == "json-file" || name == "junit" || name == "log" || name == "html") {
@@ -116,12 +119,12 @@ std::optional<CheckOptions> parseCheckOptions(const std::vector<std::string>& ar
         } else if (name == "db") {
             if (!value(&o.db) || o.db.empty()) return refusal();
         } else if (name.rfind("sim-", 0) == 0) {
-            if (sim::simOption(name)->valueName && !value(&v)) return usageError(exitCode, "--" + name + " takes a value");
+            if (sim::simOption(name)->valueName && !value(&v)) return usageError(exitCode, told, "--" + name + " takes a value");
             std::string error;
-            if (!sim::applySimOption(name, v, o.backend.sim, &error)) return usageError(exitCode, error);
+            if (!sim::applySimOption(name, v, o.backend.sim, &error)) return usageError(exitCode, told, error);
         }
     }
-    if (reader.refusal() != CommandLineRefusal::None) return usageError(exitCode, reader.error());
+    if (reader.refusal() != CommandLineRefusal::None) return usageError(exitCode, told, reader.error());
     o.settings.limits = toCheckLimits(o.limits);
     // The simulated card stands on the check's bench unless told otherwise.
     if (!o.backend.sim.wiringGiven) o.backend.sim.wiring = sim::kBenchWiring;
