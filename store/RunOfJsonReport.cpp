@@ -12,7 +12,8 @@ namespace kx::store {
 
 namespace {
 
-using Json = nlohmann::json;
+// In the order the report wrote its members: a summary's places as its format has them.
+using Json = nlohmann::ordered_json;
 
 // A member's text; empty where it is missing or null.
 std::string textOf(const Json& object, const char* name)

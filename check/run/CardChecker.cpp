@@ -244,7 +244,7 @@ void CardChecker::acquisition(std::vector<StepResult>& steps)
 
     // A channel order rotated shows on every channel at once: one fault, named once.
     if (s_.analog && s_.counter && !broken) {
-        if (const std::optional<std::string> rotated = channelRotation(run, lim_)) {
+        if (const std::optional<Sentence> rotated = channelRotation(run, lim_)) {
             a.outcome = Outcome::Fail;
             a.details.insert(a.details.begin(), *rotated);
             for (StepResult& st : steps)

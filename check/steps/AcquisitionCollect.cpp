@@ -41,7 +41,7 @@ AcquisitionRun collectAcquisition(const CardBench& bench, const AcquisitionPlan&
         if (current[0].size() > run.channels[0].size()) run.channels = current;
         for (auto& c : current) c.clear();
     };
-    BlockStream stream(bench.acq, pacer, "the acquisition", plan.initialResult);
+    BlockStream stream(bench.acq, pacer, KX_TEXT("the acquisition"), plan.initialResult);
     const double t0 = pacer.now();
     stream.start(kProgramStart);
     run.record.start(t0, kScanRate, kScans, kBufs);

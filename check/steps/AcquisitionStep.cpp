@@ -113,48 +113,64 @@ SilentCount countAgainstScanClock(const AcquisitionRun& run)
     return c;
 }
 
-std::vector<std::string> streamFaults(const AcquisitionRun& run, const CheckLimits& lim)
+std::vector<Sentence> streamFaults(const AcquisitionRun& run, const CheckLimits& lim)
 {
-    std::vector<std::string> faults = run.stream.faults;
+    std::vector<Sentence> faults = run.stream.faults;
     // Against what a complete stream has counted by the last poll: a late driver's blocks are late, not lost.
     const int64_t due = blocksDueNoticed(run);
     const int64_t seen = run.record.received() + run.record.lost();
     const ClockVerdict clock = clockVerdict(due, seen, lim.blockRateTolPct / 100);
+    const std::string seconds = format("%.2f", run.seconds);
     if (seen == 0 && run.stream.taken == 0)
         // The calls that began the run may say why nothing came.
-        faults.push_back(format("no block arrived within %.2f s of StartIntr, %s", run.seconds,
-                                run.stream.startResults.c_str()));
+        faults.push_back(Sentence(KX_TEXT("no block arrived within {seconds} s of StartIntr, {results}"),
+                                  {{"seconds", seconds}, {"results", run.stream.startResults}}));
     else if (!run.arrivals.rate())
-        faults.push_back(format("%lld blocks arrived in %.2f s of the acquisition: too few to measure the block rate",
-                                static_cast<long long>(seen), run.seconds));
-    const double late = measuredNoticeDelay(run);
-    const std::string lateBy =
-        due < run.record.expected() ? format(" (counted %.2f s after the scan clock completed them)", late) : "";
+        faults.push_back(
+            Sentence(KX_TEXT("{count} blocks arrived in {seconds} s of the acquisition: too few to measure the block rate"),
+                     {{"count", std::to_string(seen)}, {"seconds", seconds}}));
+    const Sentence lateBy =
+        due < run.record.expected()
+            ? Sentence(KX_TEXT(" (counted {delay} s after the scan clock completed them)"),
+                       {{"delay", format("%.2f", measuredNoticeDelay(run))}})
+            : Sentence();
     const SilentCount silent = countAgainstScanClock(run);
     if (clock.missing > 0 && clock.missing >= silent.lost())
-        faults.push_back(format("%lld fewer blocks than the scan clock allows: %lld due by %.2f s%s, %lld counted: the "
-                                "driver lost blocks without saying so",
-                                static_cast<long long>(clock.missing), static_cast<long long>(due), run.seconds,
-                                lateBy.c_str(), static_cast<long long>(seen)));
+        faults.push_back(Sentence(KX_TEXT("{count} fewer blocks than the scan clock allows: {due} due by {seconds} "
+                                          "s{late}, {counted} counted: the driver lost blocks without saying so"),
+                                  {{"count", std::to_string(clock.missing)},
+                                   {"due", std::to_string(due)},
+                                   {"seconds", seconds},
+                                   {"late", lateBy},
+                                   {"counted", std::to_string(seen)}}));
     else if (silent.lostAtEnd > 0)
-        faults.push_back(format("%lld fewer blocks than the scan clock allows: %lld due by %.2f s, as late as the "
-                                "driver ever counted a block (%.2f s after the scan clock completed it), %lld counted: "
-                                "the driver lost blocks without saying so",
-                                static_cast<long long>(silent.lost()),
-                                static_cast<long long>(seen + silent.lost()), run.seconds,
-                                measuredNoticeDelay(run) + silent.lateSpread, static_cast<long long>(seen)));
+        faults.push_back(Sentence(KX_TEXT("{count} fewer blocks than the scan clock allows: {due} due by {seconds} s, "
+                                          "as late as the driver ever counted a block ({delay} s after the scan clock "
+                                          "completed it), {counted} counted: the driver lost blocks without saying so"),
+                                  {{"count", std::to_string(silent.lost())},
+                                   {"due", std::to_string(seen + silent.lost())},
+                                   {"seconds", seconds},
+                                   {"delay", format("%.2f", measuredNoticeDelay(run) + silent.lateSpread)},
+                                   {"counted", std::to_string(seen)}}));
     else if (silent.lost() > 0)
-        faults.push_back(format("%lld fewer blocks than the scan clock allows: by %.2f s the count fell %lld block "
-                                "period%s behind the scan clock and stayed there, %lld counted: the driver lost blocks "
-                                "without saying so",
-                                static_cast<long long>(silent.lost()), run.seconds,
-                                static_cast<long long>(silent.lost()), silent.lost() == 1 ? "" : "s",
-                                static_cast<long long>(seen)));
+        faults.push_back(Sentence(silent.lost() == 1
+                                      ? KX_TEXT("{count} fewer blocks than the scan clock allows: by {seconds} s the "
+                                                "count fell 1 block period behind the scan clock and stayed there, "
+                                                "{counted} counted: the driver lost blocks without saying so")
+                                      : KX_TEXT("{count} fewer blocks than the scan clock allows: by {seconds} s the "
+                                                "count fell {count} block periods behind the scan clock and stayed "
+                                                "there, {counted} counted: the driver lost blocks without saying so"),
+                                  {{"count", std::to_string(silent.lost())},
+                                   {"seconds", seconds},
+                                   {"counted", std::to_string(seen)}}));
     if (clock.extra > 0)
-        faults.push_back(format("%lld more blocks than the scan clock allows: %lld due by %.2f s, %lld counted: the "
-                                "driver counted blocks twice or ran ahead of the clock",
-                                static_cast<long long>(clock.extra), static_cast<long long>(due), run.seconds,
-                                static_cast<long long>(seen)));
+        faults.push_back(Sentence(KX_TEXT("{count} more blocks than the scan clock allows: {due} due by {seconds} s, "
+                                          "{counted} counted: the driver counted blocks twice or ran ahead of the "
+                                          "clock"),
+                                  {{"count", std::to_string(clock.extra)},
+                                   {"due", std::to_string(due)},
+                                   {"seconds", seconds},
+                                   {"counted", std::to_string(seen)}}));
     return faults;
 }
 
@@ -219,7 +235,7 @@ std::vector<BlockFault> blocksLostByClock(const AcquisitionRun& run, const Check
     return lost;
 }
 
-std::optional<std::string> channelRotation(const AcquisitionRun& run, const CheckLimits& lim)
+std::optional<Sentence> channelRotation(const AcquisitionRun& run, const CheckLimits& lim)
 {
     enum Carries { Da0, Da1, Square, Other };
     const std::array<Carries, 4> expected{Da0, Da1, Square, Square};
@@ -242,9 +258,14 @@ std::optional<std::string> channelRotation(const AcquisitionRun& run, const Chec
         bool match = true;
         for (size_t c = 0; c < 4; ++c) match = match && seen[c] == expected[(c + r) % 4];
         if (match)
-            return format("the channel order is rotated by %zu: channels 1, 2, 3 and 4 carry what belongs on channels "
-                          "%zu, %zu, %zu and %zu (the driver's block layout, or the bench wiring)",
-                          r, r % 4 + 1, (r + 1) % 4 + 1, (r + 2) % 4 + 1, (r + 3) % 4 + 1);
+            return Sentence(KX_TEXT("the channel order is rotated by {by}: channels 1, 2, 3 and 4 carry what belongs "
+                                    "on channels {first}, {second}, {third} and {fourth} (the driver's block layout, "
+                                    "or the bench wiring)"),
+                            {{"by", std::to_string(r)},
+                             {"first", std::to_string(r % 4 + 1)},
+                             {"second", std::to_string((r + 1) % 4 + 1)},
+                             {"third", std::to_string((r + 2) % 4 + 1)},
+                             {"fourth", std::to_string((r + 3) % 4 + 1)}});
     }
     return std::nullopt;
 }
@@ -264,7 +285,7 @@ StepResult acquisitionStep(const AcquisitionRun& run, const std::vector<Sentence
     };
     // The block stream first: what the driver handed over that is not fresh, whole data.
     for (const Sentence& f : earlierFaults) failWith(f);
-    for (const std::string& f : streamFaults(run, lim)) failWith(f);
+    for (const Sentence& f : streamFaults(run, lim)) failWith(f);
 
     const double expectedRate = expectedBlockRate();
     const double tolPct = lim.blockRateTolPct;
@@ -294,22 +315,35 @@ StepResult acquisitionStep(const AcquisitionRun& run, const std::vector<Sentence
         else
             ++series.faultsNotKept;
     }
+    const std::string seconds = format("%.3f", run.seconds);
+    Sentence rateSummary;
     if (!rate) {
-        a.summary = format("%ld blocks in %.3f s: too few arrivals to measure the block rate", received, run.seconds);
+        rateSummary = Sentence(KX_TEXT("{received} blocks in {seconds} s: too few arrivals to measure the block rate"),
+                               {{"received", std::to_string(received)}, {"seconds", seconds}});
     } else {
         const double ratio = *rate / expectedRate;
         a.measurements.push_back({"blocks_per_second", *rate});
         a.measurements.push_back({"rate_ratio", ratio, 1 - tolPct / 100, 1 + tolPct / 100});
-        a.summary = format("%ld blocks in %.3f s: %.4f blocks/s, expected %.4f (%.4fx, tolerance +/-%.3f %%), %ld lost",
-                           received, run.seconds, *rate, expectedRate, ratio, tolPct, lost);
+        rateSummary = Sentence(KX_TEXT("{received} blocks in {seconds} s: {rate} blocks/s, expected {expected} "
+                                       "({ratio}x, tolerance +/-{tolerance} %), {lost} lost"),
+                               {{"received", std::to_string(received)},
+                                {"seconds", seconds},
+                                {"rate", format("%.4f", *rate)},
+                                {"expected", format("%.4f", expectedRate)},
+                                {"ratio", format("%.4f", ratio)},
+                                {"tolerance", format("%.3f", tolPct)},
+                                {"lost", std::to_string(lost)}});
         if (std::fabs(ratio - 1) * 100 > tolPct)
-            failWith(format("%.4f blocks/s is %.4fx the %.4f the scan clock asks for (tolerance +/-%.3f %%): "
-                            "blocks are missing or the scan clock is off",
-                            *rate, ratio, expectedRate, tolPct));
+            failWith(Sentence(KX_TEXT("{rate} blocks/s is {ratio}x the {expected} the scan clock asks for (tolerance "
+                                      "+/-{tolerance} %): blocks are missing or the scan clock is off"),
+                              {{"rate", format("%.4f", *rate)},
+                               {"ratio", format("%.4f", ratio)},
+                               {"expected", format("%.4f", expectedRate)},
+                               {"tolerance", format("%.3f", tolPct)}}));
     }
     if (analog && run.badLayout > 0)
-        failWith(format("%ld blocks without DA0=%s on channel 1 and DA1=%s on channel 2", run.badLayout,
-                        hex3(run.da0).c_str(), hex3(run.da1).c_str()));
+        failWith(Sentence(KX_TEXT("{count} blocks without DA0={da0} on channel 1 and DA1={da1} on channel 2"),
+                          {{"count", std::to_string(run.badLayout)}, {"da0", hex3(run.da0)}, {"da1", hex3(run.da1)}}));
     // The run record: what the scan clock owed against what came, and the
     // worst wait, so that a gap shows even where the rate came out right.
     const RunRecord& record = run.record;
@@ -321,18 +355,29 @@ StepResult acquisitionStep(const AcquisitionRun& run, const std::vector<Sentence
     a.measurements.push_back({"longest_interval_seconds", record.longestInterval()});
     a.measurements.push_back(
         {"stream_faults", static_cast<double>(earlierFaults.size() + run.stream.faults.size()), {}, 0.0});
-    std::string summary = a.summary.english();
-    summary += format("; run record: %lld expected, %lld received, %ld lost", static_cast<long long>(record.expected()),
-                        static_cast<long long>(record.received()), lost);
-    if (lateBlocks > 0)
-        summary += format(", %ld late (counted %.2f s after the scan clock completed them)", lateBlocks,
-                            measuredNoticeDelay(run));
-    if (silent.pendingAtEnd > 0 && silent.lost() == 0)
-        summary += format(", %lld due in the last %.3f s not yet counted (late or lost: the driver's counts vary in "
-                          "lateness by %.3f s)",
-                          static_cast<long long>(silent.pendingAtEnd), silent.pendingWindow, silent.lateSpread);
-    summary += format(", at most %d waiting, longest interval %.3f s", record.largestWaiting(), record.longestInterval());
-    a.summary = summary;
+    const Sentence late =
+        lateBlocks > 0 ? Sentence(KX_TEXT(", {count} late (counted {delay} s after the scan clock completed them)"),
+                                  {{"count", std::to_string(lateBlocks)},
+                                   {"delay", format("%.2f", measuredNoticeDelay(run))}})
+                       : Sentence();
+    const Sentence pending =
+        silent.pendingAtEnd > 0 && silent.lost() == 0
+            ? Sentence(KX_TEXT(", {count} due in the last {window} s not yet counted (late or lost: the driver's counts "
+                               "vary in lateness by {spread} s)"),
+                       {{"count", std::to_string(silent.pendingAtEnd)},
+                        {"window", format("%.3f", silent.pendingWindow)},
+                        {"spread", format("%.3f", silent.lateSpread)}})
+            : Sentence();
+    a.summary = Sentence(KX_TEXT("{rate}; run record: {expected} expected, {received} received, {lost} lost{late}"
+                                 "{pending}, at most {waiting} waiting, longest interval {interval} s"),
+                         {{"rate", rateSummary},
+                          {"expected", std::to_string(record.expected())},
+                          {"received", std::to_string(record.received())},
+                          {"lost", std::to_string(lost)},
+                          {"late", late},
+                          {"pending", pending},
+                          {"waiting", std::to_string(record.largestWaiting())},
+                          {"interval", format("%.3f", record.longestInterval())}});
     return a;
 }
 

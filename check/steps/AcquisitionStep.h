@@ -13,11 +13,13 @@
 #include "check/steps/BlockStream.h"
 #include "check/steps/Measure.h"
 #include "common/RunRecord.h"
+#include "common/Sentence.h"
+#include "common/Text.h"
 
 namespace kx::check {
 
 // What a step measured on a broken block stream says instead of a verdict.
-inline constexpr const char* kStreamBroken = "not judged: the block stream is broken (see acquisition)";
+inline constexpr Text kStreamBroken = KX_TEXT("not judged: the block stream is broken (see acquisition)");
 
 // The block rate by the PC's clock: the fit to the arrivals' lower
 // envelope, and the bounds it lies within however the counts' lateness
@@ -64,7 +66,7 @@ struct AcquisitionRun {
 
 // What broke the block stream of this run: the driver's calls as judged
 // when made, and the blocks counted against the scan clock.
-std::vector<std::string> streamFaults(const AcquisitionRun& run, const CheckLimits& limits);
+std::vector<Sentence> streamFaults(const AcquisitionRun& run, const CheckLimits& limits);
 
 // How late the driver counts its blocks: the least, over the run's counts,
 // of the time since the scan clock completed the block counted last, less a
@@ -107,12 +109,12 @@ SilentCount countAgainstScanClock(const AcquisitionRun& run);
 std::vector<BlockFault> blocksLostByClock(const AcquisitionRun& run, const CheckLimits& limits);
 
 // What the steps say when the channel order is rotated.
-inline constexpr const char* kChannelsRotated = "not judged: the channel order is rotated (see acquisition)";
+inline constexpr Text kChannelsRotated = KX_TEXT("not judged: the channel order is rotated (see acquisition)");
 
 // The channel order rotated by one, two or three, named ("the channel order
 // is rotated by 1: ..."), where each channel carries what another should: a
 // D/A's level, or a square wave.
-std::optional<std::string> channelRotation(const AcquisitionRun& run, const CheckLimits& limits);
+std::optional<Sentence> channelRotation(const AcquisitionRun& run, const CheckLimits& limits);
 
 // The step itself. `earlierFaults`: the driver's faults before this run
 // (the D/A walk's block stream), named first.

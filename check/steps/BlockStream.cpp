@@ -49,15 +49,18 @@ int outOfRangeSamples(const Block& b, int chans, int scans)
         std::count_if(first, last, [](int16_t x) { return x != kNotWritten && (x < 0 || x > 4095); }));
 }
 
-void BlockStream::fault(const std::string& text)
+void BlockStream::fault(Sentence text)
 {
     if (record_.faults.size() < kMaxFaultLines) {
-        record_.faults.push_back(text);
+        record_.faults.push_back(std::move(text));
         return;
     }
     ++moreFaults_;
-    record_.faults.back() = format("... and %d more %s of the block stream during %s", moreFaults_,
-                                   moreFaults_ == 1 ? "fault" : "faults", during_.c_str());
+    record_.faults.back() =
+        moreFaults_ == 1
+            ? Sentence(KX_TEXT("... and 1 more fault of the block stream during {during}"), {{"during", during_}})
+            : Sentence(KX_TEXT("... and {count} more faults of the block stream during {during}"),
+                       {{"count", std::to_string(moreFaults_)}, {"during", during_}});
 }
 
 void BlockStream::blockFaults(BlockFaultKind kind, int64_t first, int64_t count, double seconds)
@@ -74,7 +77,9 @@ void BlockStream::start(const card::StartArgs& args)
     t0_ = pacer_.now();
     record_.startSeconds = t0_;
     record_.startResult = card::startIntr(acq_, args);
-    record_.startResults = format("which returned %d (Initial returned %d)", record_.startResult, initialResult_);
+    record_.startResults = Sentence(KX_TEXT("which returned {result} (Initial returned {initial})"),
+                                    {{"result", std::to_string(record_.startResult)},
+                                     {"initial", std::to_string(initialResult_)}});
     running_ = true;
 }
 
@@ -96,17 +101,27 @@ std::optional<Block> BlockStream::take(bool repeatOfLap)
     if (repeatOfLap) return std::nullopt;
     const int total = args_.chans * args_.scans;
     const int unwritten = unwrittenSamples(b, args_.chans, args_.scans);
+    const std::string at = format("%.2f", t);
     if (unwritten == total) {
-        fault(format("block %lld of %s was not delivered: ADResult wrote none of its %d samples and returned %d "
-                     "(at %.2f s)",
-                     static_cast<long long>(k), during_.c_str(), total, r, t));
+        fault(Sentence(KX_TEXT("block {block} of {during} was not delivered: ADResult wrote none of its {samples} "
+                               "samples and returned {result} (at {at} s)"),
+                       {{"block", std::to_string(k)},
+                        {"during", during_},
+                        {"samples", std::to_string(total)},
+                        {"result", std::to_string(r)},
+                        {"at", at}}));
         blockFaults(BlockFaultKind::Undelivered, k, 1, t);
         return std::nullopt;
     }
     if (unwritten > 0) {
-        fault(format("block %lld of %s is not whole: ADResult left %d of its %d samples unwritten and returned %d "
-                     "(at %.2f s)",
-                     static_cast<long long>(k), during_.c_str(), unwritten, total, r, t));
+        fault(Sentence(KX_TEXT("block {block} of {during} is not whole: ADResult left {unwritten} of its {samples} "
+                               "samples unwritten and returned {result} (at {at} s)"),
+                       {{"block", std::to_string(k)},
+                        {"during", during_},
+                        {"unwritten", std::to_string(unwritten)},
+                        {"samples", std::to_string(total)},
+                        {"result", std::to_string(r)},
+                        {"at", at}}));
         return std::nullopt;
     }
     const auto [first, last] = samplesOf(b, args_.chans, args_.scans);
@@ -115,14 +130,19 @@ std::optional<Block> BlockStream::take(bool repeatOfLap)
     previous_ = b;
     if (repeated) {
         // With this much noise two blocks cannot agree sample for sample.
-        fault(format("block %lld repeated during %s: the same %d samples as block %lld (at %.2f s)",
-                     static_cast<long long>(k), during_.c_str(), total, static_cast<long long>(k - 1), t));
+        fault(Sentence(KX_TEXT("block {block} repeated during {during}: the same {samples} samples as block "
+                               "{previous} (at {at} s)"),
+                       {{"block", std::to_string(k)},
+                        {"during", during_},
+                        {"samples", std::to_string(total)},
+                        {"previous", std::to_string(k - 1)},
+                        {"at", at}}));
         blockFaults(BlockFaultKind::Repeated, k, 1, t);
         return std::nullopt;
     }
     if (const int bad = outOfRangeSamples(b, args_.chans, args_.scans); bad > 0) {
-        fault(format("block %lld of %s holds %d samples outside the 12-bit range 0..4095", static_cast<long long>(k),
-                     during_.c_str(), bad));
+        fault(Sentence(KX_TEXT("block {block} of {during} holds {count} samples outside the 12-bit range 0..4095"),
+                       {{"block", std::to_string(k)}, {"during", during_}, {"count", std::to_string(bad)}}));
         return std::nullopt;
     }
     ++record_.data;
@@ -146,7 +166,8 @@ std::vector<BlockStream::Numbered> BlockStream::drainNumbered(bool* gap)
     const double t = secondsSinceStart();
     const int64_t counted = record_.received + record_.lost;
     if (n < 0) {
-        fault(format("QueryBuf returned %d at %.2f s of %s", n, t, during_.c_str()));
+        fault(Sentence(KX_TEXT("QueryBuf returned {result} at {at} s of {during}"),
+                       {{"result", std::to_string(n)}, {"at", format("%.2f", t)}, {"during", during_}}));
         blockFaults(BlockFaultKind::QueryBufFailed, counted, 1, t);
         if (gap) *gap = true;
         return blocks;
@@ -156,9 +177,14 @@ std::vector<BlockStream::Numbered> BlockStream::drainNumbered(bool* gap)
     record_.lost += w.lost;
     if (w.received + w.lost > 0) arrivals_.add(static_cast<double>(record_.received + record_.lost), pacer_.now());
     if (w.lost > 0) {
-        fault(format("the ring lapped during %s: %d blocks overwritten (QueryBuf -> %d with %d buffers at %.2f s): "
-                     "the reader fell behind (a busy PC) or the driver overran",
-                     during_.c_str(), w.lost, n, args_.bufs, t));
+        fault(Sentence(KX_TEXT("the ring lapped during {during}: {count} blocks overwritten (QueryBuf -> {waiting} "
+                               "with {buffers} buffers at {at} s): the reader fell behind (a busy PC) or the driver "
+                               "overran"),
+                       {{"during", during_},
+                        {"count", std::to_string(w.lost)},
+                        {"waiting", std::to_string(n)},
+                        {"buffers", std::to_string(args_.bufs)},
+                        {"at", format("%.2f", t)}}));
         // The oldest of the blocks counted now are the ones written over.
         blockFaults(BlockFaultKind::LostInLap, counted + 1, w.lost, t);
         if (gap) *gap = true;
@@ -176,7 +202,7 @@ std::vector<BlockStream::Numbered> BlockStream::drainNumbered(bool* gap)
     return blocks;
 }
 
-std::optional<Block> BlockStream::next(double timeout, double poll, const std::string& where, int64_t* number)
+std::optional<Block> BlockStream::next(double timeout, double poll, const Sentence& where, int64_t* number)
 {
     const double deadline = pacer_.now() + timeout;
     while (queue_.empty()) {
@@ -185,10 +211,13 @@ std::optional<Block> BlockStream::next(double timeout, double poll, const std::s
         if (pacer_.now() >= deadline) {
             // Before the run's first block the calls that began it may say why none came.
             if (record_.data == 0 && record_.taken == 0)
-                fault(format("no block arrived within %.2f s of StartIntr, %s, %s", secondsSinceStart(),
-                             record_.startResults.c_str(), where.c_str()));
+                fault(Sentence(KX_TEXT("no block arrived within {seconds} s of StartIntr, {results}, {where}"),
+                               {{"seconds", format("%.2f", secondsSinceStart())},
+                                {"results", record_.startResults},
+                                {"where", where}}));
             else
-                fault(format("no block arrived within %.2f s %s", timeout, where.c_str()));
+                fault(Sentence(KX_TEXT("no block arrived within {seconds} s {where}"),
+                               {{"seconds", format("%.2f", timeout)}, {"where", where}}));
             return std::nullopt;
         }
         pacer_.sleep(poll);

@@ -17,6 +17,7 @@
 #include "check/model/CheckReport.h"
 #include "check/steps/Measure.h"
 #include "check/steps/Pacer.h"
+#include "common/Sentence.h"
 #include "driver/CardOps.h"
 #include "driver/DllDef.h"
 
@@ -46,7 +47,7 @@ inline constexpr size_t kMaxBlockFaults = 1000;
 
 // What one run of the stream delivered, judged.
 struct StreamRecord {
-    std::vector<std::string> faults; // one line each, in the order found
+    std::vector<Sentence> faults;    // one line each, in the order found
     int64_t taken = 0;               // ADResult calls
     int64_t received = 0;            // distinct blocks by the QueryBuf counts
     int64_t lost = 0;                // overwritten in a lap
@@ -55,7 +56,7 @@ struct StreamRecord {
     int32_t startResult = 0;         // what StartIntr returned, unjudged
     // "which returned 1 (Initial returned 0)": the results of the calls that
     // began the run, for a fault they may explain.
-    std::string startResults;
+    Sentence startResults;
     // The blocks the faults hit, one by one (a lap, each block it
     // overwrote), up to kMaxBlockFaults; the rest only counted.
     std::vector<BlockFault> blockFaults;
@@ -68,7 +69,7 @@ class BlockStream {
 public:
     // `during` names the part of the run in the fault lines ("the D/A walk");
     // `initialResult`, what Initial returned before it.
-    BlockStream(DllDef& acq, Pacer& pacer, std::string during, int32_t initialResult = 0)
+    BlockStream(DllDef& acq, Pacer& pacer, Sentence during, int32_t initialResult = 0)
         : acq_(acq), pacer_(pacer), during_(std::move(during)), initialResult_(initialResult)
     {
     }
@@ -87,7 +88,7 @@ public:
     // (polling every `poll`); nullopt, and the stall named with `where`
     // ("at D/A level 3 of 30"), when none came. *number, where given, is
     // set to its number in the run by the QueryBuf counts (from 1).
-    std::optional<Block> next(double timeout, double poll, const std::string& where, int64_t* number = nullptr);
+    std::optional<Block> next(double timeout, double poll, const Sentence& where, int64_t* number = nullptr);
     // Drops what is waiting now: blocks converted before a register write.
     void discardWaiting();
 
@@ -99,7 +100,7 @@ public:
     const ArrivalLog& arrivals() const { return arrivals_; }
 
 private:
-    void fault(const std::string& text);
+    void fault(Sentence text);
     // `count` blocks from `first` hit by one fault at `seconds` since StartIntr.
     void blockFaults(BlockFaultKind kind, int64_t first, int64_t count, double seconds);
     // ADResult into a fresh array: the block if it is fresh and whole.
@@ -113,7 +114,7 @@ private:
 
     DllDef& acq_;
     Pacer& pacer_;
-    std::string during_;
+    Sentence during_;
     int32_t initialResult_ = 0;
     card::StartArgs args_{};
     double t0_ = 0;

@@ -50,35 +50,47 @@ bool flat(const Shape& s, const CheckLimits& lim)
     return codeStepsVolts(s.w.swingCodes) < lim.counterHighMinVolts - lim.counterLowMaxVolts;
 }
 
-// Why the channel carries no counter's square wave; empty when it does.
-std::string notTheCounter(const CounterRun& run, const Shape& s, const CheckLimits& lim)
+std::string volts(double v) { return format("%.3f", v); }
+
+// Why the channel carries no counter's square wave; nullopt when it does.
+std::optional<Sentence> notTheCounter(const CounterRun& run, const Shape& s, const CheckLimits& lim)
 {
-    const int ch = run.counter + 2;
+    const std::string ch = std::to_string(run.counter + 2);
     if (s.betweenShare > kMaxBetweenShare)
-        return format("channel %d: %.0f %% of its samples lie between its two levels (%.3f V and %.3f V): no square "
-                      "wave",
-                      ch, s.betweenShare * 100, s.loVolts, s.hiVolts);
+        return Sentence(KX_TEXT("channel {channel}: {share} % of its samples lie between its two levels ({low} V and "
+                                "{high} V): no square wave"),
+                        {{"channel", ch},
+                         {"share", format("%.0f", s.betweenShare * 100)},
+                         {"low", volts(s.loVolts)},
+                         {"high", volts(s.hiVolts)}});
     if (s.loVolts < lim.counterLowMinVolts || s.loVolts > lim.counterLowMaxVolts || s.hiVolts < lim.counterHighMinVolts)
-        return format("channel %d: levels %.3f V / %.3f V, where TTL is low %.3f..%.3f V and high above %.3f V", ch,
-                      s.loVolts, s.hiVolts, lim.counterLowMinVolts, lim.counterLowMaxVolts, lim.counterHighMinVolts);
+        return Sentence(KX_TEXT("channel {channel}: levels {low} V / {high} V, where TTL is low {lowMin}..{lowMax} V "
+                                "and high above {highMin} V"),
+                        {{"channel", ch},
+                         {"low", volts(s.loVolts)},
+                         {"high", volts(s.hiVolts)},
+                         {"lowMin", volts(lim.counterLowMinVolts)},
+                         {"lowMax", volts(lim.counterLowMaxVolts)},
+                         {"highMin", volts(lim.counterHighMinVolts)}});
     // A square wave of TTL levels at any frequency the scans resolve is a
     // counter's: at a frequency not set, its clock or divisor is off, not the wiring.
-    if (s.w.periods < 2) return format("channel %d: fewer than three rising edges", ch);
-    return {};
+    if (s.w.periods < 2) return Sentence(KX_TEXT("channel {channel}: fewer than three rising edges"), {{"channel", ch}});
+    return std::nullopt;
 }
 
 } // namespace
 
-std::string counterWiring(int counter)
+Sentence counterWiring(int counter)
 {
-    return format("J1 pin %d → channel %d", counter == 1 ? 20 : 23, counter + 2);
+    return Sentence(KX_TEXT("J1 pin {pin} → channel {channel}"),
+                    {{"pin", counter == 1 ? "20" : "23"}, {"channel", std::to_string(counter + 2)}});
 }
 
 CounterSignal counterSignal(const CounterRun& run, const std::vector<int>& samples, const CheckLimits& lim)
 {
     const Shape s = shapeOf(run, samples);
     if (flat(s, lim)) return CounterSignal::Flat;
-    return notTheCounter(run, s, lim).empty() ? CounterSignal::SquareWave : CounterSignal::NotTheCounter;
+    return notTheCounter(run, s, lim) ? CounterSignal::NotTheCounter : CounterSignal::SquareWave;
 }
 
 namespace {
@@ -103,20 +115,30 @@ StepResult counterStep(const CounterRun& run, const std::vector<int>& samples, c
     trace.lowMaxVolts = lim.counterLowMaxVolts;
     trace.highMinVolts = lim.counterHighMinVolts;
     if (flat(shape, lim)) {
-        s.summary = format("counter %d: no square wave on channel %d (codes %d..%d), expected %.4f Hz", counter, chNo,
-                           w.lo, w.hi, expected);
-        s.details.push_back(format("counter %d does not count, or its output is not wired to channel %d (%s)", counter,
-                                   chNo, counterWiring(counter).c_str()));
+        s.summary = Sentence(KX_TEXT("counter {counter}: no square wave on channel {channel} (codes {lo}..{hi}), "
+                                     "expected {expected} Hz"),
+                             {{"counter", std::to_string(counter)},
+                              {"channel", std::to_string(chNo)},
+                              {"lo", std::to_string(w.lo)},
+                              {"hi", std::to_string(w.hi)},
+                              {"expected", format("%.4f", expected)}});
+        s.details.push_back(Sentence(KX_TEXT("counter {counter} does not count, or its output is not wired to channel "
+                                             "{channel} ({wire})"),
+                                     {{"counter", std::to_string(counter)},
+                                      {"channel", std::to_string(chNo)},
+                                      {"wire", counterWiring(counter)}}));
         // No signal at all: as likely a loose wire as a dead counter.
         s.pointAtBench(s.summary);
         return s;
     }
     // Wiring before blame: what is not this counter's square wave is not judged as the counter's.
-    if (const std::string why = notTheCounter(run, shape, lim); !why.empty()) {
-        s.summary = format("channel %d does not carry counter %d's square wave (%s)", chNo, counter,
-                           counterWiring(counter).c_str());
+    if (const std::optional<Sentence> why = notTheCounter(run, shape, lim)) {
+        s.summary = Sentence(KX_TEXT("channel {channel} does not carry counter {counter}'s square wave ({wire})"),
+                             {{"channel", std::to_string(chNo)},
+                              {"counter", std::to_string(counter)},
+                              {"wire", counterWiring(counter)}});
         s.pointAtBench(s.summary);
-        s.details.push_back(why);
+        s.details.push_back(*why);
         return s;
     }
     // Cycles per scan are exact on the samples. They are timed by the scan
@@ -154,41 +176,69 @@ StepResult counterStep(const CounterRun& run, const std::vector<int>& samples, c
                          lowExpected + lim.counterDutyTolScans});
     s.measurements.push_back({"low_volts", loVolts, lim.counterLowMinVolts, lim.counterLowMaxVolts});
     s.measurements.push_back({"high_volts", hiVolts, lim.counterHighMinVolts, {}});
-    const std::string limitText =
-        widening > 0 ? format("limit %.3f %% + %.3f %% measurement uncertainty", lim.counterFreqTolPct, widening)
-                     : format("limit %.3f %%", lim.counterFreqTolPct);
-    s.summary = format("counter %d divisor %d: %.4f Hz by the %s (%.4f by the %s), expected %.4f Hz, error %+.3f %% "
-                       "(%s, resolution %.3f %%); high %.2f / low %.2f scans, expected %.2f / %.2f; levels %.3f V / "
-                       "%.3f V",
-                       counter, run.divisor, measured, usePc ? "PC clock" : "scan clock", usePc ? byScan : byPc,
-                       usePc ? "scan clock" : "PC clock", expected, error * 100,
-                       limitText.c_str(), resolution * 100, w.highScans, w.lowScans, highExpected, lowExpected, loVolts,
-                       hiVolts);
+    const std::string counterNo = std::to_string(counter);
+    const std::string errorPct = format("%+.3f", error * 100);
+    const Sentence limitText =
+        widening > 0 ? Sentence(KX_TEXT("limit {limit} % + {widening} % measurement uncertainty"),
+                                {{"limit", format("%.3f", lim.counterFreqTolPct)}, {"widening", format("%.3f", widening)}})
+                     : Sentence(KX_TEXT("limit {limit} %"), {{"limit", format("%.3f", lim.counterFreqTolPct)}});
+    constexpr Text kPcClock = KX_TEXT("PC clock");
+    constexpr Text kScanClock = KX_TEXT("scan clock");
+    s.summary = Sentence(KX_TEXT("counter {counter} divisor {divisor}: {hz} Hz by the {clock} ({otherHz} by the "
+                                 "{otherClock}), expected {expected} Hz, error {error} % ({allowed}, resolution "
+                                 "{resolution} %); high {high} / low {low} scans, expected {highExpected} / "
+                                 "{lowExpected}; levels {lowVolts} V / {highVolts} V"),
+                         {{"counter", counterNo},
+                          {"divisor", std::to_string(run.divisor)},
+                          {"hz", format("%.4f", measured)},
+                          {"clock", usePc ? kPcClock : kScanClock},
+                          {"otherHz", format("%.4f", usePc ? byScan : byPc)},
+                          {"otherClock", usePc ? kScanClock : kPcClock},
+                          {"expected", format("%.4f", expected)},
+                          {"error", errorPct},
+                          {"allowed", limitText},
+                          {"resolution", format("%.3f", resolution * 100)},
+                          {"high", format("%.2f", w.highScans)},
+                          {"low", format("%.2f", w.lowScans)},
+                          {"highExpected", format("%.2f", highExpected)},
+                          {"lowExpected", format("%.2f", lowExpected)},
+                          {"lowVolts", volts(loVolts)},
+                          {"highVolts", volts(hiVolts)}});
     // Far off the frequency set, and off the other counter's (channels swapped,
     // below): no unsteadiness of the PC's clock explains it.
     const double ratio = measured / expected;
     if (std::fabs(ratio - 1) > kMaxFrequencyOff && std::fabs(measured - otherHz) / otherHz > kMaxFrequencyOff) {
-        const std::string times = std::fabs(ratio - 0.5) < 0.02 ? std::string("half")
-                                  : std::fabs(ratio - 2) < 0.04 ? std::string("double")
-                                                                : format("%.3f times", ratio);
-        s.details.push_back(format("counter %d runs at %.3f Hz, %s the %.4g Hz set: its clock or divisor", counter,
-                                   measured, times.c_str(), expected));
+        const Sentence times = std::fabs(ratio - 0.5) < 0.02 ? Sentence(KX_TEXT("half"))
+                               : std::fabs(ratio - 2) < 0.04 ? Sentence(KX_TEXT("double"))
+                                                             : Sentence(KX_TEXT("{ratio} times"),
+                                                                        {{"ratio", format("%.3f", ratio)}});
+        s.details.push_back(Sentence(KX_TEXT("counter {counter} runs at {hz} Hz, {times} the {set} Hz set: its clock or "
+                                             "divisor"),
+                                     {{"counter", counterNo},
+                                      {"hz", format("%.3f", measured)},
+                                      {"times", times},
+                                      {"set", format("%.4g", expected)}}));
         return s;
     }
     if (widening > lim.counterUncertaintyMaxPct) {
         s.outcome = Outcome::NotJudged;
-        s.details.push_back(format("the scan clock runs off the %.0f scans/s asked (see acquisition), and the PC's "
-                                   "clock was too unsteady to time the counter instead: %.3f %% measurement "
-                                   "uncertainty, at most %.3f %%",
-                                   run.scanRateAsked, widening, lim.counterUncertaintyMaxPct));
+        s.details.push_back(Sentence(KX_TEXT("the scan clock runs off the {asked} scans/s asked (see acquisition), and "
+                                             "the PC's clock was too unsteady to time the counter instead: {widening} % "
+                                             "measurement uncertainty, at most {max} %"),
+                                     {{"asked", format("%.0f", run.scanRateAsked)},
+                                      {"widening", format("%.3f", widening)},
+                                      {"max", format("%.3f", lim.counterUncertaintyMaxPct)}}));
         return s;
     }
     s.outcome = Outcome::Pass;
     if (std::fabs(error) * 100 > limitPct) {
         s.outcome = Outcome::Fail;
         if (std::fabs(measured - otherHz) / otherHz * 100 <= limitPct) {
-            s.details.push_back(format("channel %d shows counter %d's %.4f Hz: channels 3 and 4 swapped?", chNo,
-                                       3 - counter, otherHz));
+            s.details.push_back(Sentence(KX_TEXT("channel {channel} shows counter {other}'s {hz} Hz: channels 3 and 4 "
+                                                 "swapped?"),
+                                         {{"channel", std::to_string(chNo)},
+                                          {"other", std::to_string(3 - counter)},
+                                          {"hz", format("%.4f", otherHz)}}));
             s.pointAtBench(s.details.back());
         } else if (!usePc && pc && std::fabs(error) * 100 <= lim.counterFreqTolPct + pcUncertaintyPct &&
                    !(run.otherErrorByScanClock && std::fabs(*run.otherErrorByScanClock) * 100 <= lim.counterFreqTolPct)) {
@@ -196,19 +246,33 @@ StepResult counterStep(const CounterRun& run, const std::vector<int>& samples, c
             // PC's clock cannot see, and the other counter does not show it
             // on time: that alone could explain the error.
             s.outcome = Outcome::NotJudged;
-            s.details.push_back(format("counter %d is %+.3f %% off the scan clock asked for, and the PC's clock tells "
-                                       "the scan clock only within %.3f %%: the counter or the scan clock",
-                                       counter, error * 100, pcUncertaintyPct));
+            s.details.push_back(Sentence(KX_TEXT("counter {counter} is {error} % off the scan clock asked for, and the "
+                                                 "PC's clock tells the scan clock only within {uncertainty} %: the "
+                                                 "counter or the scan clock"),
+                                         {{"counter", counterNo},
+                                          {"error", errorPct},
+                                          {"uncertainty", format("%.3f", pcUncertaintyPct)}}));
         } else {
-            s.details.push_back(format("counter %d runs at %.4f Hz, expected %.4f Hz (error %+.3f %%, %s)", counter,
-                                       measured, expected, error * 100, limitText.c_str()));
+            s.details.push_back(Sentence(KX_TEXT("counter {counter} runs at {hz} Hz, expected {expected} Hz (error "
+                                                 "{error} %, {allowed})"),
+                                         {{"counter", counterNo},
+                                          {"hz", format("%.4f", measured)},
+                                          {"expected", format("%.4f", expected)},
+                                          {"error", errorPct},
+                                          {"allowed", limitText}}));
         }
     }
     if (std::fabs(w.highScans - highExpected) > lim.counterDutyTolScans ||
         std::fabs(w.lowScans - lowExpected) > lim.counterDutyTolScans) {
         s.outcome = Outcome::Fail;
-        s.details.push_back(format("counter %d high %.3f / low %.3f scans, expected %.3f / %.3f (+/-%.3f)", counter,
-                                   w.highScans, w.lowScans, highExpected, lowExpected, lim.counterDutyTolScans));
+        s.details.push_back(Sentence(KX_TEXT("counter {counter} high {high} / low {low} scans, expected {highExpected} "
+                                             "/ {lowExpected} (+/-{tolerance})"),
+                                     {{"counter", counterNo},
+                                      {"high", format("%.3f", w.highScans)},
+                                      {"low", format("%.3f", w.lowScans)},
+                                      {"highExpected", format("%.3f", highExpected)},
+                                      {"lowExpected", format("%.3f", lowExpected)},
+                                      {"tolerance", format("%.3f", lim.counterDutyTolScans)}}));
     }
     return s;
 }

@@ -10,6 +10,7 @@
 #include "check/model/CheckReport.h"
 #include "check/model/Limits.h"
 #include "check/steps/AcquisitionStep.h"
+#include "common/Sentence.h"
 
 namespace kx::check {
 
@@ -39,7 +40,7 @@ enum class CounterSignal { SquareWave, Flat, NotTheCounter };
 CounterSignal counterSignal(const CounterRun& run, const std::vector<int>& samples, const CheckLimits& limits);
 
 // The wire from the counter's output to its channel, as the bench names it.
-std::string counterWiring(int counter); // "J1 pin 20 → channel 3"
+Sentence counterWiring(int counter); // "J1 pin 20 → channel 3"
 
 StepResult counterStep(const CounterRun& run, const std::vector<int>& samples, const CheckLimits& limits);
 
