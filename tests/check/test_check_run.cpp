@@ -283,7 +283,7 @@ TEST(CheckRun, ABaseWhosePortsReachThePcsOwnDevicesIsRefusedAtLookupWithNoPortTo
             EXPECT_TRUE(ports.empty()) << c.fault << ": " << ports.size() << " ports touched\n" << trace.str();
         } else {
             ASSERT_NE(stepOf(report, "lookup"), nullptr) << c.fault;
-            EXPECT_EQ(stepOf(report, "lookup")->summary, c.words) << c.fault;
+            EXPECT_EQ(stepOf(report, "lookup")->summary.english(), c.words) << c.fault;
             const int first = static_cast<uint16_t>(base);
             EXPECT_FALSE(ports.empty()) << c.fault;
             for (int p : ports) EXPECT_TRUE(p >= first && p <= first + 11) << c.fault << ": port " << p;
@@ -682,7 +682,7 @@ TEST(CheckRun, AChannelsPickUpIsIsolationsToNameAndTheDaItBlursIsNotJudged)
     for (const auto& c : cases) {
         CheckRun run(benchConfig(c.fault));
         EXPECT_EQ(run.step(c.blurred)->outcome, Outcome::NotJudged) << c.fault << "\n" << textReport(run.report, kx::Language::English);
-        EXPECT_EQ(run.step(c.blurred)->summary, c.words) << c.fault;
+        EXPECT_EQ(run.step(c.blurred)->summary.english(), c.words) << c.fault;
         EXPECT_TRUE(run.step(c.sound)->pass()) << c.fault << "\n" << textReport(run.report, kx::Language::English);
         EXPECT_EQ(run.failed(), std::set<std::string>{"isolation"}) << c.fault << "\n" << textReport(run.report, kx::Language::English);
     }
