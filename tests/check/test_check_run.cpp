@@ -236,7 +236,7 @@ TEST(CheckRun, Card2OfATwoCardBenchIsTheOneTested)
     settings.cardNo = 2;
     CheckRun run(config, settings);
     EXPECT_EQ(run.report.exitCode(), 0) << textReport(run.report, kx::Language::English);
-    EXPECT_EQ(run.step("lookup")->summary, "card 2 at base E100");
+    EXPECT_EQ(run.step("lookup")->summary.english(), "card 2 at base E100");
     EXPECT_EQ(run.pc.card(0).acquisition().takenBlocks(), 0);
     EXPECT_GT(run.pc.card(1).acquisition().takenBlocks(), 0);
 }
@@ -530,14 +530,14 @@ TEST(CheckRun, AStopRequestedDuringTheRunLeavesTheCardAsANormalEndAndJudgesNothi
         });
         const CheckReport r = runCheck(pc.driver(), pacer, CheckSettings{}, progress, &alarm);
         EXPECT_EQ(callsAfterAsking, 1) << c.when << ": the run went on after the request";
-        EXPECT_EQ(r.error, "interrupted (SIGINT)") << c.when;
+        EXPECT_EQ(r.error.english(), "interrupted (SIGINT)") << c.when;
         EXPECT_EQ(r.exitCode(), 2) << c.when;
         EXPECT_EQ(stepNames(r), kAllSteps) << c.when;
         size_t judged = 0;
         for (const StepResult& s : r.steps) {
             judged += s.outcome != Outcome::NotJudged;
             if (s.outcome == Outcome::NotJudged) {
-                EXPECT_EQ(s.summary, "not judged: the check was interrupted") << s.name();
+                EXPECT_EQ(s.summary.english(), "not judged: the check was interrupted") << s.name();
             }
         }
         EXPECT_EQ(judged, c.judged) << c.when << "\n" << textReport(r, kx::Language::English);
