@@ -54,7 +54,7 @@ WalkRun collectWalk(const CardBench& bench, const CheckLimits& limits, int32_t i
     const std::vector<WalkLevel> plan = walkPlan();
     WalkRun walk;
     std::vector<WalkLevel>& levels = walk.levels;
-    BlockStream stream(bench.acq, bench.pacer, "the D/A walk", initialResult);
+    BlockStream stream(bench.acq, bench.pacer, KX_TEXT("the D/A walk"), initialResult);
     stream.start(args);
     bool stalled = false;
     Sentence& lostTrack = walk.lostTrack;
