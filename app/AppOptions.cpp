@@ -54,7 +54,8 @@ std::string commandLineRefusal(const QStringList& arguments)
     while (reader.next()) {
     }
     const CommandLineRefusal r = reader.refusal();
-    return r == CommandLineRefusal::FlagGivenAValue || r == CommandLineRefusal::GivenTwice ? reader.error() : std::string();
+    return r == CommandLineRefusal::FlagGivenAValue || r == CommandLineRefusal::GivenTwice ? reader.error().english()
+                                                                                           : std::string();
 }
 
 } // namespace
@@ -107,10 +108,10 @@ std::optional<AppOptions> parseAppOptions(const QStringList& arguments, int* exi
         const QString name = QString::fromLatin1(o.name);
         if (!parser.isSet(name)) continue;
         const QString value = parser.value(name);
-        std::string error;
+        Sentence error;
         if (!applyBackendOption(o.name, value.toStdString(), b, &error)) {
             // The window program names the value it refuses.
-            QString text = QString::fromStdString(error);
+            QString text = QString::fromStdString(error.english());
             if (!value.isEmpty()) text += QStringLiteral(", not %1").arg(value);
             return fail(exitCode, text);
         }
@@ -124,9 +125,9 @@ std::optional<AppOptions> parseAppOptions(const QStringList& arguments, int* exi
         const qsizetype use = uses[name]++;
         const QStringList values = parser.values(name);
         const std::string value = use < values.size() ? values[use].toStdString() : std::string();
-        std::string error;
+        Sentence error;
         if (!sim::applySimOption(name.toStdString(), value, b.sim, &error))
-            return fail(exitCode, QString::fromStdString(error));
+            return fail(exitCode, QString::fromStdString(error.english()));
     }
     return options;
 }

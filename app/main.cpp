@@ -67,7 +67,8 @@ int main(int argc, char* argv[])
 
     // A trace that stops being written is not a run to go on with silently:
     // the user is told, and the program ends with exit code 2.
-    options->backend.traceFailed = [&owner](const std::string& text) {
+    options->backend.traceFailed = [&owner, language = options->backend.language](const kx::Sentence& failure) {
+        const std::string text = failure.in(language);
         kx::writeText(stderr, "kx4160-test: " + text + "\n");
         QTimer::singleShot(0, qApp, [&owner, text] {
             QMessageBox* box = kx::showUserMessage(
@@ -95,10 +96,10 @@ int main(int argc, char* argv[])
     options->backend.program = "kx4160-test";
     options->backend.version = KX_VERSION;
 
-    std::string error;
+    kx::Sentence error;
     const std::unique_ptr<kx::Backend> backend = kx::Backend::create(options->backend, &error);
     if (!backend) {
-        kx::writeText(stderr, "kx4160-test: " + error + "\n");
+        kx::writeText(stderr, "kx4160-test: " + error.in(options->backend.language) + "\n");
         return 2;
     }
 

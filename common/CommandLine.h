@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/Sentence.h"
+
 namespace kx {
 
 struct CommandLineOption {
@@ -34,17 +36,17 @@ public:
     std::optional<OptionUse> next();
 
     CommandLineRefusal refusal() const { return refusal_; }
-    const std::string& error() const { return error_; }
+    const Sentence& error() const { return error_; }
 
 private:
-    std::optional<OptionUse> refuse(CommandLineRefusal refusal, std::string text);
+    std::optional<OptionUse> refuse(CommandLineRefusal refusal, Sentence text);
 
     std::span<const std::string> args_;
     std::vector<CommandLineOption> options_;
     std::vector<std::string> given_; // options of one value met so far
     size_t at_ = 0;
     CommandLineRefusal refusal_ = CommandLineRefusal::None;
-    std::string error_;
+    Sentence error_;
 };
 
 } // namespace kx

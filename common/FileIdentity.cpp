@@ -102,16 +102,16 @@ FileKind fileKind(const std::string& path)
 #endif
 }
 
-std::string fileKindText(FileKind kind)
+Text fileKindText(FileKind kind)
 {
     switch (kind) {
-    case FileKind::Missing: return "not there";
-    case FileKind::Regular: return "a file";
-    case FileKind::Folder: return "a folder";
-    case FileKind::Special: return "a device, FIFO or socket";
-    case FileKind::BrokenLink: return "a symbolic link to nothing";
+    case FileKind::Missing: return KX_TEXT("not there");
+    case FileKind::Regular: return KX_TEXT("a file");
+    case FileKind::Folder: return KX_TEXT("a folder");
+    case FileKind::Special: return KX_TEXT("a device, FIFO or socket");
+    case FileKind::BrokenLink: return KX_TEXT("a symbolic link to nothing");
     }
-    return "?";
+    return KX_TEXT("not there");
 }
 
 bool sameFile(const std::string& a, const std::string& b)

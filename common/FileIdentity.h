@@ -2,6 +2,7 @@
 // What a path names, and whether two paths name one file: what the programs
 // look at before they write a file, so that a device, a FIFO or a folder is
 // never opened for writing and one file never serves two purposes.
+#include "common/Text.h"
 #include <string>
 
 namespace kx {
@@ -26,7 +27,7 @@ FileKind fileKind(const std::string& path);
 bool isWindowsDeviceName(const std::string& path);
 
 // "a folder", "a device, FIFO or socket", ...: what a refused path is.
-std::string fileKindText(FileKind kind);
+Text fileKindText(FileKind kind);
 
 // The same file: the same device and inode (volume and file index on
 // Windows) when both exist, the same absolute path with symbolic links

@@ -28,22 +28,27 @@ using Code = int;
 Code lastCode() { return errno; }
 #endif
 
-bool fail(std::string* error, const std::string& path, const std::string& what, Code code = lastCode())
+// `what` names the file by {path}, and the system's words by {system}.
+bool fail(Sentence* error, Text what, const std::string& path, Code code = lastCode())
 {
-    if (error) *error = path + ": " + what + ": " + systemErrorText(static_cast<unsigned long>(code));
+    if (error)
+        *error = Sentence(what, {{"path", path}, {"system", systemErrorText(static_cast<unsigned long>(code))}});
     return false;
 }
 
-bool refuse(std::string* error, const std::string& path, FileKind kind)
+bool refuse(Sentence* error, const std::string& path, FileKind kind)
 {
-    if (error) *error = path + ": is " + fileKindText(kind) + ", not a file to write";
+    if (error)
+        *error = Sentence(KX_TEXT("{path}: is {kind}, not a file to write"), {{"path", path}, {"kind", fileKindText(kind)}});
     return false;
 }
 
-bool waitStopped(std::string* error, const std::string& path, bool* busy, const char* request)
+bool waitStopped(Sentence* error, const std::string& path, bool* busy, const char* request)
 {
     if (busy) *busy = true;
-    if (error) *error = path + ": the wait for its lock was ended by " + request;
+    if (error)
+        *error = Sentence(KX_TEXT("{path}: the wait for its lock was ended by {signal}"),
+                          {{"path", path}, {"signal", request}});
     return false;
 }
 
@@ -68,21 +73,23 @@ bool LineFile::isOpen() const
 #endif
 }
 
-bool LineFile::open(const std::string& path, Mode mode, std::string* error)
+bool LineFile::open(const std::string& path, Mode mode, Sentence* error)
 {
     close();
     // Looked at first: opening a FIFO or a tape device may wait or act.
     const FileKind kind = fileKind(path);
     if (kind != FileKind::Missing && kind != FileKind::Regular) return refuse(error, path, kind);
-    if (const std::string planted = plantedLinkError(path); !planted.empty()) {
-        if (error) *error = path + ": " + planted + ": refused, not written through";
+    if (const Sentence planted = plantedLinkError(path); !planted.empty()) {
+        if (error)
+            *error = Sentence(KX_TEXT("{path}: {planted}: refused, not written through"),
+                              {{"path", path}, {"planted", planted}});
         return false;
     }
 #ifdef _WIN32
     const HANDLE h = CreateFileW(utf8Path(path).c_str(), GENERIC_READ | GENERIC_WRITE,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return fail(error, path, "cannot be opened for appending");
+    if (h == INVALID_HANDLE_VALUE) return fail(error, KX_TEXT("{path}: cannot be opened for appending: {system}"), path);
     if (GetFileType(h) != FILE_TYPE_DISK) {
         CloseHandle(h);
         return refuse(error, path, FileKind::Special);
@@ -90,13 +97,13 @@ bool LineFile::open(const std::string& path, Mode mode, std::string* error)
     if (mode == Mode::Replace && !SetEndOfFile(h)) { // a new handle stands at the start
         const DWORD code = GetLastError();
         CloseHandle(h);
-        return fail(error, path, "cannot be emptied", code);
+        return fail(error, KX_TEXT("{path}: cannot be emptied: {system}"), path, code);
     }
     handle_ = h;
 #else
     // O_NONBLOCK: a FIFO put in place since the look above does not hang us.
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
-    if (fd < 0) return fail(error, path, "cannot be opened for appending");
+    if (fd < 0) return fail(error, KX_TEXT("{path}: cannot be opened for appending: {system}"), path);
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
@@ -105,7 +112,7 @@ bool LineFile::open(const std::string& path, Mode mode, std::string* error)
     if (mode == Mode::Replace && ::ftruncate(fd, 0) != 0) {
         const int code = errno;
         ::close(fd);
-        return fail(error, path, "cannot be emptied", code);
+        return fail(error, KX_TEXT("{path}: cannot be emptied: {system}"), path, code);
     }
     fd_ = fd;
 #endif
@@ -124,7 +131,7 @@ void LineFile::close()
 #endif
 }
 
-bool LineFile::lock(bool wait, bool* busy, std::string* error)
+bool LineFile::lock(bool wait, bool* busy, Sentence* error)
 {
     if (busy) *busy = false;
     // A request to end the program that comes while we wait ends the wait;
@@ -139,14 +146,14 @@ bool LineFile::lock(bool wait, bool* busy, std::string* error)
         if (LockFileEx(handle_, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) return true;
         const DWORD code = GetLastError();
         if (code != ERROR_LOCK_VIOLATION && code != ERROR_IO_PENDING)
-            return fail(error, path_, "cannot be locked", code);
+            return fail(error, KX_TEXT("{path}: cannot be locked: {system}"), path_, code);
         if (!wait || waited >= kLockPatienceSeconds * 1000) break;
         Sleep(kPollMs);
     }
 #else
     for (int waited = 0;; waited += kPollMs) {
         if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
-        if (errno != EWOULDBLOCK && errno != EINTR) return fail(error, path_, "cannot be locked");
+        if (errno != EWOULDBLOCK && errno != EINTR) return fail(error, KX_TEXT("{path}: cannot be locked: {system}"), path_);
         if (!wait || waited >= kLockPatienceSeconds * 1000) break;
         if (const char* stop = stopSignalName(); stop && !stopBefore) return waitStopped(error, path_, busy, stop);
         const timespec pause{0, kPollMs * 1000000L};
@@ -155,27 +162,27 @@ bool LineFile::lock(bool wait, bool* busy, std::string* error)
 #endif
     if (busy) *busy = true;
     if (error)
-        *error = path_ + (wait ? ": is locked by another program for more than " +
-                                     std::to_string(kLockPatienceSeconds) + " s"
-                               : ": is in use by another program");
+        *error = wait ? Sentence(KX_TEXT("{path}: is locked by another program for more than {seconds} s"),
+                                 {{"path", path_}, {"seconds", std::to_string(kLockPatienceSeconds)}})
+                      : Sentence(KX_TEXT("{path}: is in use by another program"), {{"path", path_}});
     return false;
 }
 
-bool LineFile::size(int64_t* bytes, std::string* error)
+bool LineFile::size(int64_t* bytes, Sentence* error)
 {
 #ifdef _WIN32
     LARGE_INTEGER n{};
-    if (!GetFileSizeEx(handle_, &n)) return fail(error, path_, "cannot tell its size");
+    if (!GetFileSizeEx(handle_, &n)) return fail(error, KX_TEXT("{path}: cannot tell its size: {system}"), path_);
     *bytes = n.QuadPart;
 #else
     struct stat st {};
-    if (::fstat(fd_, &st) != 0) return fail(error, path_, "cannot tell its size");
+    if (::fstat(fd_, &st) != 0) return fail(error, KX_TEXT("{path}: cannot tell its size: {system}"), path_);
     *bytes = st.st_size;
 #endif
     return true;
 }
 
-bool LineFile::readStart(size_t count, std::string* bytes, std::string* error)
+bool LineFile::readStart(size_t count, std::string* bytes, Sentence* error)
 {
     bytes->assign(count, '\0');
     size_t got = 0;
@@ -186,12 +193,12 @@ bool LineFile::readStart(size_t count, std::string* bytes, std::string* error)
         DWORD n = 0;
         if (!ReadFile(handle_, bytes->data() + got, static_cast<DWORD>(count - got), &n, &at)) {
             if (GetLastError() == ERROR_HANDLE_EOF) break;
-            return fail(error, path_, "cannot be read");
+            return fail(error, KX_TEXT("{path}: cannot be read: {system}"), path_);
         }
 #else
         const ssize_t n = ::pread(fd_, bytes->data() + got, count - got, static_cast<off_t>(got));
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return fail(error, path_, "cannot be read");
+        if (n < 0) return fail(error, KX_TEXT("{path}: cannot be read: {system}"), path_);
 #endif
         if (n == 0) break;
         got += static_cast<size_t>(n);
@@ -200,7 +207,7 @@ bool LineFile::readStart(size_t count, std::string* bytes, std::string* error)
     return true;
 }
 
-bool LineFile::append(std::string_view lines, std::string* error)
+bool LineFile::append(std::string_view lines, Sentence* error)
 {
     int64_t start = 0;
     if (!size(&start, error)) return false;
@@ -213,9 +220,9 @@ bool LineFile::append(std::string_view lines, std::string* error)
         at.Offset = static_cast<DWORD>(start - 1);
         at.OffsetHigh = static_cast<DWORD>((start - 1) >> 32);
         DWORD n = 0;
-        if (!ReadFile(handle_, &last, 1, &n, &at) || n != 1) return fail(error, path_, "cannot be read");
+        if (!ReadFile(handle_, &last, 1, &n, &at) || n != 1) return fail(error, KX_TEXT("{path}: cannot be read: {system}"), path_);
 #else
-        if (::pread(fd_, &last, 1, static_cast<off_t>(start - 1)) != 1) return fail(error, path_, "cannot be read");
+        if (::pread(fd_, &last, 1, static_cast<off_t>(start - 1)) != 1) return fail(error, KX_TEXT("{path}: cannot be read: {system}"), path_);
 #endif
         if (last != '\n') bytes += '\n';
     }
@@ -230,7 +237,7 @@ bool LineFile::append(std::string_view lines, std::string* error)
     const DWORD code = wrote ? ERROR_DISK_FULL : GetLastError();
     if (!wrote || done != bytes.size()) {
         if (SetFilePointerEx(handle_, end, nullptr, FILE_BEGIN)) SetEndOfFile(handle_);
-        return fail(error, path_, done > 0 ? "wrote only part of a line, which is cut off again" : "cannot append",
+        return fail(error, done > 0 ? KX_TEXT("{path}: wrote only part of a line, which is cut off again: {system}") : KX_TEXT("{path}: cannot append: {system}"), path_,
                     code);
     }
 #else
@@ -242,26 +249,28 @@ bool LineFile::append(std::string_view lines, std::string* error)
         // The disk took part of it: a full disk says so only at the next write.
         const int code = done < 0 ? errno : ENOSPC;
         if (done > 0 && ::ftruncate(fd_, static_cast<off_t>(start)) != 0)
-            return fail(error, path_, "wrote only part of a line and cannot cut it off again");
-        return fail(error, path_, done > 0 ? "wrote only part of a line, which is cut off again" : "cannot append",
+            return fail(error, KX_TEXT("{path}: wrote only part of a line and cannot cut it off again: {system}"), path_);
+        return fail(error, done > 0 ? KX_TEXT("{path}: wrote only part of a line, which is cut off again: {system}") : KX_TEXT("{path}: cannot append: {system}"), path_,
                     code);
     }
 #endif
     int64_t now = 0;
     if (!size(&now, error)) return false;
     if (now != start + static_cast<int64_t>(bytes.size())) {
-        if (error) *error = path_ + ": did not grow by the line written: another program writes it without the lock";
+        if (error)
+            *error = Sentence(KX_TEXT("{path}: did not grow by the line written: another program writes it without the lock"),
+                              {{"path", path_}});
         return false;
     }
     return true;
 }
 
-bool LineFile::sync(std::string* error)
+bool LineFile::sync(Sentence* error)
 {
 #ifdef _WIN32
-    return FlushFileBuffers(handle_) || fail(error, path_, "cannot be written to the disk");
+    return FlushFileBuffers(handle_) || fail(error, KX_TEXT("{path}: cannot be written to the disk: {system}"), path_);
 #else
-    return ::fsync(fd_) == 0 || fail(error, path_, "cannot be written to the disk");
+    return ::fsync(fd_) == 0 || fail(error, KX_TEXT("{path}: cannot be written to the disk: {system}"), path_);
 #endif
 }
 
@@ -292,15 +301,15 @@ bool LineFile::stillAtItsPath() const
 #endif
 }
 
-bool LineFile::cutBack(int64_t bytes, std::string* error)
+bool LineFile::cutBack(int64_t bytes, Sentence* error)
 {
 #ifdef _WIN32
     LARGE_INTEGER end{};
     end.QuadPart = bytes;
     if (!SetFilePointerEx(handle_, end, nullptr, FILE_BEGIN) || !SetEndOfFile(handle_))
-        return fail(error, path_, "cannot be cut back");
+        return fail(error, KX_TEXT("{path}: cannot be cut back: {system}"), path_);
 #else
-    if (::ftruncate(fd_, static_cast<off_t>(bytes)) != 0) return fail(error, path_, "cannot be cut back");
+    if (::ftruncate(fd_, static_cast<off_t>(bytes)) != 0) return fail(error, KX_TEXT("{path}: cannot be cut back: {system}"), path_);
 #endif
     // Readers see the file cut back now; the disk holds it once this sync
     // succeeds, or else what it held before the append.

@@ -4,10 +4,13 @@
 // disk takes only part of it, the part is cut off again, so neither a reader
 // nor the next run finds a torn line or a line glued onto another. Only
 // regular files are opened: a device, a FIFO or a folder is refused without
-// waiting on it, and so is a link another user planted (plantedLinkError). Paths are UTF-8; errors are "PATH: what went wrong".
+// waiting on it, and so is a link another user planted (plantedLinkError). Paths are UTF-8; errors are
+// sentences "PATH: what went wrong".
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "common/Sentence.h"
 
 namespace kx {
 
@@ -25,7 +28,7 @@ public:
     LineFile& operator=(const LineFile&) = delete;
     ~LineFile() { close(); }
 
-    bool open(const std::string& path, Mode mode, std::string* error);
+    bool open(const std::string& path, Mode mode, Sentence* error);
     bool isOpen() const;
     const std::string& path() const { return path_; }
     void close();
@@ -36,21 +39,21 @@ public:
     // no reason to hang too, nor is Ctrl+C or SIGTERM while it waits: see
     // StopSignals), else fails at once; *busy is then set.
     // Released by close() or by the process's end, however it ends.
-    bool lock(bool wait, bool* busy, std::string* error);
+    bool lock(bool wait, bool* busy, Sentence* error);
 
     // The file's length in bytes.
-    bool size(int64_t* bytes, std::string* error);
+    bool size(int64_t* bytes, Sentence* error);
     // Up to `count` bytes from the file's start.
-    bool readStart(size_t count, std::string* bytes, std::string* error);
+    bool readStart(size_t count, std::string* bytes, Sentence* error);
 
     // Appends `lines`, each ending in '\n', with one write; a file whose last
     // byte is not a line end gets one first. False when the write was short
     // or failed (what reached the disk is cut off) or when the file did not
     // grow by exactly the bytes written (another writer without the lock).
-    bool append(std::string_view lines, std::string* error);
+    bool append(std::string_view lines, Sentence* error);
 
     // On the disk, not only in the system's cache.
-    bool sync(std::string* error);
+    bool sync(Sentence* error);
 
     // Whether the open file is still the one its path names: false once it,
     // or a folder on its path, was removed or renamed — writes then go on
@@ -58,7 +61,7 @@ public:
     bool stillAtItsPath() const;
     // Cuts the file back to `bytes`, what it held before an append that
     // must not stand (one whose sync failed), and tries to sync what is left.
-    bool cutBack(int64_t bytes, std::string* error);
+    bool cutBack(int64_t bytes, Sentence* error);
 
 private:
 #ifdef _WIN32

@@ -46,7 +46,7 @@ bool userCanRead(uid_t uid, const std::string& folder)
 } // namespace
 #endif
 
-std::string plantedLinkError([[maybe_unused]] const std::string& path)
+Sentence plantedLinkError([[maybe_unused]] const std::string& path)
 {
 #ifndef _WIN32
     const uid_t caller = ::geteuid();
@@ -62,13 +62,21 @@ std::string plantedLinkError([[maybe_unused]] const std::string& path)
         const uid_t owner = link.st_uid;
         if (owner != caller && owner != 0) {
             struct stat folder {};
-            const std::string who = "a symbolic link of user " + std::to_string(owner);
+            const std::string user = std::to_string(owner);
+            const bool first = at == path;
             if (::stat(folderOf(at).c_str(), &folder) == 0 && (folder.st_mode & (S_IWGRP | S_IWOTH)))
-                return (at == path ? "is " : "leads through " + at + ", ") + who +
-                       " in a folder others may write to";
+                return first ? Sentence(KX_TEXT("is a symbolic link of user {user} in a folder others may write to"),
+                                        {{"user", user}})
+                             : Sentence(KX_TEXT("leads through {link}, a symbolic link of user {user} in a folder "
+                                                "others may write to"),
+                                        {{"link", at}, {"user", user}});
             if (caller == 0 && !userCanRead(owner, folderOf(target)))
-                return (at == path ? "is " : "leads through " + at + ", ") + who +
-                       ", into a folder that user cannot read";
+                return first ? Sentence(KX_TEXT("is a symbolic link of user {user}, into a folder that user cannot "
+                                                "read"),
+                                        {{"user", user}})
+                             : Sentence(KX_TEXT("leads through {link}, a symbolic link of user {user}, into a folder "
+                                                "that user cannot read"),
+                                        {{"link", at}, {"user", user}});
         }
         at = target;
     }

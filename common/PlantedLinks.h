@@ -6,6 +6,8 @@
 // root following a link into a folder its owner could not even read.
 #include <string>
 
+#include "common/Sentence.h"
+
 namespace kx {
 
 // Empty when the path may be written through; else why not, as a phrase
@@ -14,6 +16,6 @@ namespace kx {
 // a folder its group or others may write to, is refused; and, for a caller
 // running as root, one whose owner could not read the folder it leads into.
 // Nothing on Windows, where a link needs a privilege to make.
-std::string plantedLinkError(const std::string& path);
+Sentence plantedLinkError(const std::string& path);
 
 } // namespace kx

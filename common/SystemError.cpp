@@ -9,6 +9,8 @@
 
 namespace kx {
 
+std::string quotedSystemWords(std::string_view words) { return "\u201C" + std::string(words) + "\u201D"; }
+
 std::string systemErrorText(unsigned long code)
 {
 #ifdef _WIN32
@@ -25,9 +27,9 @@ std::string systemErrorText(unsigned long code)
     if (text) LocalFree(text);
     while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == ' ' || out.back() == '.'))
         out.pop_back();
-    return out.empty() ? "Windows error " + std::to_string(code) : out;
+    return quotedSystemWords(out.empty() ? "Windows error " + std::to_string(code) : out);
 #else
-    return std::strerror(static_cast<int>(code));
+    return quotedSystemWords(std::strerror(static_cast<int>(code)));
 #endif
 }
 

@@ -20,7 +20,7 @@ public:
         return d;
     }
 
-    bool claimCard(int cardNo, std::string* why) override { return !claiming_ || claiming_->claim(cardNo, why); }
+    bool claimCard(int cardNo, Sentence* why) override { return !claiming_ || claiming_->claim(cardNo, why); }
 
     std::vector<std::string> loadedLibraries() const override
     {
@@ -38,18 +38,18 @@ public:
 
 // A failure of a maker's library: an event line of the trace, when tracing,
 // then the program's own hook, told as "PortKit.DLL: cannot load ...".
-maker::LibraryFailed libraryFailed(TraceLog* trace, std::function<void(const std::string& text)> tell)
+maker::LibraryFailed libraryFailed(TraceLog* trace, std::function<void(const Sentence& failure)> tell)
 {
     if (!trace && !tell) return {};
-    return [trace, tell = std::move(tell)](std::string_view library, const std::string& text) {
-        if (trace) trace->event(library, text);
-        if (tell) tell(std::string(library) + ": " + text);
+    return [trace, tell = std::move(tell)](std::string_view library, const Sentence& record) {
+        if (trace) trace->event(library, record.english());
+        if (tell) tell(Sentence(KX_TEXT("{library}: {failure}"), {{"library", std::string(library)}, {"failure", record}}));
     };
 }
 
 } // namespace
 
-std::unique_ptr<Backend> Backend::create(const BackendOptions& options, std::string* error)
+std::unique_ptr<Backend> Backend::create(const BackendOptions& options, Sentence* error)
 {
     auto b = std::make_unique<AssembledBackend>();
     // The trace first: the maker's libraries' load failures are written in it.
@@ -58,7 +58,7 @@ std::unique_ptr<Backend> Backend::create(const BackendOptions& options, std::str
         if (!b->trace_) return nullptr;
         b->trace_->header(options.program, options.version, backendName(options.kind));
         if (b->trace_->failed()) {
-            if (error) *error = "cannot write the trace file " + options.traceFile;
+            if (error) *error = Sentence(KX_TEXT("cannot write the trace file {path}"), {{"path", options.traceFile}});
             return nullptr;
         }
         b->trace_->onWriteError(options.traceFailed);

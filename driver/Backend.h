@@ -10,6 +10,7 @@
 
 #include "common/CardLock.h"
 #include "common/Language.h"
+#include "common/Sentence.h"
 #include "driver/CardDriver.h"
 #include "driver/Clock.h"
 #include "driver/sim/SimConfig.h"
@@ -49,10 +50,10 @@ struct BackendOptions {
     // The same failures, every one, in plain words naming the library's file
     // and the function ("PortKit.DLL: cannot load ..., outportb not called"),
     // for a program that stops at the first. May be empty.
-    std::function<void(const std::string& text)> libraryFailed;
+    std::function<void(const Sentence& failure)> libraryFailed;
     // A trace line that cannot be written after the start (a full disk, say).
     // May be empty; the trace then stops silently.
-    std::function<void(const std::string& text)> traceFailed;
+    std::function<void(const Sentence& failure)> traceFailed;
     // A maker's card claimed for this program (a lookup of a card another
     // program of ours drives finds nothing; `notify` says who drives it):
     // the card held now, or nullptr, for a program that comes to the front
@@ -76,11 +77,11 @@ public:
     // Claims card `cardNo` for this program before it is looked up: false,
     // with *why for the user, when another program of ours drives that card
     // of the maker's. The simulated card is every program's own.
-    virtual bool claimCard(int cardNo, std::string* why) = 0;
+    virtual bool claimCard(int cardNo, Sentence* why) = 0;
 
     // nullptr, with *error set to a message for the user, when the backend
     // cannot be made (a trace file that cannot be opened, say).
-    static std::unique_ptr<Backend> create(const BackendOptions& options, std::string* error);
+    static std::unique_ptr<Backend> create(const BackendOptions& options, Sentence* error);
 };
 
 } // namespace kx

@@ -4,10 +4,12 @@ namespace kx {
 namespace {
 
 constexpr BackendOption kOptions[] = {
-    {"card", "sim|maker", "sim or maker"},
-    {"trace", "FILE", "a file name, not an empty one"},
-    {"maker-lib-dir", "DIR", "a folder"},
-    {"language", "zh_CN|en", "zh_CN or en"},
+    // TRANSLATORS: sim and maker are the option's values and stay as they are.
+    {"card", "sim|maker", KX_TEXT("sim or maker")},
+    {"trace", "FILE", KX_TEXT("a file name, not an empty one")},
+    {"maker-lib-dir", "DIR", KX_TEXT("a folder")},
+    // TRANSLATORS: zh_CN and en are the option's values and stay as they are.
+    {"language", "zh_CN|en", KX_TEXT("zh_CN or en")},
 };
 
 } // namespace
@@ -21,19 +23,19 @@ const BackendOption* backendOption(std::string_view name)
     return nullptr;
 }
 
-std::string backendOptionRefusal(const BackendOption& option)
+Sentence backendOptionRefusal(const BackendOption& option)
 {
-    return std::string("--") + option.name + " takes " + option.takes;
+    return Sentence(KX_TEXT("--{option} takes {value}"), {{"option", option.name}, {"value", option.takes}});
 }
 
-bool applyBackendOption(std::string_view name, std::string_view value, BackendOptions& options, std::string* error)
+bool applyBackendOption(std::string_view name, std::string_view value, BackendOptions& options, Sentence* error)
 {
     const BackendOption* option = backendOption(name);
-    const auto refuse = [&](const std::string& text) {
+    const auto refuse = [&](const Sentence& text) {
         if (error) *error = text;
         return false;
     };
-    if (!option) return refuse("unknown option --" + std::string(name));
+    if (!option) return refuse(Sentence(KX_TEXT("unknown option --{option}"), {{"option", std::string(name)}}));
     if (name == "card") {
         const std::optional<BackendKind> kind = backendNamed(value);
         if (!kind) return refuse(backendOptionRefusal(*option));

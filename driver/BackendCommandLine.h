@@ -14,7 +14,7 @@ namespace kx {
 struct BackendOption {
     const char* name;      // without the leading "--"
     const char* valueName; // as a usage line shows the value
-    const char* takes;     // what the value must be, as a refusal says it
+    Text takes;            // what the value must be, as a refusal says it
 };
 
 std::span<const BackendOption> backendOptions();
@@ -23,10 +23,10 @@ std::span<const BackendOption> backendOptions();
 const BackendOption* backendOption(std::string_view name);
 
 // "--NAME takes ...": the refusal of the option's value, also when it is missing.
-std::string backendOptionRefusal(const BackendOption& option);
+Sentence backendOptionRefusal(const BackendOption& option);
 
 // Applies one option (name without "--") to options. False, with *error set
 // to the option's refusal, when the value is not one the option takes.
-bool applyBackendOption(std::string_view name, std::string_view value, BackendOptions& options, std::string* error);
+bool applyBackendOption(std::string_view name, std::string_view value, BackendOptions& options, Sentence* error);
 
 } // namespace kx

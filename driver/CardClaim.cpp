@@ -11,7 +11,7 @@ ClaimingSlotScan::ClaimingSlotScan(ModuleSlotScanDef& inner, Settings settings)
 {
 }
 
-bool ClaimingSlotScan::claim(int cardNo, std::string* why)
+bool ClaimingSlotScan::claim(int cardNo, Sentence* why)
 {
     if (held_ && held_->cardNo() == cardNo) return true;
     std::unique_ptr<CardLock> lock;
@@ -24,8 +24,8 @@ bool ClaimingSlotScan::claim(int cardNo, std::string* why)
         return true;
     case CardLock::Outcome::Busy:
         if (why)
-            *why = holder.empty() ? userText(UserText::CardInUseByWhom, settings_.language, {card})
-                                  : userText(UserText::CardInUse, settings_.language, {card, holder});
+            *why = holder.empty() ? userSentence(UserText::CardInUseByWhom, {card})
+                                  : userSentence(UserText::CardInUse, {card, holder});
         return false;
     case CardLock::Outcome::Failed:
         break;
@@ -36,9 +36,9 @@ bool ClaimingSlotScan::claim(int cardNo, std::string* why)
 
 int32_t ClaimingSlotScan::GetIOBaseByCardNo(int16_t cardNo, int16_t* base, int16_t* spare)
 {
-    std::string why;
+    Sentence why;
     if (!claim(cardNo, &why)) {
-        if (settings_.tell) settings_.tell(why);
+        if (settings_.tell) settings_.tell(why.in(settings_.language));
         return 0; // not found for this program; the base is left as it was
     }
     return inner_.GetIOBaseByCardNo(cardNo, base, spare);

@@ -10,6 +10,7 @@
 
 #include "common/CardLock.h"
 #include "common/Language.h"
+#include "common/Sentence.h"
 #include "driver/ModuleSlotScanDef.h"
 
 namespace kx {
@@ -33,7 +34,7 @@ public:
     // Claims card `cardNo` for this program: true when it is this program's
     // now (or its lock could not be made, which `tell` says); false, with
     // `*why` for the user, when another program drives it.
-    bool claim(int cardNo, std::string* why);
+    bool claim(int cardNo, Sentence* why);
 
 private:
     ModuleSlotScanDef& inner_;

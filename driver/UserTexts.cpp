@@ -3,7 +3,6 @@
 #include <array>
 #include <vector>
 
-#include "common/Places.h"
 #include "common/Text.h"
 
 namespace kx {
@@ -59,17 +58,22 @@ constexpr std::array kTable = {
 
 } // namespace
 
-std::string userText(UserText id, Language language, std::initializer_list<std::string_view> args)
+Sentence userSentence(UserText id, std::initializer_list<std::string_view> args)
 {
     for (const Entry& e : kTable) {
         if (e.id != id) continue;
         // A place without an argument stays as it is written.
-        std::vector<Place> places;
+        std::vector<Sentence::Place> places;
         for (size_t i = 0; i < args.size() && i < e.places.size(); ++i)
-            places.push_back({e.places[i], args.begin()[i]});
-        return fillPlaces(text(e.text, language), places);
+            places.emplace_back(e.places[i], std::string(args.begin()[i]));
+        return Sentence(e.text, std::move(places));
     }
     return {};
+}
+
+std::string userText(UserText id, Language language, std::initializer_list<std::string_view> args)
+{
+    return userSentence(id, args).in(language);
 }
 
 } // namespace kx

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "common/Language.h"
+#include "common/Sentence.h"
 
 namespace kx {
 
@@ -24,11 +25,14 @@ enum class UserText {
     CardLockFailed,    // the card number, the system's reason
 };
 
-// The sentence in the language, from the catalogue, its places filled by the
-// arguments in the order above (the Chinese may put them otherwise). An
+// The sentence, its places filled by the arguments in the order above (the
+// Chinese may put them otherwise), to be written in the reader's language. An
 // English sentence after the first of a message starts with its space. A
 // command to type keeps its words together with no-break spaces, so that a
 // message box never splits it over two lines.
+Sentence userSentence(UserText id, std::initializer_list<std::string_view> args = {});
+
+// The sentence in the language, from the catalogue.
 std::string userText(UserText id, Language language, std::initializer_list<std::string_view> args = {});
 
 } // namespace kx

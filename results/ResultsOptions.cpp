@@ -155,7 +155,7 @@ std::optional<ResultsOptions> parseResultsOptions(const std::vector<std::string>
             (name == "since" ? o.period.since : o.period.until) = v;
         }
     }
-    if (reader.refusal() != CommandLineRefusal::None) return usageError(exitCode, reader.error());
+    if (reader.refusal() != CommandLineRefusal::None) return usageError(exitCode, reader.error().in(o.language));
     if (o.db.empty()) return usageError(exitCode, "--db names the store: a SQLite file or a PostgreSQL connection");
     if (byGiven && o.query != Query::Yield && o.query != Query::Trend)
         return usageError(exitCode, "--by belongs to yield and trend");

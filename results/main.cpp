@@ -58,8 +58,9 @@ std::string queryWords(const ResultsOptions& o)
 int answer(const ResultsOptions& o, const std::string& text, const std::string& json, const std::string& page)
 {
     kx::writeText(stdout, o.json ? json : text);
-    std::string error;
-    if (!o.htmlFile.empty() && !kx::check::writeFileAtomically(o.htmlFile, page, &error)) return failed(error);
+    kx::Sentence error;
+    if (!o.htmlFile.empty() && !kx::check::writeFileAtomically(o.htmlFile, page, &error))
+        return failed(error.in(o.language));
     return 0;
 }
 

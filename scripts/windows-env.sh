@@ -136,8 +136,9 @@ kx_win_sqlite() {
 kx_as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 
 # What the run of the windows under Wine adds: a display of its own, keys
-# typed into it, and screenshots of it.
-KX_WINDOWS_GUI_PACKAGES=(xvfb xauth xdotool imagemagick)
+# typed into it, and screenshots of it; and the Chinese font that Wine finds
+# among the system's fonts and puts in place of its own dialog fonts.
+KX_WINDOWS_GUI_PACKAGES=(xvfb xauth xdotool imagemagick fonts-wqy-microhei)
 
 # Wine for 32-bit programs, and the packages given.
 kx_need_wine_packages() {

@@ -37,9 +37,9 @@ sim::SimConfig configFromEnvironment()
         while (!rest.empty()) {
             const size_t comma = rest.find(',');
             const std::string one(rest.substr(0, comma));
-            std::string error;
+            Sentence error;
             if (!sim::applySimOption("sim-card", one, config, &error))
-                std::fprintf(stderr, "KX_STANDIN_CARDS: %s; the stand-ins leave it out\n", error.c_str());
+                std::fprintf(stderr, "KX_STANDIN_CARDS: %s; the stand-ins leave it out\n", error.english().c_str());
             rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
         }
     }

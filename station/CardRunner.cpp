@@ -53,8 +53,8 @@ void CardRunner::run(RunRequest request, RunListener listener)
     // left as a normal end leaves it.
     alarm.watchForStop([this] { return stop_ ? std::string("the station was closed") : std::string(); });
     BackendOptions backendOptions = o.backend;
-    backendOptions.libraryFailed = [&alarm](const std::string& text) { alarm.raise(text); };
-    backendOptions.traceFailed = [&alarm](const std::string& text) { alarm.raise(text); };
+    backendOptions.libraryFailed = [&alarm](const Sentence& text) { alarm.raise(text); };
+    backendOptions.traceFailed = [&alarm](const Sentence& text) { alarm.raise(text); };
     backendOptions.notify = [problemsTold](const std::string& text) { problemsTold->push_back(text); };
 
     ReportHead head;
@@ -67,7 +67,7 @@ void CardRunner::run(RunRequest request, RunListener listener)
     stamp.configSha256 = setup_.configSha256;
 
     CheckReport report;
-    std::string error;
+    Sentence error;
     const auto backend = Backend::create(backendOptions, &error);
     if (backend && backend->claimCard(o.settings.cardNo, &error)) {
         SteadyClock clock;
@@ -92,13 +92,13 @@ void CardRunner::run(RunRequest request, RunListener listener)
     stamp.libraries = report.stamp.libraries;
     report.stamp = stamp;
     report.stamp.endDateTime = isoDateTime(std::time(nullptr));
-    std::vector<std::string> notFiled;
-    fileRun(o, report, store_, [&notFiled](const std::string& why) { notFiled.push_back(why); });
+    std::vector<Sentence> notFiled;
+    fileRun(o, report, store_, [&notFiled](const Sentence& why) { notFiled.push_back(why); });
     // A verdict that did not reach its files or the store is no pass, as
     // the store and kx4160-check's exit code have it.
     if (!notFiled.empty() && report.error.empty()) report.error = notFiled.front();
     problems = *problemsTold;
-    problems.insert(problems.end(), notFiled.begin(), notFiled.end());
+    for (const Sentence& why : notFiled) problems.push_back(why.in(o.backend.language));
     running_ = false;
     post([listener, report, problems] { listener.finished(report, problems); });
 }

@@ -102,7 +102,11 @@ std::optional<StationConfig> parseStationConfig(std::string_view text, std::stri
 std::optional<StationConfig> readStationConfig(const std::string& path, std::string* error)
 {
     std::string bytes;
-    if (!check::readWholeFile(path, &bytes, error, kMaxConfigBytes)) return std::nullopt;
+    // Read before the configuration names the station's language.
+    if (Sentence why; !check::readWholeFile(path, &bytes, &why, kMaxConfigBytes)) {
+        *error = why.english();
+        return std::nullopt;
+    }
     std::optional<StationConfig> config = parseStationConfig(bytes, error);
     if (!config) *error = path + ": " + *error;
     return config;

@@ -144,7 +144,7 @@ std::optional<StationSetup> stationSetup(const std::vector<std::string>& args, i
         if (use->value) passOn.push_back(*use->value);
     }
     if (reader.refusal() != CommandLineRefusal::None) {
-        *error = reader.error();
+        *error = reader.error().english();
         return std::nullopt;
     }
     if (configFile.empty()) {

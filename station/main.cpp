@@ -98,9 +98,11 @@ int main(int argc, char* argv[])
     // A second connection to the same store, for a serial's earlier runs.
     std::unique_ptr<kx::store::Store> history;
     if (!setup->check.db.empty()) {
-        store = kx::check::openRunStore(setup->check, &error);
+        kx::Sentence storeRefusal;
+        store = kx::check::openRunStore(setup->check, &storeRefusal);
         if (store) history = kx::store::Store::open(setup->check.db, &error);
-        if (!store || !history) return refused(argc, argv, error);
+        if (!store || !history)
+            return refused(argc, argv, store ? error : storeRefusal.in(setup->check.backend.language));
     }
 
     QApplication app(argc, argv);

@@ -31,8 +31,8 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "Usage: kx4160-wincheck [--maker-lib-dir DIR] [--trace FILE] [--marker FILE]\n"
+constexpr kx::Text kUsage = KX_TEXT(
+    "Usage: kx4160-wincheck [--maker-lib-dir DIR] [--trace FILE] [--marker FILE] [--language zh_CN|en]\n"
     "       kx4160-wincheck --list-exports\n"
     "Drives card 1 through the maker's libraries as kx4160-test does and checks\n"
     "what comes back: kx4160-check's steps, a card number nobody assigned, and\n"
@@ -45,16 +45,23 @@ constexpr const char* kUsage =
     "                       the system folders instead\n"
     "  --trace FILE         append one line per driver call to FILE\n"
     "  --marker FILE        write FILE when every check passed\n"
+    "  --language zh_CN|en  language of these lines and of the driver's messages\n"
+    "                       (default zh_CN, Simplified Chinese)\n"
     "  --list-exports       print LIBRARY FUNCTION ARGUMENTS for every function of\n"
     "                       the three libraries, called or not\n"
     "  --help               this text\n"
-    "  --version            the program's version\n";
+    "  --version            the program's version\n");
 
 int g_failures = 0;
+kx::Language g_language = kx::BackendOptions().language;
 
-void check(bool ok, const std::string& what)
+// A line for the person at the bench, in the language of --language.
+void tell(FILE* to, const kx::Sentence& line) { kx::writeText(to, "kx4160-wincheck: " + line.in(g_language) + "\n"); }
+
+// "ok" and "FAIL" stay as they are for a script to find.
+void check(bool ok, const kx::Sentence& what)
 {
-    kx::writeText(stdout, std::string(ok ? "ok   " : "FAIL ") + what + "\n");
+    kx::writeText(stdout, std::string(ok ? "ok   " : "FAIL ") + what.in(g_language) + "\n");
     if (!ok) ++g_failures;
 }
 
@@ -68,9 +75,10 @@ struct WincheckOptions {
     bool listExports = false;
 };
 
-std::optional<WincheckOptions> usageError(const std::string& text)
+std::optional<WincheckOptions> usageError(const kx::Sentence& text)
 {
-    kx::writeText(stderr, "kx4160-wincheck: " + text + "\nTry --help.\n");
+    tell(stderr, text);
+    kx::writeText(stderr, kx::Sentence(KX_TEXT("Try --help.")).in(g_language) + "\n");
     return std::nullopt;
 }
 
@@ -79,10 +87,17 @@ std::optional<WincheckOptions> parseOptions(const std::vector<std::string>& args
 {
     WincheckOptions o;
     o.backend.kind = kx::BackendKind::Maker;
-    kx::CommandLineReader reader(args, {{"help"}, {"version"}, {"list-exports"}, {"maker-lib-dir", true},
-                                        {"trace", true}, {"marker", true}});
+    const std::vector<kx::CommandLineOption> options = {{"help"},          {"version"},      {"list-exports"},
+                                                        {"maker-lib-dir", true}, {"trace", true}, {"marker", true},
+                                                        {"language", true}};
+    // A refusal is told in the language of a --language wherever it stands.
+    kx::CommandLineReader languageReader(args, options);
+    while (const std::optional<kx::OptionUse> use = languageReader.next())
+        if (use->name == "language" && use->value)
+            if (const std::optional<kx::Language> language = kx::languageNamed(*use->value)) g_language = *language;
+    kx::CommandLineReader reader(args, options);
     while (const std::optional<kx::OptionUse> use = reader.next()) {
-        std::string error;
+        kx::Sentence error;
         if (use->name == "help") {
             o.help = true;
         } else if (use->name == "version") {
@@ -90,7 +105,7 @@ std::optional<WincheckOptions> parseOptions(const std::vector<std::string>& args
         } else if (use->name == "list-exports") {
             o.listExports = true;
         } else if (use->name == "marker") {
-            if (!use->value || use->value->empty()) return usageError("--marker takes a file name");
+            if (!use->value || use->value->empty()) return usageError(kx::Sentence(KX_TEXT("--marker takes a file name")));
             o.marker = *use->value;
         } else if (!use->value) {
             return usageError(kx::backendOptionRefusal(*kx::backendOption(use->name)));
@@ -106,7 +121,7 @@ std::optional<WincheckOptions> parseOptions(const std::vector<std::string>& args
 // pass after it says nothing of the card.
 int stopped(const kx::check::DriverAlarm& alarm)
 {
-    kx::writeText(stderr, "kx4160-wincheck: " + alarm.text() + "\n");
+    tell(stderr, alarm.text());
     return 2;
 }
 
@@ -117,7 +132,7 @@ int main(int argc, char* argv[])
     const std::optional<WincheckOptions> parsed = parseOptions(kx::utf8Arguments(argc, argv));
     if (!parsed) return 2;
     if (parsed->help) {
-        kx::writeText(stdout, kUsage);
+        kx::writeText(stdout, kx::text(kUsage, g_language));
         return 0;
     }
     if (parsed->version) {
@@ -139,15 +154,16 @@ int main(int argc, char* argv[])
     options.program = "kx4160-wincheck";
     options.version = KX_VERSION;
     kx::check::DriverAlarm alarm;
-    options.libraryFailed = [&alarm](const std::string& text) { alarm.raise(text); };
-    options.traceFailed = [&alarm](const std::string& text) { alarm.raise(text); };
+    options.libraryFailed = [&alarm](const kx::Sentence& text) { alarm.raise(text); };
+    options.traceFailed = [&alarm](const kx::Sentence& text) { alarm.raise(text); };
     // The user's sentence for a missing library, as the program would show it.
     options.notify = [](const std::string& text) { kx::writeText(stderr, "kx4160-wincheck: " + text + "\n"); };
+    g_language = options.language;
 
-    std::string error;
+    kx::Sentence error;
     const auto backend = kx::Backend::create(options, &error);
     if (!backend) {
-        kx::writeText(stderr, "kx4160-wincheck: " + error + "\n");
+        tell(stderr, error);
         return 2;
     }
     kx::CardDriver card = backend->driver();
@@ -159,16 +175,17 @@ int main(int argc, char* argv[])
     kx::check::CheckSettings settings;
     settings.durationSeconds = kx::check::kMinDurationSeconds; // the shortest the rate fit takes
     const kx::check::CheckReport report = kx::check::runCheck(card, pacer, settings, {}, &alarm);
-    kx::writeText(stdout, kx::check::textReport(report, kx::Language::English));
+    kx::writeText(stdout, kx::check::textReport(report, g_language));
     if (alarm.raised()) return 2; // the verdict names it
-    check(report.passed(), "card 1 passes kx4160-check's steps");
+    check(report.passed(), kx::Sentence(KX_TEXT("card 1 passes kx4160-check's steps")));
 
     // A card number nobody assigned: not found, and the base is left alone.
     int16_t other = 0x1234;
     int16_t spare = 0;
     const auto found = card.slotScan.GetIOBaseByCardNo(2, &other, &spare);
     if (alarm.raised()) return stopped(alarm);
-    check(found == 0 && other == 0x1234, "GetIOBaseByCardNo finds no card 2 and leaves base unchanged");
+    check(found == 0 && other == 0x1234,
+          kx::Sentence(KX_TEXT("GetIOBaseByCardNo finds no card 2 and leaves base unchanged")));
 
     // The acquisition window's Exit stops the driver twice in a row: allowed,
     // and no block arrives after it.
@@ -181,14 +198,14 @@ int main(int argc, char* argv[])
     sleepFor(0.5);
     const int16_t later = card.acq.QueryBuf();
     if (alarm.raised()) return stopped(alarm);
-    check(later <= waiting, "StopIntr twice: " + std::to_string(waiting) + " blocks waiting, " +
-                                std::to_string(later) + " half a second later");
+    check(later <= waiting, kx::Sentence(KX_TEXT("StopIntr twice: {waiting} blocks waiting, {later} half a second later"),
+                                         {{"waiting", std::to_string(waiting)}, {"later", std::to_string(later)}}));
 
     if (g_failures) {
-        kx::writeText(stdout, "kx4160-wincheck: " + std::to_string(g_failures) + " check(s) failed\n");
+        tell(stdout, kx::Sentence(KX_TEXT("{count} check(s) failed"), {{"count", std::to_string(g_failures)}}));
         return 1;
     }
     if (!parsed->marker.empty()) std::ofstream(kx::utf8Path(parsed->marker)) << "kx4160-wincheck passed\n";
-    kx::writeText(stdout, "kx4160-wincheck: all checks passed\n");
+    tell(stdout, kx::Sentence(KX_TEXT("all checks passed")));
     return 0;
 }

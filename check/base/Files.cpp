@@ -25,17 +25,19 @@ namespace {
 // What the temporary files of a report are called after it.
 constexpr const char* kTemporaryMark = ".kx4160-tmp-";
 
-bool refused(std::string* error, const std::string& path, FileKind kind, const char* purpose)
+// `why` names the file by {path} and what is there by {kind}.
+bool refused(Sentence* error, const std::string& path, FileKind kind, Text why)
 {
-    *error = path + ": is " + fileKindText(kind) + ", not a file to " + purpose;
+    *error = Sentence(why, {{"path", path}, {"kind", fileKindText(kind)}});
     return false;
 }
 
 #ifdef _WIN32
 
-bool fail(std::string* error, const std::string& path, const std::string& what, DWORD code = GetLastError())
+// `what` names the file by {path}, and the system's words by {system}.
+bool fail(Sentence* error, Text what, const std::string& path, DWORD code = GetLastError())
 {
-    *error = path + ": " + what + ": " + systemErrorText(code);
+    *error = Sentence(what, {{"path", path}, {"system", systemErrorText(code)}});
     return false;
 }
 
@@ -73,25 +75,26 @@ bool writeAll(HANDLE h, std::string_view bytes)
 }
 
 // Makes a new file of our own holding `contents`, flushed to the disk.
-bool writeNewFile(const std::wstring& name, std::string_view contents, const std::string& path, std::string* error)
+bool writeNewFile(const std::wstring& name, std::string_view contents, const std::string& path, Sentence* error)
 {
     const HANDLE h = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return fail(error, path, "cannot create a temporary file beside it");
+    if (h == INVALID_HANDLE_VALUE) return fail(error, KX_TEXT("{path}: cannot create a temporary file beside it: {system}"), path);
     const bool ok = writeAll(h, contents) && FlushFileBuffers(h);
     const DWORD code = GetLastError();
     CloseHandle(h);
     if (!ok) {
         DeleteFileW(name.c_str());
-        return fail(error, path, "cannot write", code);
+        return fail(error, KX_TEXT("{path}: cannot write: {system}"), path, code);
     }
     return true;
 }
 
 #else
 
-bool fail(std::string* error, const std::string& path, const std::string& what, int code = errno)
+// `what` names the file by {path}, and the system's words by {system}.
+bool fail(Sentence* error, Text what, const std::string& path, int code = errno)
 {
-    *error = path + ": " + what + ": " + systemErrorText(static_cast<unsigned long>(code));
+    *error = Sentence(what, {{"path", path}, {"system", systemErrorText(static_cast<unsigned long>(code))}});
     return false;
 }
 
@@ -150,14 +153,14 @@ void removeLeftovers(const std::string& path)
 // with the permissions a newly created file gets; returns it open and locked
 // (see removeLeftovers), with its name.
 bool writeNewFile(const std::string& path, std::string_view contents, std::string* name, int* held,
-                  std::string* error)
+                  Sentence* error)
 {
     std::string tmpl;
     int fd = -1;
     for (int attempt = 0; attempt < 3 && fd < 0; ++attempt) {
         tmpl = path + kTemporaryMark + "XXXXXX";
         fd = ::mkstemp(tmpl.data());
-        if (fd < 0) return fail(error, path, "cannot create a temporary file beside it");
+        if (fd < 0) return fail(error, KX_TEXT("{path}: cannot create a temporary file beside it: {system}"), path);
         // Another run's clean-up may have taken it before our lock: then anew.
         struct stat st {};
         if (::flock(fd, LOCK_EX) != 0 || ::fstat(fd, &st) != 0 || st.st_nlink == 0) {
@@ -165,7 +168,7 @@ bool writeNewFile(const std::string& path, std::string_view contents, std::strin
             fd = -1;
         }
     }
-    if (fd < 0) return fail(error, path, "cannot hold a temporary file beside it");
+    if (fd < 0) return fail(error, KX_TEXT("{path}: cannot hold a temporary file beside it: {system}"), path);
     // A report replaced keeps the old one's permissions, and its owner and
     // group where the caller may give them (root; a group of the caller's);
     // a new one gets what a new file gets.
@@ -186,7 +189,7 @@ bool writeNewFile(const std::string& path, std::string_view contents, std::strin
         const int code = errno;
         ::unlink(tmpl.c_str());
         ::close(fd);
-        return fail(error, path, "cannot write", code);
+        return fail(error, KX_TEXT("{path}: cannot write: {system}"), path, code);
     }
     *name = tmpl;
     *held = fd;
@@ -196,18 +199,18 @@ bool writeNewFile(const std::string& path, std::string_view contents, std::strin
 #endif
 
 // A file can be made beside `path`: one is made and removed again.
-bool canMakeBeside(const std::string& path, std::string* error)
+bool canMakeBeside(const std::string& path, Sentence* error)
 {
 #ifdef _WIN32
     const std::wstring probe = temporaryBeside(path);
     const HANDLE h = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                  FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return fail(error, path, "cannot create a file beside it");
+    if (h == INVALID_HANDLE_VALUE) return fail(error, KX_TEXT("{path}: cannot create a file beside it: {system}"), path);
     CloseHandle(h);
 #else
     std::string probe = path + kTemporaryMark + "XXXXXX";
     const int fd = ::mkstemp(probe.data());
-    if (fd < 0) return fail(error, path, "cannot create a file beside it");
+    if (fd < 0) return fail(error, KX_TEXT("{path}: cannot create a file beside it: {system}"), path);
     ::unlink(probe.c_str());
     ::close(fd);
 #endif
@@ -216,37 +219,37 @@ bool canMakeBeside(const std::string& path, std::string* error)
 
 } // namespace
 
-bool canReplace(const std::string& path, std::string* error)
+bool canReplace(const std::string& path, Sentence* error)
 {
     return canMakeBeside(linkTarget(path), error);
 }
 
-bool canAppend(const std::string& path, std::string* error)
+bool canAppend(const std::string& path, Sentence* error)
 {
     if (fileKind(path) != FileKind::Regular) return canMakeBeside(linkTarget(path), error);
 #ifdef _WIN32
     const HANDLE h = CreateFileW(utf8Path(path).c_str(), FILE_APPEND_DATA,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return fail(error, path, "cannot be opened for appending");
+    if (h == INVALID_HANDLE_VALUE) return fail(error, KX_TEXT("{path}: cannot be opened for appending: {system}"), path);
     CloseHandle(h);
 #else
     const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return fail(error, path, "cannot be opened for appending");
+    if (fd < 0) return fail(error, KX_TEXT("{path}: cannot be opened for appending: {system}"), path);
     ::close(fd);
 #endif
     return true;
 }
 
-bool readWholeFile(const std::string& path, std::string* bytes, std::string* error, size_t maxBytes)
+bool readWholeFile(const std::string& path, std::string* bytes, Sentence* error, size_t maxBytes)
 {
     // Looked at before it is opened: a FIFO would wait for a writer, and a
     // device like /dev/zero never ends.
     if (const FileKind kind = fileKind(path); kind != FileKind::Regular && kind != FileKind::Missing)
-        return refused(error, path, kind, "read");
+        return refused(error, path, kind, KX_TEXT("{path}: is {kind}, not a file to read"));
     std::FILE* f = openUtf8(path, "rb");
     if (!f) {
-        *error = path + ": cannot be opened";
+        *error = Sentence(KX_TEXT("{path}: cannot be opened"), {{"path", path}});
         return false;
     }
     bytes->clear();
@@ -256,22 +259,22 @@ bool readWholeFile(const std::string& path, std::string* bytes, std::string* err
     const bool ok = !std::ferror(f);
     std::fclose(f);
     if (!ok) {
-        *error = path + ": cannot be read";
+        *error = Sentence(KX_TEXT("{path}: cannot be read"), {{"path", path}});
         return false;
     }
     if (bytes->size() > maxBytes) {
-        *error = path + ": is larger than " + std::to_string(maxBytes) + " bytes";
+        *error = Sentence(KX_TEXT("{path}: is larger than {bytes} bytes"), {{"path", path}, {"bytes", std::to_string(maxBytes)}});
         return false;
     }
     return true;
 }
 
-bool writeFileAtomically(const std::string& path, std::string_view contents, std::string* error)
+bool writeFileAtomically(const std::string& path, std::string_view contents, Sentence* error)
 {
     if (const FileKind kind = fileKind(path); kind != FileKind::Regular && kind != FileKind::Missing)
-        return refused(error, path, kind, "write a report to");
-    if (const std::string planted = plantedLinkError(path); !planted.empty()) {
-        *error = path + ": " + planted + ": refused, not written through";
+        return refused(error, path, kind, KX_TEXT("{path}: is {kind}, not a file to write a report to"));
+    if (const Sentence planted = plantedLinkError(path); !planted.empty()) {
+        *error = Sentence(KX_TEXT("{path}: {planted}: refused, not written through"), {{"path", path}, {"planted", planted}});
         return false;
     }
     const std::string target = linkTarget(path);
@@ -282,7 +285,7 @@ bool writeFileAtomically(const std::string& path, std::string_view contents, std
     if (!MoveFileExW(tmp.c_str(), utf8Path(target).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         const DWORD code = GetLastError();
         DeleteFileW(tmp.c_str());
-        return fail(error, path, "cannot be replaced", code);
+        return fail(error, KX_TEXT("{path}: cannot be replaced: {system}"), path, code);
     }
     return true;
 #else
@@ -293,7 +296,7 @@ bool writeFileAtomically(const std::string& path, std::string_view contents, std
     const int code = errno;
     if (!renamed) ::unlink(tmp.c_str());
     ::close(held);
-    if (!renamed) return fail(error, path, "cannot be replaced", code);
+    if (!renamed) return fail(error, KX_TEXT("{path}: cannot be replaced: {system}"), path, code);
     syncFolderOf(target);
     return true;
 #endif

@@ -6,11 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "common/Sentence.h"
+
 namespace kx::check {
 
 // Reads a regular file of at most `maxBytes`; a device, a FIFO or a folder
 // is refused without being read from.
-bool readWholeFile(const std::string& path, std::string* bytes, std::string* error, size_t maxBytes);
+bool readWholeFile(const std::string& path, std::string* bytes, Sentence* error, size_t maxBytes);
 
 // Writes `contents` to a temporary file in the same folder, makes it durable
 // and renames it over `path`: a reader sees the old file or the new one,
@@ -21,16 +23,16 @@ bool readWholeFile(const std::string& path, std::string* bytes, std::string* err
 // removed by the next write beside it. A report replaced keeps the old
 // file's permissions (and owner and group, where the caller may set them);
 // a link planted by another user (see plantedLinkError) is refused.
-bool writeFileAtomically(const std::string& path, std::string_view contents, std::string* error);
+bool writeFileAtomically(const std::string& path, std::string_view contents, Sentence* error);
 
 // Whether writeFileAtomically can replace `path` (through a link, the file
 // it leads to): a temporary file can be made in its folder, as the user
 // running the check. Made and removed again; false with the reason.
-bool canReplace(const std::string& path, std::string* error);
+bool canReplace(const std::string& path, Sentence* error);
 
 // Whether a file at `path` can be appended to: opened for writing where it
 // is (neither made nor changed), else a file can be made in its folder.
-bool canAppend(const std::string& path, std::string* error);
+bool canAppend(const std::string& path, Sentence* error);
 
 // The file's name from the root (the working folder put before a relative
 // one, "." and ".." taken out), in UTF-8; the file need not exist.

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <vector>
 
 #include "check/model/CheckSettings.h"
 #include "common/OptionValue.h"
-#include "common/Places.h"
 #include "driver/Backend.h"
 
 namespace kx::check {
@@ -21,7 +21,7 @@ constexpr CheckOption kOptions[] = {
     {"maker-lib-dir", nullptr, KX_TEXT("folder of the maker's libraries, where the platform needs one")},
     {"card-no", "N",
      KX_TEXT("card number to test, a whole number (default {default})"),
-     {{std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max(), kDefaultCardNo, true}}, "one whole number {min}..{max}"},
+     {{std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max(), kDefaultCardNo, true}}, KX_TEXT("one whole number {min}..{max}")},
     {"trace", nullptr, KX_TEXT("append one line per driver call to FILE")},
     {"json", nullptr, KX_TEXT("print the result as JSON")},
     {"language", nullptr,
@@ -33,40 +33,40 @@ constexpr CheckOption kOptions[] = {
     {"skip-counter", nullptr, KX_TEXT("the counters are not wired to channels 3 and 4")},
     {"counter-clock", "HZ",
      KX_TEXT("the counters' input clock, {min}..{max} (default {default})"),
-     {{kMinCounterClockHz, kMaxCounterClockHz, kDefaultCounterClockHz}}, "{min}..{max} Hz"},
+     {{kMinCounterClockHz, kMaxCounterClockHz, kDefaultCounterClockHz}}, KX_TEXT("{min}..{max} Hz")},
     {"duration", "S",
      KX_TEXT("seconds of the acquisition step (default {default}, at least {min})"),
      {{kMinDurationSeconds, kMaxDurationSeconds, kDefaultDurationSeconds}},
-     "{min}..{max} seconds: the block rate's fit needs at least {min} s"},
+     KX_TEXT("{min}..{max} seconds: the block rate's fit needs at least {min} s")},
     {"limits", "FILE",
      KX_TEXT("every tolerance from FILE (key = value lines; the documented default, kx4160-check-limits.conf, is installed "
              "with the program)"),
-     {}, "a file name"},
+     {}, KX_TEXT("a file name")},
     {nullptr, nullptr,
      KX_TEXT("Production bench (each report names the board, the bench and the limits):")},
-    {"serial", "TEXT", KX_TEXT("the board's serial number"), {}, "a text"},
-    {"operator", "TEXT", KX_TEXT("who runs the check"), {}, "a text"},
+    {"serial", "TEXT", KX_TEXT("the board's serial number"), {}, KX_TEXT("a text")},
+    {"operator", "TEXT", KX_TEXT("who runs the check"), {}, KX_TEXT("a text")},
     {"fixture", "TEXT",
      KX_TEXT("the test fixture or bench (each of the three a printable text of at most 64 characters)"),
-     {}, "a text"},
+     {}, KX_TEXT("a text")},
     {"json-file", "FILE",
      KX_TEXT("write the JSON report to FILE, whole or not at all"),
-     {}, "a file name"},
+     {}, KX_TEXT("a file name")},
     {"junit", "FILE",
      KX_TEXT("write a JUnit XML report to FILE, whole or not at all"),
-     {}, "a file name"},
+     {}, KX_TEXT("a file name")},
     {"html", "FILE",
      KX_TEXT("write a self-contained HTML page of the run to FILE, with a figure of each measured step, in the language of "
              "--language, whole or not at all"),
-     {}, "a file name"},
+     {}, KX_TEXT("a file name")},
     {"log", "FILE",
      KX_TEXT("append one CSV line per run to FILE (made with a header if new)"),
-     {}, "a file name"},
+     {}, KX_TEXT("a file name")},
     {"db", "STORE",
      KX_TEXT("write every run whole to the results store STORE: a SQLite file on this computer's own disk, or the line's "
              "PostgreSQL (postgresql://HOST/DB or service=NAME; the password only from PGPASSFILE, ~/.pgpass or the service "
              "file); opened before the card is touched"),
-     {}, "a SQLite file or a PostgreSQL connection (postgresql://... or service=NAME)"},
+     {}, KX_TEXT("a SQLite file or a PostgreSQL connection (postgresql://... or service=NAME)")},
     {"help", nullptr, KX_TEXT("this help, in the language of --language")},
     {"version", nullptr, KX_TEXT("the program's version")},
     {nullptr, nullptr,
@@ -85,14 +85,16 @@ std::string numberText(double v)
     return buf;
 }
 
-std::string withMarks(const CheckOption& option, const std::string& text)
+// The numbers the option's marks stand for.
+std::vector<Sentence::Place> marksOf(const CheckOption& option)
 {
-    const std::string backend(backendName(kDefaultBackend));
-    if (!option.range) return fillPlaces(text, {{"backend", backend}});
-    return fillPlaces(text, {{"backend", backend},
-                             {"min", numberText(option.range->min)},
-                             {"max", numberText(option.range->max)},
-                             {"default", numberText(option.range->byDefault)}});
+    std::vector<Sentence::Place> marks = {{"backend", std::string(backendName(kDefaultBackend))}};
+    if (option.range) {
+        marks.push_back({"min", numberText(option.range->min)});
+        marks.push_back({"max", numberText(option.range->max)});
+        marks.push_back({"default", numberText(option.range->byDefault)});
+    }
+    return marks;
 }
 
 } // namespace
@@ -108,12 +110,13 @@ const CheckOption* checkOption(std::string_view name)
 
 std::string optionHelp(const CheckOption& option, Language language)
 {
-    return withMarks(option, text(option.help, language));
+    return Sentence(option.help, marksOf(option)).in(language);
 }
 
-std::string optionRefusal(const CheckOption& option)
+Sentence optionRefusal(const CheckOption& option)
 {
-    return withMarks(option, std::string("--") + option.name + " takes " + option.takes);
+    return Sentence(KX_TEXT("--{option} takes {value}"),
+                    {{"option", option.name}, {"value", Sentence(option.takes, marksOf(option))}});
 }
 
 std::optional<double> optionValueInRange(const CheckOption& option, std::string_view value)

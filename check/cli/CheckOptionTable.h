@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "common/Language.h"
-#include "common/Text.h"
+#include "common/Sentence.h"
 
 namespace kx::check {
 
@@ -30,7 +30,7 @@ struct CheckOption {
     std::optional<OptionRange> range = {};
     // What a value the option does not take hears, after "--NAME takes ";
     // the same marks as in the help. Empty: the backend's, or no value.
-    const char* takes = "";
+    Text takes = {};
 };
 
 // The check's options and the backend's, in the order of the help, with
@@ -44,7 +44,7 @@ const CheckOption* checkOption(std::string_view name);
 std::string optionHelp(const CheckOption& option, Language language);
 
 // "--NAME takes ...": what a value the option does not take is told.
-std::string optionRefusal(const CheckOption& option);
+Sentence optionRefusal(const CheckOption& option);
 
 // The value as a number the option takes: within its range, and whole where
 // it must be; nullopt otherwise.

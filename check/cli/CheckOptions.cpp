@@ -13,9 +13,9 @@
 namespace kx::check {
 namespace {
 
-std::optional<CheckOptions> usageError(int* exitCode, const std::string& text)
+std::optional<CheckOptions> usageRefused(int* exitCode, const Sentence& text, Language language)
 {
-    writeText(stderr, "kx4160-check: " + text + "\nTry --help.\n");
+    writeText(stderr, "kx4160-check: " + text.in(language) + "\n" + Sentence(KX_TEXT("Try --help.")).in(language) + "\n");
     *exitCode = 2;
     return std::nullopt;
 }
@@ -47,6 +47,11 @@ std::optional<CheckOptions> parseCheckOptions(const std::vector<std::string>& ar
     CheckOptions o;
     o.backend.program = "kx4160-check";
     o.backend.version = KX_VERSION;
+    // A refusal is told in the language of a --language wherever it stands.
+    const Language language = helpLanguage(args);
+    const auto usageError = [language](int* code, const Sentence& text) {
+        return usageRefused(code, text, language);
+    };
     CommandLineReader reader(args, commandLine());
     while (const std::optional<OptionUse> use = reader.next()) {
         const std::string& name = use->name;
@@ -64,7 +69,7 @@ std::optional<CheckOptions> parseCheckOptions(const std::vector<std::string>& ar
         auto refusal = [&] { return usageError(exitCode, optionRefusal(*checkOption(name))); };
         std::string v;
         if (name == "help") {
-            writeText(stdout, checkUsage(helpLanguage(args)));
+            writeText(stdout, checkUsage(language));
             *exitCode = 0;
             return std::nullopt;
         } else if (name == "version") {
@@ -73,7 +78,7 @@ std::optional<CheckOptions> parseCheckOptions(const std::vector<std::string>& ar
             return std::nullopt;
         } else if (const BackendOption* backend = backendOption(name)) {
             if (!value(&v)) return usageError(exitCode, backendOptionRefusal(*backend));
-            std::string error;
+            Sentence error;
             if (!applyBackendOption(name, v, o.backend, &error)) return usageError(exitCode, error);
         } else if (name == "card-no") {
             double card = 0;
@@ -97,15 +102,18 @@ std::optional<CheckOptions> parseCheckOptions(const std::vector<std::string>& ar
             if (!number(&o.settings.durationSeconds)) return refusal();
         } else if (name == "limits") {
             if (!value(&v) || v.empty()) return refusal();
-            std::string error;
+            Sentence error;
             std::optional<LimitSet> read = readLimitsFile(v, checkLimitsSchema(), &error);
-            if (!read) return usageError(exitCode, "limits file " + error);
+            if (!read) return usageError(exitCode, Sentence(KX_TEXT("limits file {reason}"), {{"reason", error}}));
             o.limits = std::move(*read);
         } else if (name == "serial" || name == "operator" || name == "fixture") {
             if (!value(&v)) return refusal();
-            if (const std::string why = printableTextError(v, kIdentityMaxLength); !why.empty())
-                return usageError(exitCode, "--" + name + " takes printable text of at most " +
-                                                std::to_string(kIdentityMaxLength) + " characters: the text " + why);
+            if (const Sentence why = printableTextError(v, kIdentityMaxLength); !why.empty())
+                return usageError(exitCode, Sentence(KX_TEXT("--{option} takes printable text of at most {count} "
+                                                             "characters: the text {why}"),
+                                                     {{"option", name},
+                                                      {"count", std::to_string(kIdentityMaxLength)},
+                                                      {"why", why}}));
             (name == "serial" ? o.identity.serial : name == "operator" ? o.identity.operatorName : o.identity.fixture) = v;
         } else if (name == "json-file" || name == "junit" || name == "log" || name == "html") {
             std::string& file = name == "json-file" ? o.jsonFile
@@ -116,8 +124,9 @@ std::optional<CheckOptions> parseCheckOptions(const std::vector<std::string>& ar
         } else if (name == "db") {
             if (!value(&o.db) || o.db.empty()) return refusal();
         } else if (name.rfind("sim-", 0) == 0) {
-            if (sim::simOption(name)->valueName && !value(&v)) return usageError(exitCode, "--" + name + " takes a value");
-            std::string error;
+            if (sim::simOption(name)->valueName && !value(&v))
+                return usageError(exitCode, Sentence(KX_TEXT("--{option} takes a value"), {{"option", name}}));
+            Sentence error;
             if (!sim::applySimOption(name, v, o.backend.sim, &error)) return usageError(exitCode, error);
         }
     }

@@ -23,7 +23,7 @@ struct NamedFile {
 
 } // namespace
 
-std::string outputPathsError(const CheckOptions& o)
+Sentence outputPathsError(const CheckOptions& o)
 {
     const std::vector<NamedFile> files = {
         {"--limits", o.limits.file, Use::Read},          {"--json-file", o.jsonFile, Use::Replaced},
@@ -36,28 +36,36 @@ std::string outputPathsError(const CheckOptions& o)
 #ifdef _WIN32
         // Windows opens the device whatever the folder: the console, a port, nothing.
         if (isWindowsDeviceName(f.path))
-            return std::string(f.option) + " " + f.path + ": is the name of a Windows device, not a file to write";
+            return Sentence(KX_TEXT("{option} {path}: is the name of a Windows device, not a file to write"),
+                            {{"option", f.option}, {"path", f.path}});
 #endif
         const FileKind kind = fileKind(f.path);
         const bool usable = kind == FileKind::Missing || kind == FileKind::Regular ||
                             (kind == FileKind::BrokenLink && f.use == Use::Appended);
-        if (!usable) return std::string(f.option) + " " + f.path + ": is " + fileKindText(kind) + ", not a file to write";
-        if (const std::string planted = plantedLinkError(f.path); !planted.empty())
-            return std::string(f.option) + " " + f.path + ": " + planted + ": refused, not written through";
+        if (!usable)
+            return Sentence(KX_TEXT("{option} {path}: is {kind}, not a file to write"),
+                            {{"option", f.option}, {"path", f.path}, {"kind", fileKindText(kind)}});
+        if (const Sentence planted = plantedLinkError(f.path); !planted.empty())
+            return Sentence(KX_TEXT("{option} {path}: {planted}: refused, not written through"),
+                            {{"option", f.option}, {"path", f.path}, {"planted", planted}});
     }
     for (size_t i = 0; i < files.size(); ++i)
         for (size_t k = i + 1; k < files.size(); ++k)
             if (!files[i].path.empty() && !files[k].path.empty() && sameFile(files[i].path, files[k].path))
-                return std::string(files[i].option) + " " + files[i].path + " and " + files[k].option + " " +
-                       files[k].path + " name the same file: each needs a file of its own";
+                return Sentence(KX_TEXT("{option} {path} and {other} {otherPath} name the same file: each needs a "
+                                        "file of its own"),
+                                {{"option", files[i].option},
+                                 {"path", files[i].path},
+                                 {"other", files[k].option},
+                                 {"otherPath", files[k].path}});
     // Tried as the user running the check, so that a folder the user may
     // not write to (a program's folder, a station's share) is found now and
     // not after the card has been run.
     for (const NamedFile& f : files) {
         if (f.path.empty() || f.use == Use::Read) continue;
-        std::string error;
+        Sentence error;
         if (!(f.use == Use::Replaced ? canReplace(f.path, &error) : canAppend(f.path, &error)))
-            return std::string(f.option) + " " + error;
+            return Sentence(KX_TEXT("{option} {refusal}"), {{"option", f.option}, {"refusal", error}});
     }
     return {};
 }

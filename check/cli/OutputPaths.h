@@ -6,10 +6,11 @@
 #include <string>
 
 #include "check/cli/CheckOptions.h"
+#include "common/Sentence.h"
 
 namespace kx::check {
 
 // Empty when every file can be used; else why not, naming the option.
-std::string outputPathsError(const CheckOptions& options);
+Sentence outputPathsError(const CheckOptions& options);
 
 } // namespace kx::check

@@ -16,17 +16,18 @@ std::vector<LoadedLibrary> loadedLibraries(const kx::Backend& backend)
     constexpr size_t kMaxLibraryBytes = 64u << 20;
     std::vector<LoadedLibrary> out;
     for (const std::string& path : backend.loadedLibraries()) {
-        std::string bytes, error;
+        std::string bytes;
+        Sentence error;
         out.push_back({path, readWholeFile(path, &bytes, &error, kMaxLibraryBytes) ? sha256Hex(bytes) : ""});
     }
     return out;
 }
 
 bool fileRun(const CheckOptions& o, const CheckReport& run, RunStore* store,
-             const std::function<void(const std::string& why)>& failed, CheckReport* filed)
+             const std::function<void(const Sentence& why)>& failed, CheckReport* filed)
 {
     bool ok = true;
-    std::string error;
+    Sentence error;
     const auto fail = [&ok, &error, &failed] {
         failed(error);
         ok = false;
@@ -43,17 +44,17 @@ bool fileRun(const CheckOptions& o, const CheckReport& run, RunStore* store,
     write(o.junitFile, junitReport(run, o.backend.language), &written.junit);
     write(o.htmlFile, htmlReport(run, o.backend.language), &written.html);
     CheckReport logged = run;
-    if (!ok && logged.error.empty()) logged.error = "a report could not be written";
+    if (!ok && logged.error.empty()) logged.error = Sentence(KX_TEXT("a report could not be written"));
     // The store keeps the run as the log tells it: a run whose report is
     // missing is no PASS there either.
-    if (store && !store->write(logged, written, &error)) {
-        error = "--db: the run could not be stored: " + error;
+    if (std::string refused; store && !store->write(logged, written, &refused)) {
+        error = Sentence(KX_TEXT("--db: the run could not be stored: {reason}"), {{"reason", refused}});
         fail();
         if (logged.error.empty()) logged.error = error;
     }
     if (!o.logFile.empty() && !appendResultsLog(o.logFile, logged, &error)) {
         fail();
-        if (logged.error.empty()) logged.error = "the results log could not be written";
+        if (logged.error.empty()) logged.error = Sentence(KX_TEXT("the results log could not be written"));
     }
     if (filed) *filed = std::move(logged);
     return ok;

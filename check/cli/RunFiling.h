@@ -26,6 +26,6 @@ std::vector<LoadedLibrary> loadedLibraries(const kx::Backend& backend);
 // verdict, so that what is shown afterwards tells what the log tells. False
 // when anything could not be written.
 bool fileRun(const CheckOptions& o, const CheckReport& run, RunStore* store,
-             const std::function<void(const std::string& why)>& failed, CheckReport* filed = nullptr);
+             const std::function<void(const Sentence& why)>& failed, CheckReport* filed = nullptr);
 
 } // namespace kx::check

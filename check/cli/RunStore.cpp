@@ -32,7 +32,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<RunStore> openRunStore(const CheckOptions& o, std::string* error)
+std::unique_ptr<RunStore> openRunStore(const CheckOptions& o, Sentence* error)
 {
     if (store::engineOf(o.db) == store::Engine::Sqlite) {
         const std::pair<const char*, const std::string*> others[] = {
@@ -41,7 +41,9 @@ std::unique_ptr<RunStore> openRunStore(const CheckOptions& o, std::string* error
         };
         for (const auto& [option, path] : others)
             if (!path->empty() && sameFile(o.db, *path)) {
-                *error = "--db " + o.db + " and " + option + " " + *path + " name the same file: each needs a file of its own";
+                *error = Sentence(KX_TEXT("{option} {path} and {other} {otherPath} name the same file: each needs a "
+                                          "file of its own"),
+                                  {{"option", "--db"}, {"path", o.db}, {"other", option}, {"otherPath", *path}});
                 return nullptr;
             }
     }
@@ -49,7 +51,8 @@ std::unique_ptr<RunStore> openRunStore(const CheckOptions& o, std::string* error
     auto opened = store::Store::open(o.db, &why);
     if (!opened) {
         // "--db runs.sqlite: ..." for a file, "--db: PostgreSQL: ..." for a server.
-        *error = (why.rfind(o.db, 0) == 0 ? "--db " : "--db: ") + why;
+        *error = why.rfind(o.db, 0) == 0 ? Sentence(KX_TEXT("--db {reason}"), {{"reason", why}})
+                                         : Sentence(KX_TEXT("--db: {reason}"), {{"reason", why}});
         return nullptr;
     }
     return std::make_unique<StoreOfRuns>(std::move(opened));
@@ -57,10 +60,10 @@ std::unique_ptr<RunStore> openRunStore(const CheckOptions& o, std::string* error
 
 #else
 
-std::unique_ptr<RunStore> openRunStore(const CheckOptions&, std::string* error)
+std::unique_ptr<RunStore> openRunStore(const CheckOptions&, Sentence* error)
 {
-    *error = "--db: this kx4160-check was built without the results store; write --json-file reports and bring "
-             "them to a store with `kx4160-results ingest`";
+    *error = Sentence(KX_TEXT("--db: this kx4160-check was built without the results store; write --json-file "
+                              "reports and bring them to a store with `kx4160-results ingest`"));
     return nullptr;
 }
 

@@ -30,6 +30,6 @@ public:
 // cannot be had: a file on a network file system, one that is no store, a
 // newer schema, a password in the connection text, a server that refuses,
 // a file that another output names too, or a build without a store.
-std::unique_ptr<RunStore> openRunStore(const CheckOptions& o, std::string* error);
+std::unique_ptr<RunStore> openRunStore(const CheckOptions& o, Sentence* error);
 
 } // namespace kx::check

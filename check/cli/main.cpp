@@ -23,12 +23,17 @@ namespace {
 
 using namespace kx::check;
 
+// A line for the person at the bench, in the run's language.
+void tell(const CheckOptions& o, const kx::Sentence& why)
+{
+    kx::writeText(stderr, "kx4160-check: " + why.in(o.backend.language) + "\n");
+}
+
 // Files the run; what could not be written is told on standard error. The
 // run is left with the verdict the log got, for standard output to tell.
 bool writeReports(const CheckOptions& o, CheckReport& run, RunStore* store)
 {
-    return fileRun(
-        o, run, store, [](const std::string& why) { kx::writeText(stderr, "kx4160-check: " + why + "\n"); }, &run);
+    return fileRun(o, run, store, [&o](const kx::Sentence& why) { tell(o, why); }, &run);
 }
 
 // The run's text on standard output, after its files: a station that reads
@@ -40,9 +45,9 @@ bool printReport(const CheckOptions& o, const CheckReport& run)
     errno = 0;
     if (kx::writeText(stdout, text)) return true;
     const int code = errno;
-    kx::writeText(stderr, "kx4160-check: standard output cannot be written" +
-                              (code ? ": " + kx::systemErrorText(static_cast<unsigned long>(code)) : std::string()) +
-                              "; the files written are kept\n");
+    tell(o, code ? kx::Sentence(KX_TEXT("standard output cannot be written: {system}; the files written are kept"),
+                                {{"system", kx::systemErrorText(static_cast<unsigned long>(code))}})
+                 : kx::Sentence(KX_TEXT("standard output cannot be written; the files written are kept")));
     return false;
 }
 
@@ -51,16 +56,16 @@ int runProgram(const std::vector<std::string>& args)
     int exitCode = 0;
     const auto options = parseCheckOptions(args, &exitCode);
     if (!options) return exitCode;
-    if (const std::string refused = outputPathsError(*options); !refused.empty()) {
-        kx::writeText(stderr, "kx4160-check: " + refused + "\n");
+    if (const kx::Sentence refused = outputPathsError(*options); !refused.empty()) {
+        tell(*options, refused);
         return 2;
     }
     std::unique_ptr<RunStore> store;
     if (!options->db.empty()) {
-        std::string refused;
+        kx::Sentence refused;
         store = openRunStore(*options, &refused);
         if (!store) {
-            kx::writeText(stderr, "kx4160-check: " + refused + "\n");
+            tell(*options, refused);
             return 2;
         }
     }
@@ -75,8 +80,8 @@ int runProgram(const std::vector<std::string>& args)
         return request ? std::string(request) : std::string();
     });
     kx::BackendOptions backendOptions = options->backend;
-    backendOptions.libraryFailed = [&alarm](const std::string& text) { alarm.raise(text); };
-    backendOptions.traceFailed = [&alarm](const std::string& text) { alarm.raise(text); };
+    backendOptions.libraryFailed = [&alarm](const kx::Sentence& text) { alarm.raise(text); };
+    backendOptions.traceFailed = [&alarm](const kx::Sentence& text) { alarm.raise(text); };
     // The user's sentence for it, in the language of --language and with
     // where the file belongs, as the windows tell it.
     backendOptions.notify = [](const std::string& text) { kx::writeText(stderr, "kx4160-check: " + text + "\n"); };
@@ -89,8 +94,8 @@ int runProgram(const std::vector<std::string>& args)
     stamp.uuid = newUuid();
 
     // No card run: the station still gets its reports, saying why there is no verdict.
-    auto noRun = [&](const std::string& why) {
-        kx::writeText(stderr, "kx4160-check: " + why + "\n");
+    auto noRun = [&](const kx::Sentence& why) {
+        tell(*options, why);
         CheckReport none;
         none.head.cardNo = options->settings.cardNo;
         none.describe(head, options->identity, options->limits);
@@ -103,7 +108,7 @@ int runProgram(const std::vector<std::string>& args)
         printReport(*options, none);
         return 2;
     };
-    std::string error;
+    kx::Sentence error;
     const auto backend = kx::Backend::create(backendOptions, &error);
     if (!backend) return noRun(error);
     // Another program of ours driving the same card would write its registers too.

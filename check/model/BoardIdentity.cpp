@@ -41,28 +41,28 @@ bool isBlank(char32_t c)
 
 } // namespace
 
-std::string printableTextError(std::string_view text, size_t maxChars)
+Sentence printableTextError(std::string_view text, size_t maxChars)
 {
-    if (text.empty()) return "is empty";
+    if (text.empty()) return Sentence(KX_TEXT("is empty"));
     size_t chars = 0;
     char32_t first = 0;
     char32_t last = 0;
     for (size_t i = 0; i < text.size();) {
         char32_t c = 0;
         const size_t len = utf8Sequence(text, i, &c);
-        if (len == 0) return "is not UTF-8 text";
+        if (len == 0) return Sentence(KX_TEXT("is not UTF-8 text"));
         if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029)
-            return "contains a control character";
-        if (isNoncharacter(c)) return "contains a noncharacter";
-        if (isBidiControl(c)) return "contains a bidirectional control";
-        if (isInvisibleFormat(c)) return "contains an invisible character";
+            return Sentence(KX_TEXT("contains a control character"));
+        if (isNoncharacter(c)) return Sentence(KX_TEXT("contains a noncharacter"));
+        if (isBidiControl(c)) return Sentence(KX_TEXT("contains a bidirectional control"));
+        if (isInvisibleFormat(c)) return Sentence(KX_TEXT("contains an invisible character"));
         if (chars == 0) first = c;
         last = c;
         ++chars;
         i += len;
     }
-    if (isBlank(first) || isBlank(last)) return "begins or ends with a blank";
-    if (chars > maxChars) return "is longer than " + std::to_string(maxChars) + " characters";
+    if (isBlank(first) || isBlank(last)) return Sentence(KX_TEXT("begins or ends with a blank"));
+    if (chars > maxChars) return Sentence(KX_TEXT("is longer than {count} characters"), {{"count", std::to_string(maxChars)}});
     return {};
 }
 

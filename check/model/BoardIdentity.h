@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/Sentence.h"
+
 namespace kx::check {
 
 // What the operator gives on the command line; each may be left empty.
@@ -24,7 +26,7 @@ inline constexpr size_t kIdentityMaxLength = 64;
 // characters (blanks inside allowed; no control characters, noncharacters,
 // bidirectional controls or invisible format characters; no blank of any script at either end), else why it
 // is not, as a phrase ("contains a control character").
-std::string printableTextError(std::string_view text, size_t maxChars);
+Sentence printableTextError(std::string_view text, size_t maxChars);
 
 // One of the maker's libraries a run loaded, with the SHA-256 of its file
 // (empty when the file could not be read).

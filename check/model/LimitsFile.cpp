@@ -45,9 +45,15 @@ const SchemaKey* findKey(const LimitsSchema& schema, std::string_view key)
     return nullptr;
 }
 
-std::optional<LimitSet> fail(std::string* error, int line, const std::string& text)
+// What is wrong, and on which line (0: on none).
+struct Refusal {
+    int line = 0;
+    Sentence what;
+};
+
+std::optional<LimitSet> fail(Refusal* refusal, int line, Sentence what)
 {
-    *error = "line " + std::to_string(line) + ": " + text;
+    *refusal = {line, std::move(what)};
     return std::nullopt;
 }
 
@@ -75,7 +81,9 @@ LimitSet defaultLimits(const LimitsSchema& schema, std::string name, std::string
     return l;
 }
 
-std::optional<LimitSet> parseLimits(std::string_view text, const LimitsSchema& schema, std::string* error)
+namespace {
+
+std::optional<LimitSet> parse(std::string_view text, const LimitsSchema& schema, Refusal* error)
 {
     LimitSet l = defaultLimits(schema, {}, {});
     std::map<std::string, int, std::less<>> lineOf; // each key given, with its line
@@ -90,24 +98,25 @@ std::optional<LimitSet> parseLimits(std::string_view text, const LimitsSchema& s
         if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
         for (const char c : raw)
             if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7F)
-                return fail(error, lineNo, "contains a control character");
+                return fail(error, lineNo, Sentence(KX_TEXT("contains a control character")));
         const std::string_view line = trim(withoutComment(raw));
         if (line.empty()) continue;
 
         const size_t eq = line.find('=');
-        if (eq == std::string_view::npos) return fail(error, lineNo, "expected key = value, found " + quoted(line));
+        if (eq == std::string_view::npos) return fail(error, lineNo, Sentence(KX_TEXT("expected key = value, found {line}"), {{"line", quoted(line)}}));
         const std::string_view key = trim(line.substr(0, eq));
         std::string_view value = trim(line.substr(eq + 1));
-        if (key.empty()) return fail(error, lineNo, "no key before =");
+        if (key.empty()) return fail(error, lineNo, Sentence(KX_TEXT("no key before =")));
         if (key.find_first_of(" \t") != std::string_view::npos)
-            return fail(error, lineNo, "a key cannot contain blanks: " + quoted(key));
+            return fail(error, lineNo, Sentence(KX_TEXT("a key cannot contain blanks: {key}"), {{"key", quoted(key)}}));
         const bool isText = key == "name" || key == "version";
         const SchemaKey* known = isText ? nullptr : findKey(schema, key);
-        if (!isText && !known) return fail(error, lineNo, "unknown key " + quoted(key));
+        if (!isText && !known) return fail(error, lineNo, Sentence(KX_TEXT("unknown key {key}"), {{"key", quoted(key)}}));
         if (const auto seen = lineOf.find(key); seen != lineOf.end())
             return fail(error, lineNo,
-                        quoted(key) + " is given again (first on line " + std::to_string(seen->second) + ")");
-        if (value.empty()) return fail(error, lineNo, "no value for " + quoted(key));
+                        Sentence(KX_TEXT("{key} is given again (first on line {first})"),
+                                 {{"key", quoted(key)}, {"first", std::to_string(seen->second)}}));
+        if (value.empty()) return fail(error, lineNo, Sentence(KX_TEXT("no value for {key}"), {{"key", quoted(key)}}));
         lineOf.emplace(std::string(key), lineNo);
 
         if (isText) {
@@ -116,25 +125,32 @@ std::optional<LimitSet> parseLimits(std::string_view text, const LimitsSchema& s
             if (key == "version") l.versionQuoted = inQuotes;
             // A quote inside would make the comments of the line ambiguous.
             if (value.find('"') != std::string_view::npos)
-                return fail(error, lineNo, "the " + std::string(key) + " has a double quote inside");
-            if (const std::string why = printableTextError(value, kLimitsTextMaxLength); !why.empty())
-                return fail(error, lineNo, "the " + std::string(key) + " " + why);
+                return fail(error, lineNo, Sentence(key == "name" ? KX_TEXT("the name has a double quote inside") : KX_TEXT("the version has a double quote inside")));
+            if (const Sentence why = printableTextError(value, kLimitsTextMaxLength); !why.empty())
+                return fail(error, lineNo,
+                            Sentence(key == "name" ? KX_TEXT("the name {why}") : KX_TEXT("the version {why}"),
+                                     {{"why", why}}));
             (key == "name" ? l.name : l.version) = std::string(value);
             continue;
         }
         const std::optional<double> number = optionNumber(value);
-        if (!number) return fail(error, lineNo, quoted(key) + " takes a number, not " + quoted(value));
+        if (!number) return fail(error, lineNo, Sentence(KX_TEXT("{key} takes a number, not {value}"), {{"key", quoted(key)}, {"value", quoted(value)}}));
         if (*number < known->lowest || *number > known->highest)
             return fail(error, lineNo,
-                        quoted(key) + " = " + std::string(value) + " is outside " + limitText(known->lowest) + ".." +
-                            limitText(known->highest));
+                        Sentence(KX_TEXT("{key} = {value} is outside {lowest}..{highest}"),
+                                 {{"key", quoted(key)},
+                                  {"value", std::string(value)},
+                                  {"lowest", limitText(known->lowest)},
+                                  {"highest", limitText(known->highest)}}));
         l.values[known->key] = *number;
     }
 
     for (const char* required : {"name", "version"})
         if (!lineOf.count(required)) {
-            *error = std::string("no ") + required + " line: a limits file says its name and version";
-            return std::nullopt;
+            return fail(error, 0,
+                        Sentence(std::string_view(required) == "name"
+                                     ? KX_TEXT("no name line: a limits file says its name and version")
+                                     : KX_TEXT("no version line: a limits file says its name and version")));
         }
     // A minimum above its maximum can never pass: name the later of the two
     // lines that set them (one of them may be a default).
@@ -146,28 +162,52 @@ std::optional<LimitSet> parseLimits(std::string_view text, const LimitsSchema& s
         const auto hiLine = lineOf.find(o.upper);
         const int atLo = loLine == lineOf.end() ? 0 : loLine->second;
         const int atHi = hiLine == lineOf.end() ? 0 : hiLine->second;
-        const auto where = [](int at) { return at ? "line " + std::to_string(at) : std::string("the default"); };
+        const auto where = [](int at) {
+            return at ? Sentence(KX_TEXT("line {line}"), {{"line", std::to_string(at)}})
+                      : Sentence(KX_TEXT("the default"));
+        };
         return fail(error, std::max(atLo, atHi),
-                    quoted(o.lower) + " = " + limitText(lo) + " (" + where(atLo) + ") is above " + quoted(o.upper) +
-                        " = " + limitText(hi) + " (" + where(atHi) + ")");
+                    Sentence(KX_TEXT("{lower} = {low} ({lowWhere}) is above {upper} = {high} ({highWhere})"),
+                             {{"lower", quoted(o.lower)},
+                              {"low", limitText(lo)},
+                              {"lowWhere", where(atLo)},
+                              {"upper", quoted(o.upper)},
+                              {"high", limitText(hi)},
+                              {"highWhere", where(atHi)}}));
     }
     return l;
 }
 
-std::optional<LimitSet> readLimitsFile(const std::string& path, const LimitsSchema& schema, std::string* error)
+} // namespace
+
+std::optional<LimitSet> parseLimits(std::string_view text, const LimitsSchema& schema, Sentence* error)
+{
+    Refusal refusal;
+    std::optional<LimitSet> l = parse(text, schema, &refusal);
+    if (!l)
+        *error = refusal.line ? Sentence(KX_TEXT("line {line}: {what}"),
+                                         {{"line", std::to_string(refusal.line)}, {"what", refusal.what}})
+                              : refusal.what;
+    return l;
+}
+
+std::optional<LimitSet> readLimitsFile(const std::string& path, const LimitsSchema& schema, Sentence* error)
 {
     std::string text;
-    std::string why;
+    Sentence why;
     // Far above any real limits file; a path to something endless is an error, not a wait.
     constexpr size_t kLimitsFileMaxBytes = 1 << 20;
     if (!readWholeFile(path, &text, &why, kLimitsFileMaxBytes)) {
         *error = why;
         return std::nullopt;
     }
-    std::optional<LimitSet> l = parseLimits(text, schema, &why);
+    Refusal refusal;
+    std::optional<LimitSet> l = parse(text, schema, &refusal);
     if (!l) {
-        // "line N: ..." becomes "FILE:N: ...", as compilers name a place.
-        *error = why.rfind("line ", 0) == 0 ? path + ":" + why.substr(5) : path + ": " + why;
+        // "FILE:N: ...", as compilers name a place.
+        *error = refusal.line ? Sentence(KX_TEXT("{path}:{line}: {what}"),
+                                         {{"path", path}, {"line", std::to_string(refusal.line)}, {"what", refusal.what}})
+                              : Sentence(KX_TEXT("{path}: {what}"), {{"path", path}, {"what", refusal.what}});
         return std::nullopt;
     }
     l->file = path;

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/Sentence.h"
+
 namespace kx::check {
 
 // One limit the file may set.
@@ -56,11 +58,11 @@ LimitSet defaultLimits(const LimitsSchema& schema, std::string name, std::string
 // defaults; `name` and `version` are required. On an error returns nullopt
 // and sets *error to "line N: what is wrong" (or, for what no line gives,
 // what is missing).
-std::optional<LimitSet> parseLimits(std::string_view text, const LimitsSchema& schema, std::string* error);
+std::optional<LimitSet> parseLimits(std::string_view text, const LimitsSchema& schema, Sentence* error);
 
 // Reads a limits file and takes the SHA-256 of its bytes. Errors are
 // "FILE:N: what is wrong", or "FILE: ..." when the file cannot be read.
-std::optional<LimitSet> readLimitsFile(const std::string& path, const LimitsSchema& schema, std::string* error);
+std::optional<LimitSet> readLimitsFile(const std::string& path, const LimitsSchema& schema, Sentence* error);
 
 // A value as the file and the reports write it: the shortest text that reads
 // back as the same number ("3", "0.02", "1e+06").

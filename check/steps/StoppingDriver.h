@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "common/Sentence.h"
 #include "driver/CardDriver.h"
 
 namespace kx::check {
@@ -14,12 +15,12 @@ namespace kx::check {
 // the check stops at the driver call that raised it, calling nothing more.
 class DriverAlarm {
 public:
-    void raise(const std::string& text)
+    void raise(const Sentence& text)
     {
         if (text_.empty()) text_ = text;
     }
     bool raised() const { return !text_.empty(); }
-    const std::string& text() const { return text_; }
+    const Sentence& text() const { return text_; }
 
     // Where a request from outside to end the run (a signal) is looked for
     // after each driver call: its name, empty while there is none.
@@ -27,7 +28,7 @@ public:
     std::string stopRequested() const { return stop_ ? stop_() : std::string(); }
 
 private:
-    std::string text_;
+    Sentence text_;
     std::function<std::string()> stop_;
 };
 

@@ -82,7 +82,7 @@ std::string resultsLogLine(const CheckReport& run, LogColumns columns)
     return line + "\n";
 }
 
-bool appendResultsLog(const std::string& path, const CheckReport& run, std::string* error)
+bool appendResultsLog(const std::string& path, const CheckReport& run, Sentence* error)
 {
     LineFile log;
     // Every bench takes the lock before it looks: the header is written once,
@@ -98,8 +98,10 @@ bool appendResultsLog(const std::string& path, const CheckReport& run, std::stri
     // A line the disk may not hold is withdrawn, still under the lock, so
     // that no reader or later run takes the run's verdict from it: the run
     // ends with exit 2 and its line would say PASS.
-    std::string cut;
-    *error += log.cutBack(size, &cut) ? "; its line is withdrawn" : "; its line could not be withdrawn: " + cut;
+    Sentence cut;
+    *error = log.cutBack(size, &cut)
+                 ? Sentence(KX_TEXT("{reason}; its line is withdrawn"), {{"reason", *error}})
+                 : Sentence(KX_TEXT("{reason}; its line could not be withdrawn: {cut}"), {{"reason", *error}, {"cut", cut}});
     return false;
 }
 

@@ -28,7 +28,7 @@ std::string resultsLogLine(const CheckReport& run, LogColumns columns = LogColum
 // the disk whole: the file grew by the line's bytes while the lock was held,
 // and the sync that followed succeeded; a line whose sync failed is cut off
 // again before the lock is given up.
-bool appendResultsLog(const std::string& path, const CheckReport& run, std::string* error);
+bool appendResultsLog(const std::string& path, const CheckReport& run, Sentence* error);
 
 // One CSV field: quoted, with quotes doubled, when it holds a comma, a quote,
 // a line end or a blank at either end.

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "common/SystemError.h"
 #include "driver/UserTexts.h"
 
 namespace kx::maker {
@@ -37,19 +38,21 @@ std::string cause(const LoadFailure& f, Language lang)
     return userText(UserText::CannotTellWhy, lang, {file, f.found});
 }
 
-std::string recordCause(const LoadFailure& f)
+Sentence recordCause(const LoadFailure& f)
 {
     switch (f.cause) {
     case LoadFailure::Cause::NotFound:
-        return "";
+        return {};
     case LoadFailure::Cause::DependencyMissing:
-        return "; " + f.found + " is there, " + f.dependency + " needed by " + f.neededBy + " is missing";
+        return Sentence(KX_TEXT("; {found} is there, {dependency} needed by {needer} is missing"),
+                        {{"found", f.found}, {"dependency", f.dependency}, {"needer", f.neededBy}});
     case LoadFailure::Cause::NotThirtyTwoBit:
-        return "; " + f.found + " is there, " + f.dependency + " is not a 32-bit DLL";
+        return Sentence(KX_TEXT("; {found} is there, {dependency} is not a 32-bit DLL"),
+                        {{"found", f.found}, {"dependency", f.dependency}});
     case LoadFailure::Cause::Unknown:
         break;
     }
-    return "; " + f.found + " is there";
+    return Sentence(KX_TEXT("; {found} is there"), {{"found", f.found}});
 }
 
 } // namespace
@@ -66,9 +69,11 @@ AnyFunction MakerLibrary::function(const char* name)
         state_ = library_.load(path_, &failure) ? State::Loaded : State::Failed;
         if (state_ == State::Failed) {
             const Language lang = settings_.language;
+            const std::string system = quotedSystemWords(failure.system);
             report(userText(UserText::LibraryNotLoaded, lang, {path_, name}) + cause(failure, lang) +
-                       userText(UserText::LoadError, lang, {failure.system}) + userText(UserText::HowToSimulate, lang),
-                   "cannot load " + path_ + " (" + failure.system + recordCause(failure) + "), " + name + " not called");
+                       userText(UserText::LoadError, lang, {system}) + userText(UserText::HowToSimulate, lang),
+                   Sentence(KX_TEXT("cannot load {path} ({system}{cause}), {function} not called"),
+                            {{"path", path_}, {"system", system}, {"cause", recordCause(failure)}, {"function", name}}));
             return nullptr;
         }
     }
@@ -76,13 +81,14 @@ AnyFunction MakerLibrary::function(const char* name)
     AnyFunction fn = library_.function(name);
     if (!fn)
         report(userText(UserText::FunctionMissing, settings_.language, {path_, name}),
-               std::string("has no function ") + name + " (" + path_ + "), not called");
+               Sentence(KX_TEXT("has no function {function} ({path}), not called"),
+                        {{"function", name}, {"path", path_}}));
     return fn;
 }
 
-void MakerLibrary::report(const std::string& userText, const std::string& recordText)
+void MakerLibrary::report(const std::string& userText, const Sentence& record)
 {
-    if (settings_.libraryFailed) settings_.libraryFailed(name_, recordText);
+    if (settings_.libraryFailed) settings_.libraryFailed(name_, record);
     if (userTold_) return;
     userTold_ = true;
     if (settings_.notify) settings_.notify(userText);

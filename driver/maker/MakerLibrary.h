@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "common/Language.h"
+#include "common/Sentence.h"
 #include "driver/maker/DynamicLibrary.h"
 
 namespace kx::maker {
@@ -18,9 +19,9 @@ using UserNotify = std::function<void(const std::string& text)>;
 
 // Every failure of a library, each time, in plain words for a record
 // ("cannot load ..., inportb not called"), with the maker's name of the
-// library; whoever keeps a record (the trace, a program that stops at the
-// first) writes it.
-using LibraryFailed = std::function<void(std::string_view library, const std::string& text)>;
+// library; whoever keeps a record (the trace in English, a program that stops
+// at the first in its reader's language) writes it.
+using LibraryFailed = std::function<void(std::string_view library, const Sentence& record)>;
 
 struct MakerSettings {
     std::string libDir;            // not Windows: the folder of the shared libraries (absolute)
@@ -42,7 +43,7 @@ public:
     std::string loadedPath() const { return library_.path(); }
 
 private:
-    void report(const std::string& userText, const std::string& recordText);
+    void report(const std::string& userText, const Sentence& record);
 
     enum class State { NotTried, Loaded, Failed };
     const char* name_;

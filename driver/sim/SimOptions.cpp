@@ -40,9 +40,9 @@ constexpr SimOption kOptions[] = {
      KX_TEXT("The A/D delivers a test pattern that encodes block, scan and channel.")},
 };
 
-bool fail(std::string* error, const std::string& text)
+bool fail(Sentence* error, Sentence text)
 {
-    if (error) *error = text;
+    if (error) *error = std::move(text);
     return false;
 }
 
@@ -57,24 +57,26 @@ const SimOption* simOption(std::string_view name)
     return nullptr;
 }
 
-bool applySimOption(std::string_view name, std::string_view value, SimConfig& config, std::string* error)
+bool applySimOption(std::string_view name, std::string_view value, SimConfig& config, Sentence* error)
 {
     const std::string v(value);
     if (name == "sim-card") {
         const auto entry = parseCardEntry(value);
-        if (!entry) return fail(error, "--sim-card takes N=HEX such as 1=E000, not " + v);
+        if (!entry) return fail(error, Sentence(KX_TEXT("--sim-card takes N=HEX such as 1=E000, not {value}"), {{"value", v}}));
         const auto base = static_cast<uint16_t>(entry->base);
         if (base > 0xFFFF - (reg::kDecodedPorts - 1))
-            return fail(error, "--sim-card " + v + ": the card's ports would run past FFFF");
+            return fail(error, Sentence(KX_TEXT("--sim-card {value}: the card's ports would run past FFFF"), {{"value", v}}));
         // The first --sim-card replaces the default table, later ones add to it.
         if (!config.cardsGiven) config.cards.clear();
         for (const CardEntry& other : config.cards) {
             if (other.cardNo == entry->cardNo)
-                return fail(error, "--sim-card " + v + ": card number " + std::to_string(entry->cardNo) + " is given twice");
+                return fail(error, Sentence(KX_TEXT("--sim-card {value}: card number {card} is given twice"),
+                                            {{"value", v}, {"card", std::to_string(entry->cardNo)}}));
             const auto otherBase = static_cast<uint16_t>(other.base);
             const int apart = base > otherBase ? base - otherBase : otherBase - base;
             if (apart < reg::kDecodedPorts)
-                return fail(error, "--sim-card " + v + ": its ports overlap those of card " + std::to_string(other.cardNo));
+                return fail(error, Sentence(KX_TEXT("--sim-card {value}: its ports overlap those of card {card}"),
+                                            {{"value", v}, {"card", std::to_string(other.cardNo)}}));
         }
         config.cardsGiven = true;
         config.cards.push_back(*entry);
@@ -86,48 +88,49 @@ bool applySimOption(std::string_view name, std::string_view value, SimConfig& co
     }
     if (name == "sim-input") {
         const auto b = optionInteger<unsigned>(value, 16);
-        if (!b || *b > 0xFF) return fail(error, "--sim-input takes a byte 00..FF, not " + v);
+        if (!b || *b > 0xFF) return fail(error, Sentence(KX_TEXT("--sim-input takes a byte 00..FF, not {value}"), {{"value", v}}));
         config.fixedInput = static_cast<uint8_t>(*b);
         return true;
     }
     if (name == "sim-wiring") {
         const auto w = parseWiring(value);
-        if (!w) return fail(error, "--sim-wiring takes four of da0, da1, counter1, counter2, sine, ground, not " + v);
+        if (!w) return fail(error, Sentence(KX_TEXT("--sim-wiring takes four of da0, da1, counter1, counter2, sine, ground, not {value}"),
+                                  {{"value", v}}));
         config.wiring = *w;
         config.wiringGiven = true;
         return true;
     }
     if (name == "sim-scan-rate") {
         const auto r = optionNumber(value);
-        if (!r || !(*r > 0.0) || *r > 1e6) return fail(error, "--sim-scan-rate takes 0 < R <= 1000000, not " + v);
+        if (!r || !(*r > 0.0) || *r > 1e6) return fail(error, Sentence(KX_TEXT("--sim-scan-rate takes 0 < R <= 1000000, not {value}"), {{"value", v}}));
         config.scanRate = *r;
         return true;
     }
     if (name == "sim-noise") {
         const auto n = optionNumber(value);
-        if (!n || *n < 0.0 || *n > 4095.0) return fail(error, "--sim-noise takes 0..4095 codes, not " + v);
+        if (!n || *n < 0.0 || *n > 4095.0) return fail(error, Sentence(KX_TEXT("--sim-noise takes 0..4095 codes, not {value}"), {{"value", v}}));
         config.noiseCodes = *n;
         return true;
     }
     if (name == "sim-seed") {
         const auto s = optionInteger<uint64_t>(value);
-        if (!s) return fail(error, "--sim-seed takes a whole number, not " + v);
+        if (!s) return fail(error, Sentence(KX_TEXT("--sim-seed takes a whole number, not {value}"), {{"value", v}}));
         config.seed = *s;
         return true;
     }
     if (name == "sim-fault") {
         switch (parseFault(value, &config.faults)) {
         case FaultError::None: return true;
-        case FaultError::OutOfRange: return fail(error, "--sim-fault " + v + ": value out of range");
+        case FaultError::OutOfRange: return fail(error, Sentence(KX_TEXT("--sim-fault {value}: value out of range"), {{"value", v}}));
         case FaultError::Unknown: break;
         }
-        return fail(error, "--sim-fault does not know the fault " + v);
+        return fail(error, Sentence(KX_TEXT("--sim-fault does not know the fault {value}"), {{"value", v}}));
     }
     if (name == "sim-test-pattern") {
         config.testPattern = true;
         return true;
     }
-    return fail(error, "unknown option --" + std::string(name));
+    return fail(error, Sentence(KX_TEXT("unknown option --{option}"), {{"option", std::string(name)}}));
 }
 
 } // namespace kx::sim

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/Text.h"
+#include "common/Sentence.h"
 #include "driver/sim/SimConfig.h"
 
 namespace kx::sim {
@@ -24,6 +24,6 @@ const SimOption* simOption(std::string_view name);
 
 // Applies one option (name without "--"; value empty for flags) to config.
 // False, with *error set, when the value is not one the option takes.
-bool applySimOption(std::string_view name, std::string_view value, SimConfig& config, std::string* error);
+bool applySimOption(std::string_view name, std::string_view value, SimConfig& config, Sentence* error);
 
 } // namespace kx::sim

@@ -42,21 +42,21 @@ bool TraceLog::isOpenTraceFile(const std::string& path)
                        [&path](const std::string& open) { return sameFile(open, path); });
 }
 
-std::unique_ptr<TraceLog> TraceLog::openFile(const std::string& path, const Clock& clock, std::string* error)
+std::unique_ptr<TraceLog> TraceLog::openFile(const std::string& path, const Clock& clock, Sentence* error)
 {
     auto file = std::make_unique<LineFile>();
-    std::string why;
+    Sentence why;
     if (!file->open(path, LineFile::Mode::Append, &why)) {
         // `why` names the file and what went wrong with it.
-        if (error) *error = "the trace file " + why;
+        if (error) *error = Sentence(KX_TEXT("the trace file {reason}"), {{"reason", why}});
         return nullptr;
     }
     // Two programs' lines in one file could not be told apart.
     bool busy = false;
     if (!file->lock(false, &busy, &why)) {
         if (error)
-            *error = busy ? "the trace file " + path + " is in use by another program"
-                          : "the trace file " + why;
+            *error = busy ? Sentence(KX_TEXT("the trace file {path} is in use by another program"), {{"path", path}})
+                          : Sentence(KX_TEXT("the trace file {reason}"), {{"reason", why}});
         return nullptr;
     }
     std::unique_ptr<TraceLog> log(new TraceLog(std::move(file), clock));
@@ -141,7 +141,9 @@ void TraceLog::write(const std::string& text)
         if (*out_) return;
     }
     failed_ = true;
-    if (tellWriteError_) tellWriteError_("cannot write the trace file" + (path_.empty() ? std::string() : " " + path_));
+    if (tellWriteError_)
+        tellWriteError_(path_.empty() ? Sentence(KX_TEXT("cannot write the trace file"))
+                                      : Sentence(KX_TEXT("cannot write the trace file {path}"), {{"path", path_}}));
 }
 
 } // namespace kx

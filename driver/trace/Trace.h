@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/Sentence.h"
 #include "driver/Clock.h"
 
 namespace kx {
@@ -29,7 +30,7 @@ public:
     // Appends to the file at path (UTF-8); nullptr (and *error set) when it
     // cannot be opened, is no regular file, or another program traces into it.
     static std::unique_ptr<TraceLog> openFile(const std::string& path, const Clock& clock,
-                                              std::string* error);
+                                              Sentence* error);
 
     // Whether `path` names the file of a trace this process has open: no
     // other file of the program may be written there.
@@ -48,7 +49,7 @@ public:
 
     // Told once, with a message for the user, when a line cannot be written
     // (a full disk, a file gone); later lines are dropped.
-    void onWriteError(std::function<void(const std::string& text)> tell) { tellWriteError_ = std::move(tell); }
+    void onWriteError(std::function<void(const Sentence& text)> tell) { tellWriteError_ = std::move(tell); }
     bool failed() const { return failed_; }
 
     static std::string hex4(int16_t value);                     // "E007"
@@ -61,7 +62,7 @@ private:
 
     std::string path_; // empty: not a file of ours
     bool failed_ = false;
-    std::function<void(const std::string& text)> tellWriteError_;
+    std::function<void(const Sentence& text)> tellWriteError_;
     std::unique_ptr<LineFile> file_; // or else out_
     std::ostream* out_ = nullptr;
     const Clock& clock_;

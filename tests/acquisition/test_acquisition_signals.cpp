@@ -537,9 +537,9 @@ TEST_F(AcqSignals, TheTraceFileOrAFifoIsNoRecordingAndTheAcquisitionGoesOn)
 {
     // The program's own trace, open as --trace leaves it.
     const QString tracePath = dir.filePath(QStringLiteral("trace.txt"));
-    std::string error;
+    kx::Sentence error;
     const auto trace = kx::TraceLog::openFile(tracePath.toStdString(), clock, &error);
-    ASSERT_TRUE(trace) << error;
+    ASSERT_TRUE(trace) << error.english();
     trace->event("PortKit.DLL", "kept");
     const std::string traced = fileText(tracePath);
     // A FIFO with no reader: opening it to write would wait for ever.

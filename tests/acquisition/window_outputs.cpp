@@ -88,10 +88,10 @@ int main(int argc, char* argv[])
     QTextStream labels(&labelsFile);
 
     kx::ManualClock clock;
-    std::string error;
+    kx::Sentence error;
     const auto trace = kx::TraceLog::openFile(dir.filePath(QStringLiteral("trace.txt")).toStdString(), clock, &error);
     if (!trace) {
-        std::fprintf(stderr, "kx4160-window-outputs: %s\n", error.c_str());
+        std::fprintf(stderr, "kx4160-window-outputs: %s\n", error.english().c_str());
         return 1;
     }
     trace->header("kx4160-window-outputs", "0", "sim");

@@ -4,6 +4,7 @@
 // silently be read otherwise.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,16 @@ struct Program {
     const char* name;
     Parsed (*parse)(const Args&);
 };
+
+// The arguments with --language en first, unless they give the language:
+// a refusal in English, the words compared.
+Args inEnglish(const Args& args)
+{
+    Args english = args;
+    if (std::none_of(args.begin(), args.end(), [](const std::string& a) { return a.rfind("--language", 0) == 0; }))
+        english.insert(english.begin(), {"--language", "en"});
+    return english;
+}
 
 std::string joined(const Args& args)
 {
@@ -111,11 +122,14 @@ TEST_P(BackendOptionsOf, RefusesAValueItCannotUseWithExitCode2AndItsReason)
         {{"--language"}, nullptr},
     };
     for (const auto& c : cases) {
-        const Parsed p = GetParam().parse(c.args);
+        const Parsed p = GetParam().parse(inEnglish(c.args));
         EXPECT_FALSE(p.backend.has_value()) << joined(c.args);
         EXPECT_EQ(p.exitCode, 2) << joined(c.args);
         const std::string option = c.args[0].substr(0, c.args[0].find('='));
-        EXPECT_NE(p.error.find(c.reason ? c.reason : option.c_str()), std::string::npos) << joined(c.args) << " " << p.error;
+        // A language it does not have leaves the check in its default, Chinese.
+        const bool chinese = c.args[0] == "--language" && c.reason && GetParam().parse == parseAsTheCheck;
+        const std::string reason = chinese ? "--language 的值应为 zh_CN 或 en" : c.reason ? c.reason : option;
+        EXPECT_NE(p.error.find(reason), std::string::npos) << joined(c.args) << " " << p.error;
     }
 }
 
@@ -140,7 +154,7 @@ TEST_P(BackendOptionsOf, RefusesAFlagGivenAValueAndAnOptionOfOneValueGivenTwice)
          "--sim-wiring is given twice; it takes one value"},
     };
     for (const auto& c : cases) {
-        const Parsed p = GetParam().parse(c.args);
+        const Parsed p = GetParam().parse(inEnglish(c.args));
         EXPECT_FALSE(p.backend.has_value()) << joined(c.args);
         EXPECT_EQ(p.exitCode, 2) << joined(c.args);
         EXPECT_EQ(p.error.substr(0, p.error.find('\n')), std::string(GetParam().name) + ": " + c.refusal)

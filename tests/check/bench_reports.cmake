@@ -68,7 +68,7 @@ file(APPEND ${WORK}/line3.conf "noise_pp_max = 30\n")
 file(READ ${WORK}/line3.conf conf)
 string(REGEX MATCHALL "\n" ends "${conf}")
 list(LENGTH ends line)
-execute_process(COMMAND ${CHECK} --limits ${WORK}/line3.conf --junit ${WORK}/bad.xml
+execute_process(COMMAND ${CHECK} --language en --limits ${WORK}/line3.conf --junit ${WORK}/bad.xml
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 expect("bad limits: exit ${rc}" rc EQUAL 2)
 string(FIND "${err}" "limits file ${WORK}/line3.conf:${line}: unknown key \"noise_pp_max\"" at)

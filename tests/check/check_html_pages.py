@@ -316,7 +316,7 @@ def check_unwritable():
     shared = os.path.join(WORK, "shared.out")
     for args, said in ((["--html", WORK], "--html"),
                        (["--html", shared, "--json-file", shared], "name the same file")):
-        run = subprocess.run([CHECK, "--duration", "2"] + args, capture_output=True, text=True)
+        run = subprocess.run([CHECK, "--language", "en", "--duration", "2"] + args, capture_output=True, text=True)
         if run.returncode != 2 or said not in run.stderr:
             fail(case, f"{args}: exit {run.returncode}: {run.stderr}")
     if os.path.exists(shared):

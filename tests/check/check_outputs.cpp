@@ -51,10 +51,10 @@ int main(int argc, char* argv[])
     if (!options) return write(dir + "exit-code", std::to_string(exitCode) + "\n") ? 0 : 1;
 
     kx::ManualClock clock;
-    std::string error;
+    kx::Sentence error;
     const auto trace = kx::TraceLog::openFile(dir + "trace.txt", clock, &error);
     if (!trace) {
-        std::fprintf(stderr, "kx4160-check-outputs: %s\n", error.c_str());
+        std::fprintf(stderr, "kx4160-check-outputs: %s\n", error.english().c_str());
         return 1;
     }
     trace->header(options->backend.program, options->backend.version, "sim");

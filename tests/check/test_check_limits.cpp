@@ -35,9 +35,9 @@ std::set<std::string> failedSteps(const sim::SimConfig& config, const CheckLimit
 // Limits as a bench's file gives them, read through the file reader.
 CheckLimits limitsFrom(const std::string& lines)
 {
-    std::string error;
+    kx::Sentence error;
     const auto l = parseLimits("name = test\nversion = 1\n" + lines, checkLimitsSchema(), &error);
-    EXPECT_TRUE(l) << error;
+    EXPECT_TRUE(l) << error.english();
     return l ? toCheckLimits(*l) : CheckLimits{};
 }
 
@@ -58,9 +58,9 @@ TEST(CheckLimitsFile, EveryKeyOfTheTableHasARangeThatHoldsItsDefault)
 
 TEST(CheckLimitsFile, TheDocumentedDefaultFileIsTheBuiltInLimits)
 {
-    std::string error;
+    kx::Sentence error;
     const auto file = readLimitsFile(KX_DEFAULT_LIMITS_FILE, checkLimitsSchema(), &error);
-    ASSERT_TRUE(file) << error;
+    ASSERT_TRUE(file) << error.english();
     const LimitSet builtIn = builtInLimits();
     EXPECT_EQ(file->name, builtIn.name);
     EXPECT_EQ(file->version, builtIn.version);
@@ -92,9 +92,9 @@ TEST(CheckLimitsFile, ALimitsFileSetsTheFieldsItNames)
 
 TEST(CheckLimitsFile, TtlLowAboveHighIsRefused)
 {
-    std::string error;
+    kx::Sentence error;
     EXPECT_FALSE(parseLimits("name = t\nversion = 1\ncounter_low_max_volts = 2.5\n", checkLimitsSchema(), &error));
-    EXPECT_EQ(error, "line 3: \"counter_low_max_volts\" = 2.5 (line 3) is above \"counter_high_min_volts\" = 2.4 "
+    EXPECT_EQ(error.english(), "line 3: \"counter_low_max_volts\" = 2.5 (line 3) is above \"counter_high_min_volts\" = 2.4 "
                      "(the default)");
     // No TTL band reaches the A/D's full scale, nor a low level below its lowest.
     EXPECT_FALSE(parseLimits("name = t\nversion = 1\ncounter_high_min_volts = 5\n", checkLimitsSchema(), &error));

@@ -14,6 +14,7 @@
 #include "check/cli/CheckUsage.h"
 #include "check/model/Limits.h"
 #include "driver/sim/SimOptions.h"
+#include "tests/check/ForeignWords.h"
 
 using namespace kx;
 using namespace kx::check;
@@ -129,12 +130,21 @@ TEST(CheckOptions, RefusesAFlagGivenAValueAndAnOptionOfOneValueGivenTwice)
     for (const auto& c : cases) {
         std::string all;
         for (const std::string& a : c.args) all += "[" + a + "]";
+        std::vector<std::string> english = {"--language", "en"};
+        english.insert(english.end(), c.args.begin(), c.args.end());
         int code = -1;
         testing::internal::CaptureStderr();
-        EXPECT_FALSE(parseCheckOptions(c.args, &code).has_value()) << all;
+        EXPECT_FALSE(parseCheckOptions(english, &code).has_value()) << all;
         const std::string error = testing::internal::GetCapturedStderr();
         EXPECT_EQ(code, 2) << all;
         EXPECT_EQ(error, std::string("kx4160-check: ") + c.refusal + "\nTry --help.\n") << all;
+        // In the default language, the same refusal in Chinese.
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(parseCheckOptions(c.args, &code).has_value()) << all;
+        const std::string chinese = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(code, 2) << all;
+        EXPECT_FALSE(test::chineseCharacters(chinese).empty()) << chinese;
+        EXPECT_EQ(test::englishSentences(chinese), std::vector<std::string>{}) << chinese;
     }
 }
 
@@ -196,7 +206,7 @@ TEST(CheckOptions, ANumberOptionTakesTheRangeAndDefaultItsHelpGives)
         }
         for (const char* past : {c.belowLow, c.aboveHigh, "x"}) {
             testing::internal::CaptureStderr();
-            EXPECT_FALSE(parseCheckOptions({std::string("--") + c.name, past}, &code)) << past;
+            EXPECT_FALSE(parseCheckOptions({"--language", "en", std::string("--") + c.name, past}, &code)) << past;
             EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string("kx4160-check: ") + c.refusal + "\nTry --help.\n");
             EXPECT_EQ(code, 2);
         }

@@ -492,10 +492,10 @@ TEST(CheckRun, AMissingLibraryOrFunctionStopsTheCheckAtTheCallThatFoundIt)
         o.kind = BackendKind::Maker;
         o.makerLibDir = c.dir;
         o.traceFile = trace;
-        o.libraryFailed = [&alarm](const std::string& t) { alarm.raise(t); };
-        std::string error;
+        o.libraryFailed = [&alarm](const Sentence& t) { alarm.raise(t); };
+        Sentence error;
         auto backend = Backend::create(o, &error);
-        ASSERT_TRUE(backend) << error;
+        ASSERT_TRUE(backend) << error.english();
         ManualClock clock;
         ManualPacer pacer(clock);
         CheckSettings settings;

@@ -117,10 +117,10 @@ TEST(AtomicFile, WritesANewFileAndReplacesAnOldOneLeavingNoTemporaryFile)
 {
     TempFolder dir;
     const std::string path = dir.file("report.xml");
-    std::string error;
-    ASSERT_TRUE(writeFileAtomically(path, "first\n", &error)) << error;
+    kx::Sentence error;
+    ASSERT_TRUE(writeFileAtomically(path, "first\n", &error)) << error.english();
     EXPECT_EQ(contentsOf(path), "first\n");
-    ASSERT_TRUE(writeFileAtomically(path, "second, longer\n", &error)) << error;
+    ASSERT_TRUE(writeFileAtomically(path, "second, longer\n", &error)) << error.english();
     EXPECT_EQ(contentsOf(path), "second, longer\n");
     EXPECT_EQ(dir.names(), std::vector<std::string>{"report.xml"});
 }
@@ -137,8 +137,8 @@ TEST(AtomicFile, AReplacedReportKeepsItsPermissionsAndWhereTheCallerMayItsOwner)
         if (root) {
             ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
         }
-        std::string error;
-        ASSERT_TRUE(writeFileAtomically(path, "new", &error)) << error;
+        kx::Sentence error;
+        ASSERT_TRUE(writeFileAtomically(path, "new", &error)) << error.english();
         struct stat st {};
         ASSERT_EQ(::stat(path.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, mode) << std::oct << mode;
@@ -151,8 +151,8 @@ TEST(AtomicFile, AReplacedReportKeepsItsPermissionsAndWhereTheCallerMayItsOwner)
     }
     // A new one gets what the umask leaves.
     const mode_t mask = ::umask(027);
-    std::string error;
-    ASSERT_TRUE(writeFileAtomically(path, "new", &error)) << error;
+    kx::Sentence error;
+    ASSERT_TRUE(writeFileAtomically(path, "new", &error)) << error.english();
     ::umask(mask);
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
@@ -163,10 +163,10 @@ TEST(AtomicFile, AReaderHoldingTheOldFileKeepsItWhole)
 {
     TempFolder dir;
     const std::string path = dir.file("report.json");
-    std::string error;
-    ASSERT_TRUE(writeFileAtomically(path, std::string(100000, 'a'), &error)) << error;
+    kx::Sentence error;
+    ASSERT_TRUE(writeFileAtomically(path, std::string(100000, 'a'), &error)) << error.english();
     std::ifstream reader(path, std::ios::binary); // a station opened the report
-    ASSERT_TRUE(writeFileAtomically(path, std::string(10, 'b'), &error)) << error;
+    ASSERT_TRUE(writeFileAtomically(path, std::string(10, 'b'), &error)) << error.english();
     std::ostringstream seen;
     seen << reader.rdbuf();
     EXPECT_EQ(seen.str(), std::string(100000, 'a')) << "the old file was rewritten in place";
@@ -177,9 +177,9 @@ TEST(AtomicFile, AFolderThatIsNotThereIsAnErrorNamingThePath)
 {
     TempFolder dir;
     const std::string path = dir.file("no-such-folder/report.xml");
-    std::string error;
+    kx::Sentence error;
     EXPECT_FALSE(writeFileAtomically(path, "x", &error));
-    EXPECT_EQ(error.rfind(path + ": cannot create a temporary file beside it: ", 0), 0u) << error;
+    EXPECT_EQ(error.english().rfind(path + ": cannot create a temporary file beside it: ", 0), 0u) << error.english();
 }
 
 TEST(AtomicFile, RefusesWhatIsNoFileAndLeavesItAsItIs)
@@ -196,9 +196,9 @@ TEST(AtomicFile, RefusesWhatIsNoFileAndLeavesItAsItIs)
     };
     for (const Case& c : {Case{fifo, FileKind::Special}, Case{"/dev/null", FileKind::Special},
                           Case{dir.file("folder"), FileKind::Folder}, Case{dangling, FileKind::BrokenLink}}) {
-        std::string error;
+        kx::Sentence error;
         EXPECT_FALSE(writeFileAtomically(c.path, "{}\n", &error)) << c.path;
-        EXPECT_EQ(error, c.path + ": is " + fileKindText(c.kind) + ", not a file to write a report to");
+        EXPECT_EQ(error.english(), c.path + ": is " + fileKindText(c.kind).english() + ", not a file to write a report to");
         EXPECT_EQ(fileKind(c.path), c.kind) << c.path << " was replaced";
     }
     EXPECT_FALSE(fs::exists(dir.file("nowhere")));
@@ -212,8 +212,8 @@ TEST(AtomicFile, ALinkIsWrittenThroughToItsFileAndStays)
     std::ofstream(target) << "old\n";
     const std::string link = dir.file("latest.json");
     fs::create_symlink(target, link);
-    std::string error;
-    ASSERT_TRUE(writeFileAtomically(link, "new\n", &error)) << error;
+    kx::Sentence error;
+    ASSERT_TRUE(writeFileAtomically(link, "new\n", &error)) << error.english();
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(contentsOf(target), "new\n");
     std::vector<std::string> names = dir.names();
@@ -232,7 +232,7 @@ TEST(AtomicFile, TheNextWriteRemovesWhatAKilledRunLeftButNotAFileInUse)
     const int held = ::open(inUse.c_str(), O_RDONLY);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
     std::ofstream(dir.file("other.json.kx4160-tmp-Bq81zz")) << "another report's";
-    std::string error;
+    kx::Sentence error;
     const pid_t pid = ::fork(); // another process: a lock of our own would not stop us
     if (pid == 0) ::_exit(writeFileAtomically(path, "{}\n", &error) ? 0 : 1);
     int status = 0;
@@ -268,9 +268,9 @@ TEST(ReadWholeFile, ReadsOnlyAFileOfAtMostItsLimit)
     };
     for (const Case& c : cases) {
         std::string bytes;
-        std::string error;
+        kx::Sentence error;
         EXPECT_EQ(readWholeFile(c.path, &bytes, &error, 1024), c.error.empty()) << c.path;
-        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(error.english(), c.error);
         if (c.error.empty()) {
             EXPECT_EQ(bytes.size(), 1024u);
         }
@@ -283,9 +283,9 @@ TEST(ResultsLog, ANewOrEmptyLogGetsItsHeaderOnceAndEachRunALine)
     for (const bool existsEmpty : {false, true}) {
         const std::string path = dir.file(existsEmpty ? "empty.csv" : "new.csv");
         if (existsEmpty) std::ofstream{path};
-        std::string error;
-        ASSERT_TRUE(appendResultsLog(path, loggedRun("KX-1"), &error)) << error;
-        ASSERT_TRUE(appendResultsLog(path, loggedRun("KX-2"), &error)) << error;
+        kx::Sentence error;
+        ASSERT_TRUE(appendResultsLog(path, loggedRun("KX-1"), &error)) << error.english();
+        ASSERT_TRUE(appendResultsLog(path, loggedRun("KX-2"), &error)) << error.english();
         EXPECT_EQ(contentsOf(path), resultsLogHeader() + resultsLogLine(loggedRun("KX-1")) +
                                         resultsLogLine(loggedRun("KX-2")));
     }
@@ -318,8 +318,8 @@ TEST(ResultsLog, AnExistingLogKeepsItsLinesItsColumnsAndGetsNoLineGluedOn)
     for (const Case& c : cases) {
         const std::string path = dir.file("results.csv");
         std::ofstream(path, std::ios::binary | std::ios::trunc) << c.before;
-        std::string error;
-        ASSERT_TRUE(appendResultsLog(path, loggedRun("KX-3"), &error)) << c.name << ": " << error;
+        kx::Sentence error;
+        ASSERT_TRUE(appendResultsLog(path, loggedRun("KX-3"), &error)) << c.name << ": " << error.english();
         EXPECT_EQ(contentsOf(path), c.after + resultsLogLine(loggedRun("KX-3"), c.columns)) << c.name;
     }
 }
@@ -328,17 +328,19 @@ TEST(ResultsLog, ALineTheDiskTakesOnlyPartOfIsCutOffAndAnError)
 {
     TempFolder dir;
     const std::string path = dir.file("results.csv");
-    std::string error;
-    ASSERT_TRUE(appendResultsLog(path, loggedRun("KX-1"), &error)) << error;
+    kx::Sentence error;
+    ASSERT_TRUE(appendResultsLog(path, loggedRun("KX-1"), &error)) << error.english();
     const std::string before = contentsOf(path);
     const int rc = inChildWithFileSizeLimit(before.size() + 20, [&] {
-        std::string why;
+        kx::Sentence why;
         if (appendResultsLog(path, loggedRun("KX-2"), &why)) return 0;
-        return why == path + ": wrote only part of a line, which is cut off again: No space left on device" ? 1 : 2;
+        return why.english() == path + ": wrote only part of a line, which is cut off again: \u201CNo space left on device\u201D"
+                   ? 1
+                   : 2;
     });
     EXPECT_EQ(rc, 1) << "not refused as a torn line";
     EXPECT_EQ(contentsOf(path), before);
-    ASSERT_TRUE(appendResultsLog(path, loggedRun("KX-3"), &error)) << error;
+    ASSERT_TRUE(appendResultsLog(path, loggedRun("KX-3"), &error)) << error.english();
     EXPECT_EQ(contentsOf(path), before + resultsLogLine(loggedRun("KX-3")));
 }
 
@@ -348,9 +350,9 @@ TEST(ResultsLog, WhatIsNoFileIsRefusedNamingIt)
     const std::string fifo = dir.file("fifo");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     for (const std::string& path : {dir.path, fifo}) {
-        std::string error;
+        kx::Sentence error;
         EXPECT_FALSE(appendResultsLog(path, loggedRun("KX-1"), &error));
-        EXPECT_EQ(error.rfind(path + ": is a ", 0), 0u) << error;
+        EXPECT_EQ(error.english().rfind(path + ": is a ", 0), 0u) << error.english();
     }
 }
 
@@ -375,7 +377,7 @@ TEST(ResultsLog, TwentyBenchesAppendingToOneNewLogAtOnceLoseAndMixNoLine)
             for (int i = 0; i < kRuns; ++i) {
                 CheckReport run = loggedRun("B" + std::to_string(bench) + "-" + std::to_string(i));
                 run.identity.fixture = std::string(400, static_cast<char>('a' + bench));
-                std::string error;
+                kx::Sentence error;
                 if (!appendResultsLog(path, run, &error)) ::_exit(2);
             }
             ::_exit(0);

@@ -42,9 +42,9 @@ const char* const kGoodFile = "# LimitSet of the line-3 bench\n"
 
 TEST(LimitsFile, AGoodFileSetsItsKeysAndLeavesTheOthersAtTheirDefaults)
 {
-    std::string error;
+    kx::Sentence error;
     const auto l = parseLimits(kGoodFile, schema(), &error);
-    ASSERT_TRUE(l) << error;
+    ASSERT_TRUE(l) << error.english();
     EXPECT_EQ(l->name, "KX4160 production #3");
     EXPECT_EQ(l->version, "2.1");
     EXPECT_EQ(l->value("da_error_max"), 2.5);
@@ -57,10 +57,10 @@ TEST(LimitsFile, AGoodFileSetsItsKeysAndLeavesTheOthersAtTheirDefaults)
 
 TEST(LimitsFile, QuotedTextAByteOrderMarkAndWindowsLineEndsAreRead)
 {
-    std::string error;
+    kx::Sentence error;
     const auto l =
         parseLimits("\xEF\xBB\xBFname = \"Bench A\"\r\nversion = \"7\"\r\nduty_max = 50\r\n", schema(), &error);
-    ASSERT_TRUE(l) << error;
+    ASSERT_TRUE(l) << error.english();
     EXPECT_EQ(l->name, "Bench A");
     EXPECT_EQ(l->version, "7");
     EXPECT_EQ(l->value("duty_max"), 50);
@@ -108,10 +108,10 @@ TEST(LimitsFile, EachMalformedFormIsOneErrorNamingItsLine)
         {"name = n\nversion = 1\"2\n", "line 2: the version has a double quote inside"},
     };
     for (const Case& c : cases) {
-        std::string error;
+        kx::Sentence error;
         const auto l = parseLimits(c.text, schema(), &error);
         EXPECT_FALSE(l) << c.text;
-        EXPECT_EQ(error, c.error) << c.text;
+        EXPECT_EQ(error.english(), c.error) << c.text;
     }
 }
 
@@ -159,9 +159,9 @@ TEST(LimitsFile, AFileIsReadWithTheHashOfItsBytesAndErrorsNameFileAndLine)
         std::ofstream f(path, std::ios::binary);
         f << "name = bench\nversion = 1\nduty_max = 50\n";
     }
-    std::string error;
+    kx::Sentence error;
     const auto l = readLimitsFile(path, schema(), &error);
-    ASSERT_TRUE(l) << error;
+    ASSERT_TRUE(l) << error.english();
     EXPECT_EQ(l->file, path);
     // sha256sum of the 39 bytes above.
     EXPECT_EQ(l->sha256, "27f185e18769ffcf6d85a4788ebfbe7a392807466610dc638f18b3d5dd058f46");
@@ -171,9 +171,9 @@ TEST(LimitsFile, AFileIsReadWithTheHashOfItsBytesAndErrorsNameFileAndLine)
         f << "name = bench\nversion = 1\nduty_max 50\n";
     }
     EXPECT_FALSE(readLimitsFile(path, schema(), &error));
-    EXPECT_EQ(error, path + ":3: expected key = value, found \"duty_max 50\"");
+    EXPECT_EQ(error.english(), path + ":3: expected key = value, found \"duty_max 50\"");
     std::remove(path.c_str());
 
     EXPECT_FALSE(readLimitsFile(path, schema(), &error));
-    EXPECT_EQ(error, path + ": cannot be opened");
+    EXPECT_EQ(error.english(), path + ": cannot be opened");
 }

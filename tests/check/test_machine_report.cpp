@@ -363,10 +363,10 @@ TEST(JsonFileReport, TheLimitsVersionKeepsTheTypeTheFileWritesItIn)
         {"01", "01", "01"},
     };
     for (const auto& c : cases) {
-        std::string error;
+        kx::Sentence error;
         const std::optional<LimitSet> limits =
             parseLimits("name = \"line 3\"\nversion = " + std::string(c.line) + "\n", checkLimitsSchema(), &error);
-        ASSERT_TRUE(limits) << c.line << ": " << error;
+        ASSERT_TRUE(limits) << c.line << ": " << error.english();
         CheckReport run = passingRun();
         run.limits = *limits;
         const nlohmann::json j = nlohmann::json::parse(jsonFileReport(run));

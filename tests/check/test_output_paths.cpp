@@ -87,7 +87,7 @@ TEST(OutputPaths, OneFileNamedTwoWaysIsRefusedBeforeItIsThere)
         {Option::Log, "l.csv", Option::Trace, "l.csv.", false},
     };
     for (const auto& c : cases) {
-        const std::string error = outputPathsError(withFiles({{c.a, c.pathA}, {c.b, c.pathB}}));
+        const std::string error = outputPathsError(withFiles({{c.a, c.pathA}, {c.b, c.pathB}})).english();
         if (c.same)
             EXPECT_NE(error.find("name the same file"), std::string::npos) << c.pathA << " " << c.pathB << ": " << error;
         else
@@ -114,7 +114,7 @@ TEST(OutputPaths, AFolderTheCheckCannotWriteToIsRefusedNamingTheOptionAndLeavesN
         {Option::Trace, "new.txt", ""},
     };
     for (const auto& c : cases) {
-        const std::string error = outputPathsError(withFiles({{c.option, c.path}}));
+        const std::string error = outputPathsError(withFiles({{c.option, c.path}})).english();
         if (*c.error)
             EXPECT_EQ(error.substr(0, std::string(c.error).size()), c.error) << c.path << ": " << error;
         else
@@ -169,15 +169,15 @@ TEST(OutputPaths, ALinkAnotherUserPlantedIsRefusedWhereTheyCouldHaveChosenItsTar
         ASSERT_EQ(::symlink(c.target, link.c_str()), 0);
         ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, static_cast<gid_t>(-1)), 0);
         for (const auto option : {Option::Json, Option::Log}) {
-            const std::string error = outputPathsError(withFiles({{option, link}}));
+            const std::string error = outputPathsError(withFiles({{option, link}})).english();
             if (*c.refusal)
                 EXPECT_NE(error.find(link + ": " + c.refusal + ": refused"), std::string::npos) << c.what << ": " << error;
             else
                 EXPECT_EQ(error, "") << c.what;
         }
         // The writers refuse it too, should it be planted after the look.
-        std::string error;
-        EXPECT_EQ(writeFileAtomically(link, "{}", &error), !*c.refusal) << c.what << ": " << error;
+        kx::Sentence error;
+        EXPECT_EQ(writeFileAtomically(link, "{}", &error), !*c.refusal) << c.what << ": " << error.english();
     }
     std::ifstream kept(here + "/private/victim.json");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "victim") << "written through a planted link";

@@ -39,20 +39,20 @@ TEST(LineFile, ReplaceEmptiesTheFileAndAppendKeepsIt)
 {
     const std::string path = freshPath("kx_line_file_modes.csv");
     std::ofstream(path) << "old\n";
-    std::string error;
+    kx::Sentence error;
     {
         LineFile f;
-        ASSERT_TRUE(f.open(path, LineFile::Mode::Append, &error)) << error;
-        ASSERT_TRUE(f.append("kept\n", &error)) << error;
+        ASSERT_TRUE(f.open(path, LineFile::Mode::Append, &error)) << error.english();
+        ASSERT_TRUE(f.append("kept\n", &error)) << error.english();
     }
     EXPECT_EQ(contentsOf(path), "old\nkept\n");
     {
         LineFile f;
-        ASSERT_TRUE(f.open(path, LineFile::Mode::Replace, &error)) << error;
+        ASSERT_TRUE(f.open(path, LineFile::Mode::Replace, &error)) << error.english();
         EXPECT_EQ(contentsOf(path), "");
-        ASSERT_TRUE(f.append("a\nb\n", &error)) << error;
-        ASSERT_TRUE(f.append("c\n", &error)) << error;
-        ASSERT_TRUE(f.sync(&error)) << error;
+        ASSERT_TRUE(f.append("a\nb\n", &error)) << error.english();
+        ASSERT_TRUE(f.append("c\n", &error)) << error.english();
+        ASSERT_TRUE(f.sync(&error)) << error.english();
     }
     EXPECT_EQ(contentsOf(path), "a\nb\nc\n");
     std::filesystem::remove(path);
@@ -75,13 +75,13 @@ TEST(LineFile, ALockAnotherProcessHoldsIsRefusedAtOnceOrWaitedFor)
     char c = 0;
     ASSERT_EQ(::read(locked[0], &c, 1), 1);
     LineFile f;
-    std::string error;
-    ASSERT_TRUE(f.open(path, LineFile::Mode::Append, &error)) << error;
+    kx::Sentence error;
+    ASSERT_TRUE(f.open(path, LineFile::Mode::Append, &error)) << error.english();
     bool busy = false;
     EXPECT_FALSE(f.lock(false, &busy, &error));
     EXPECT_TRUE(busy);
-    EXPECT_EQ(error, path + ": is in use by another program");
-    EXPECT_TRUE(f.lock(true, &busy, &error)) << error;
+    EXPECT_EQ(error.english(), path + ": is in use by another program");
+    EXPECT_TRUE(f.lock(true, &busy, &error)) << error.english();
     EXPECT_FALSE(busy);
     EXPECT_EQ(contentsOf(path), "holder\n") << "the lock was taken while the holder still had it";
     int status = 0;
@@ -121,15 +121,15 @@ TEST(LineFile, AStopRequestedWhileWaitingForALockEndsTheWait)
         ::_exit(::kill(::getppid(), SIGTERM) == 0 ? 0 : 1);
     }
     LineFile f;
-    std::string error;
-    ASSERT_TRUE(f.open(path, LineFile::Mode::Append, &error)) << error;
+    kx::Sentence error;
+    ASSERT_TRUE(f.open(path, LineFile::Mode::Append, &error)) << error.english();
     bool busy = false;
     EXPECT_FALSE(f.lock(true, &busy, &error));
     EXPECT_TRUE(busy);
-    EXPECT_EQ(error, path + ": the wait for its lock was ended by SIGTERM");
+    EXPECT_EQ(error.english(), path + ": the wait for its lock was ended by SIGTERM");
     // A wait begun after the request waits as ever.
     ASSERT_EQ(::write(release[1], "x", 1), 1);
-    EXPECT_TRUE(f.lock(true, &busy, &error)) << error;
+    EXPECT_TRUE(f.lock(true, &busy, &error)) << error.english();
     for (const pid_t child : {holder, asker}) {
         int status = 0;
         ::waitpid(child, &status, 0);

@@ -213,7 +213,7 @@ TEST(SimConfig, ParsesFaultOptions)
         EXPECT_EQ(parseFault(b.text, &f), b.why) << b.text;
         EXPECT_TRUE(f == before.faults) << b.text << " changed a fault";
         SimConfig config = before;
-        std::string error;
+        kx::Sentence error;
         EXPECT_FALSE(applySimOption("sim-fault", b.text, config, &error)) << b.text;
         EXPECT_FALSE(error.empty()) << b.text;
         EXPECT_TRUE(config == before) << "--sim-fault " << b.text << " changed the configuration";
@@ -275,15 +275,15 @@ TEST(SimOptions, CardTableRefusesDuplicatesOverlapsAndPortsPastFFFF)
     };
     for (const auto& c : cases) {
         SimConfig cfg;
-        std::string error;
+        kx::Sentence error;
         bool ok = true;
         for (const char* card : c.cards) ok = ok && applySimOption("sim-card", card, cfg, &error);
         if (!c.error) {
-            EXPECT_TRUE(ok) << c.cards.back() << ": " << error;
+            EXPECT_TRUE(ok) << c.cards.back() << ": " << error.english();
             EXPECT_EQ(cfg.cards.size(), c.cards.size());
         } else {
             EXPECT_FALSE(ok) << c.cards.back();
-            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+            EXPECT_NE(error.english().find(c.error), std::string::npos) << error.english();
         }
     }
 }
@@ -291,12 +291,12 @@ TEST(SimOptions, CardTableRefusesDuplicatesOverlapsAndPortsPastFFFF)
 TEST(SimOptions, AFaultValueOutOfRangeIsSaidSoAndAnUnknownNameToo)
 {
     SimConfig cfg;
-    std::string error;
+    kx::Sentence error;
     EXPECT_FALSE(applySimOption("sim-fault", "dead-counter=3", cfg, &error));
-    EXPECT_NE(error.find("out of range"), std::string::npos) << error;
+    EXPECT_NE(error.english().find("out of range"), std::string::npos) << error.english();
     EXPECT_FALSE(applySimOption("sim-fault", "jammed=1", cfg, &error));
-    EXPECT_NE(error.find("does not know the fault jammed=1"), std::string::npos) << error;
-    EXPECT_TRUE(applySimOption("sim-wiring", "da0,da1,counter1,counter2", cfg, &error)) << error;
+    EXPECT_NE(error.english().find("does not know the fault jammed=1"), std::string::npos) << error.english();
+    EXPECT_TRUE(applySimOption("sim-wiring", "da0,da1,counter1,counter2", cfg, &error)) << error.english();
     EXPECT_TRUE(cfg.wiringGiven);
     EXPECT_EQ(cfg.wiring, kBenchWiring);
 }

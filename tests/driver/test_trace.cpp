@@ -121,9 +121,9 @@ TEST(Trace, AppendsToAFileAndReportsOneItCannotOpen)
     const std::string path = ::testing::TempDir() + "kx_trace_append.txt";
     std::remove(path.c_str());
     for (int round = 0; round < 2; ++round) {
-        std::string error;
+        kx::Sentence error;
         auto log = TraceLog::openFile(path, clock, &error);
-        ASSERT_TRUE(log) << error;
+        ASSERT_TRUE(log) << error.english();
         log->call("PortKit.DLL", "outportb", TraceLog::arg("port", "E00B") + TraceLog::arg("value", "00A5"));
     }
     std::ifstream in(path);
@@ -132,9 +132,9 @@ TEST(Trace, AppendsToAFileAndReportsOneItCannotOpen)
     EXPECT_EQ(all.str(), "0.000 PortKit.DLL outportb port=E00B value=00A5\n"
                          "0.000 PortKit.DLL outportb port=E00B value=00A5\n");
 
-    std::string error;
+    kx::Sentence error;
     EXPECT_EQ(TraceLog::openFile("/nonexistent-dir/trace.txt", clock, &error), nullptr);
-    EXPECT_NE(error.find("/nonexistent-dir/trace.txt"), std::string::npos);
+    EXPECT_NE(error.english().find("/nonexistent-dir/trace.txt"), std::string::npos);
 }
 
 TEST(Trace, EachRunBeginsWithAHeaderNamingProgramVersionBackendAndTime)
@@ -146,9 +146,9 @@ TEST(Trace, EachRunBeginsWithAHeaderNamingProgramVersionBackendAndTime)
         o.traceFile = path;
         o.program = "kx4160-check";
         o.version = "9.8.7";
-        std::string error;
+        kx::Sentence error;
         auto backend = Backend::create(o, &error);
-        ASSERT_TRUE(backend) << error;
+        ASSERT_TRUE(backend) << error.english();
         backend->driver().acq.QueryBuf();
     }
     std::ifstream in(path);
@@ -181,14 +181,14 @@ TEST(Trace, AFileThatCannotBeWrittenIsAnErrorAtOpenAndToldOnceLater)
     } cases[] = {
         {"/dev/full", "the trace file /dev/full: is a device, FIFO or socket, not a file to write"},
         {"/nonexistent-kx-folder/t.txt",
-         "the trace file /nonexistent-kx-folder/t.txt: cannot be opened for appending: No such file or directory"},
+         "the trace file /nonexistent-kx-folder/t.txt: cannot be opened for appending: \u201CNo such file or directory\u201D"},
     };
     for (const auto& c : cases) {
         BackendOptions o;
         o.traceFile = c.path;
-        std::string error;
+        kx::Sentence error;
         EXPECT_EQ(Backend::create(o, &error), nullptr) << c.path;
-        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(error.english(), c.error);
     }
 
     // A stream that fails after the start: told once, later lines dropped.
@@ -196,7 +196,7 @@ TEST(Trace, AFileThatCannotBeWrittenIsAnErrorAtOpenAndToldOnceLater)
     std::ostringstream out;
     TraceLog log(out, clock);
     std::vector<std::string> told;
-    log.onWriteError([&told](const std::string& t) { told.push_back(t); });
+    log.onWriteError([&told](const kx::Sentence& t) { told.push_back(t.english()); });
     log.event("PortKit.DLL", "fine");
     out.setstate(std::ios::badbit);
     log.event("PortKit.DLL", "lost");
@@ -214,10 +214,10 @@ TEST(Trace, ABackendTellsOfATraceThatStopsBeingWritten)
     std::vector<std::string> told;
     BackendOptions o;
     o.traceFile = path;
-    o.traceFailed = [&told](const std::string& t) { told.push_back(t); };
-    std::string error;
+    o.traceFailed = [&told](const kx::Sentence& t) { told.push_back(t.english()); };
+    kx::Sentence error;
     auto backend = Backend::create(o, &error);
-    ASSERT_TRUE(backend) << error;
+    ASSERT_TRUE(backend) << error.english();
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit before{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
@@ -245,14 +245,14 @@ TEST(Trace, ASecondTraceIntoOneFileIsRefusedNamingIt)
     ManualClock clock;
     const std::string path = ::testing::TempDir() + "kx_trace_busy.txt";
     std::remove(path.c_str());
-    std::string error;
+    kx::Sentence error;
     auto first = TraceLog::openFile(path, clock, &error);
-    ASSERT_TRUE(first) << error;
+    ASSERT_TRUE(first) << error.english();
     EXPECT_TRUE(TraceLog::isOpenTraceFile(path));
     EXPECT_EQ(TraceLog::openFile(path, clock, &error), nullptr);
-    EXPECT_EQ(error, "the trace file " + path + " is in use by another program");
+    EXPECT_EQ(error.english(), "the trace file " + path + " is in use by another program");
     first.reset(); // the first program ends
     EXPECT_FALSE(TraceLog::isOpenTraceFile(path));
-    EXPECT_TRUE(TraceLog::openFile(path, clock, &error)) << error;
+    EXPECT_TRUE(TraceLog::openFile(path, clock, &error)) << error.english();
     std::remove(path.c_str());
 }

@@ -64,9 +64,9 @@ public:
             std::remove(tracePath_.c_str());
             o.traceFile = tracePath_;
         }
-        std::string error;
+        kx::Sentence error;
         backend_ = Backend::create(o, &error);
-        if (!backend_) ADD_FAILURE() << error;
+        if (!backend_) ADD_FAILURE() << error.english();
     }
     ~StandinBench() override
     {

@@ -31,7 +31,7 @@ constexpr int16_t kBase = static_cast<int16_t>(0xE000);
 struct MakerOn {
     explicit MakerOn(const std::string& dir)
         : backend(MakerSettings{dir, [this](const std::string& t) { messages.push_back(t); },
-                                [this](std::string_view library, const std::string& t) { trace.event(library, t); }})
+                                [this](std::string_view library, const kx::Sentence& t) { trace.event(library, t.english()); }})
     {
     }
     CardDriver driver() { return backend.driver(); }
@@ -183,8 +183,8 @@ TEST(MissingFunctions, OfOneLibraryAreToldOnceAndRecordedEachTime)
     std::vector<std::string> records;
     MakerLibrary library(DllDef::kLibrary, kAcqDrvFile,
                          MakerSettings{test::kStandinDir, [&messages](const std::string& t) { messages.push_back(t); },
-                                       [&records](std::string_view lib, const std::string& t) {
-                                           records.push_back(std::string(lib) + " " + t);
+                                       [&records](std::string_view lib, const kx::Sentence& t) {
+                                           records.push_back(std::string(lib) + " " + t.english());
                                        }});
     EXPECT_TRUE(library.function("Initial"));
     EXPECT_FALSE(library.function("NoSuchFunctionOne"));
@@ -210,10 +210,10 @@ TEST(MissingLibrary, TraceFileRecordsTheFailureThenTheCall)
     o.makerLibDir = kNowhere;
     o.traceFile = path;
     o.notify = [&messages](const std::string& t) { messages.push_back(t); };
-    std::string error;
+    kx::Sentence error;
     {
         auto backend = Backend::create(o, &error);
-        ASSERT_TRUE(backend) << error;
+        ASSERT_TRUE(backend) << error.english();
         EXPECT_EQ(backend->driver().io.inportb(static_cast<int16_t>(kBase + reg::kDigitalIn)), 0xFF);
     }
     std::ifstream in(path);
@@ -255,9 +255,9 @@ TEST(MissingLibrary, IsToldInTheLanguageAskedFor)
         o.makerLibDir = kNowhere;
         o.language = c.language;
         o.notify = [&messages](const std::string& t) { messages.push_back(t); };
-        std::string error;
+        kx::Sentence error;
         auto backend = Backend::create(o, &error);
-        ASSERT_TRUE(backend) << error;
+        ASSERT_TRUE(backend) << error.english();
         backend->driver().io.inportb(static_cast<int16_t>(kBase + reg::kDigitalIn));
         ASSERT_EQ(messages.size(), 1u);
         const std::string& m = messages.front();

@@ -13,17 +13,20 @@ file(CREATE_LINK ${WITHOUT_QUERYBUF}/libacqdrv.so ${WORK}/no-querybuf/libacqdrv.
 
 # One case a line: name | arguments (,-separated) | exit code | text on standard output | text on standard error.
 set(cases
-  "help|--help|0|Usage: kx4160-wincheck [--maker-lib-dir DIR] [--trace FILE] [--marker FILE]|"
+  "help|--help,--language,en|0|Usage: kx4160-wincheck [--maker-lib-dir DIR] [--trace FILE] [--marker FILE]|"
+  "help in Chinese|--help|0|用法：kx4160-wincheck [--maker-lib-dir DIR]|"
   "version|--version|0|kx4160-wincheck ${VERSION}\n|"
-  "no libraries|--maker-lib-dir,${WORK}/nowhere|2|verdict: ERROR: SlotScan.DLL: cannot load|libSlotScan.so"
-  "no acqdrv|--maker-lib-dir,${WORK}/no-acqdrv|2|verdict: ERROR: acqdrv.dll: cannot load|libacqdrv.so"
-  "no QueryBuf|--maker-lib-dir,${WORK}/no-querybuf|2|verdict: ERROR: acqdrv.dll: |QueryBuf"
-  "flag given a value|--help=yes|2||--help takes no value"
-  "trace twice|--trace,${WORK}/a,--trace,${WORK}/b|2||--trace is given twice"
-  "empty trace|--trace=|2||--trace takes a file name, not an empty one"
-  "marker without its file|--marker|2||--marker takes a file name"
-  "unknown option|--card,sim|2||unknown option --card"
-  "stray argument|now|2||unexpected argument now"
+  "no libraries|--language,en,--maker-lib-dir,${WORK}/nowhere|2|verdict: ERROR: SlotScan.DLL: cannot load|libSlotScan.so"
+  "no acqdrv|--language,en,--maker-lib-dir,${WORK}/no-acqdrv|2|verdict: ERROR: acqdrv.dll: cannot load|libacqdrv.so"
+  "no QueryBuf|--language,en,--maker-lib-dir,${WORK}/no-querybuf|2|verdict: ERROR: acqdrv.dll: |QueryBuf"
+  "flag given a value|--language,en,--help=yes|2||--help takes no value"
+  "trace twice|--language,en,--trace,${WORK}/a,--trace,${WORK}/b|2||--trace is given twice"
+  "empty trace|--language,en,--trace=|2||--trace takes a file name, not an empty one"
+  "marker without its file|--language,en,--marker|2||--marker takes a file name"
+  "unknown option|--language,en,--card,sim|2||unknown option --card"
+  "unknown option in Chinese|--card,sim|2||未知选项 --card"
+  "stray argument|--language,en,now|2||unexpected argument now"
+  "a language it does not have|--language,fr|2||--language 的值应为 zh_CN 或 en"
 )
 foreach(c IN LISTS cases)
   string(REPLACE "|" ";" fields "${c}")

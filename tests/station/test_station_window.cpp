@@ -55,8 +55,9 @@ public:
         setup = stationSetup(options, &code, &error);
         EXPECT_TRUE(setup) << error;
         if (!setup) return;
-        store = kx::check::openRunStore(setup->check, &error);
-        EXPECT_TRUE(store) << error;
+        kx::Sentence refused;
+        store = kx::check::openRunStore(setup->check, &refused);
+        EXPECT_TRUE(store) << refused.english();
         history = kx::store::Store::open(setup->check.db, &error);
         EXPECT_TRUE(history) << error;
         window = std::make_unique<StationWindow>(*setup, store.get(), history.get());

@@ -26,7 +26,7 @@ namespace {
 // and standard error in files of the folder.
 std::vector<std::string> checkArguments(const std::string& db, const std::string& serial, const std::string& folder)
 {
-    return {KX_CHECK_PROGRAM, "--duration", "2", "--skip-analog", "--skip-counter", "--serial", serial,
+    return {KX_CHECK_PROGRAM, "--language", "en", "--duration", "2", "--skip-analog", "--skip-counter", "--serial", serial,
             "--db",           db,         "--log", folder + "/log.csv", "--json-file", folder + "/" + serial + ".json"};
 }
 
