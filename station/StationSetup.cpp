@@ -190,9 +190,12 @@ std::optional<StationSetup> stationSetup(const std::vector<std::string>& args, i
     setup.retestLimit = static_cast<int>(n);
 
     int checkExit = 0;
-    std::optional<check::CheckOptions> options = check::parseCheckOptions(checkArguments(config->values, passOn), &checkExit);
+    std::string refused;
+    std::optional<check::CheckOptions> options =
+        check::parseCheckOptions(checkArguments(config->values, passOn), &checkExit, &refused);
     if (!options) {
-        *error = configFile + ": the check's options above are refused";
+        // In the check's words, which name its option: the key's, or the command line's.
+        *error = configFile + ": " + refused;
         return std::nullopt;
     }
     options->backend.program = "kx4160-station";

@@ -42,14 +42,20 @@ Language helpLanguage(const std::vector<std::string>& args)
 
 } // namespace
 
-std::optional<CheckOptions> parseCheckOptions(const std::vector<std::string>& args, int* exitCode)
+std::optional<CheckOptions> parseCheckOptions(const std::vector<std::string>& args, int* exitCode, std::string* told)
 {
     CheckOptions o;
     o.backend.program = "kx4160-check";
     o.backend.version = KX_VERSION;
     // A refusal is told in the language of a --language wherever it stands.
     const Language language = helpLanguage(args);
-    const auto usageError = [language](int* code, const Sentence& text) {
+    const auto usageError = [language, told](int* code, const Sentence& text) {
+        // Given, in English, to the caller that tells it with its own, or printed.
+        if (told) {
+            *told = text.english();
+            *code = 2;
+            return std::optional<CheckOptions>();
+        }
         return usageRefused(code, text, language);
     };
     CommandLineReader reader(args, commandLine());

@@ -28,7 +28,9 @@ struct CheckOptions {
 
 // Parses argv[1..]. On --help/--version or an error it prints what is due and
 // returns nullopt with *exitCode set (0, or 2 for a usage error, a limits
-// file that cannot be read whole, or an identity text that is refused).
-std::optional<CheckOptions> parseCheckOptions(const std::vector<std::string>& args, int* exitCode);
+// file that cannot be read whole, or an identity text that is refused). With
+// told, an error is given there in English instead of printed.
+std::optional<CheckOptions> parseCheckOptions(const std::vector<std::string>& args, int* exitCode,
+                                              std::string* told = nullptr);
 
 } // namespace kx::check

@@ -15,7 +15,7 @@ set(cases
   "--config,${WORK}/missing.conf|2|missing.conf: no such file. The line's engineer writes"
   "--config,${WORK}/twice.conf|2|line 3: 'reports' is given twice"
   "--config,${WORK}/bad-pattern.conf|2|serial_pattern is not a regular expression"
-  "--config,${WORK}/bad-option.conf|2|--card-no"
+  "--config,${WORK}/bad-option.conf|2|bad-option.conf: --card-no"
   "--config,${WORK}/twice.conf,--skip-digital|2|--skip-digital"
 )
 foreach(case IN LISTS cases)
