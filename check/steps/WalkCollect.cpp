@@ -71,7 +71,8 @@ WalkRun collectWalk(const CardBench& bench, const CheckLimits& limits, int32_t i
         // blocks say so (LevelStart), however late each call of the driver returns.
         const double writtenAt = stream.secondsSinceStart();
         stream.discardWaiting();
-        const std::string where = format("at D/A level %zu of %zu", i + 1, plan.size());
+        const Sentence where(KX_TEXT("at D/A level {level} of {levels}"),
+                             {{"level", std::to_string(i + 1)}, {"levels", std::to_string(plan.size())}});
         LevelStart start(levels.empty() ? nullptr : &levels.back(),
                          firstBlockAfter(writtenAt, maxWalkBlockRate(stream)), limits);
         std::optional<Block> first;

@@ -71,4 +71,19 @@ TEST(DigitalStep, AnInputThatNeverChangesIsOneLinePointingAtTheBench)
     EXPECT_TRUE(digitalStep({}).outcome == Outcome::Fail) << "no pattern read is no pass";
 }
 
+// In Chinese the same findings, the patterns and bits in place, a bit list
+// joined by the language's own separator.
+TEST(DigitalStep, TheLinesReadInChineseWithTheirPatternsAndBitsInPlace)
+{
+    const StepResult inverted = digitalStep(readThrough([](int p) { return p ^ 0x03; }));
+    EXPECT_EQ(inverted.summary.in(kx::Language::Chinese), "20 个图案，20 个不符");
+    const std::vector<std::string> lines = inEach(inverted.details, kx::Language::Chinese);
+    EXPECT_TRUE(anyHas(lines, "写入 01，读到 02：位 0 读到 0、位 1 读到 1")) << inverted.details.front();
+    EXPECT_TRUE(anyHas(lines, "位 1 读数反相"));
+    const StepResult stuck = digitalStep(readThrough([](int p) { return p | 0x04; }));
+    EXPECT_TRUE(anyHas(inEach(stuck.details, kx::Language::Chinese), "位 2 恒为 1"));
+    const StepResult noPlug = digitalStep(readThrough([](int) { return 0xFF; }));
+    EXPECT_EQ(noPlug.summary.in(kx::Language::Chinese).rfind("无论写入什么，输入都读到 FF：回环插头是否已插上？", 0), 0u);
+}
+
 } // namespace

@@ -31,7 +31,7 @@ CheckReport reportOf(const RunCase& run)
     r.requireAll = run.requireAll;
     const Step steps[] = {Step::Digital, Step::Da0, Step::Noise};
     for (size_t i = 0; i < run.digitalDa0Noise.size(); ++i)
-        r.steps.push_back({steps[i], run.digitalDa0Noise[i], "summary"});
+        r.steps.push_back({steps[i], run.digitalDa0Noise[i], kx::Sentence::verbatim("summary")});
     return r;
 }
 
