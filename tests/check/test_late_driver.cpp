@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -167,10 +168,16 @@ TEST(LateDriver, TheFiguresAddUpAndALateButCompleteStreamIsLateNotLost)
         {"drop-block=10", 2.0, false, "10 expected, 9 received, 1 lost"},
         // A late driver's last block, still to be counted at the end, is said to be so.
         {"notice-delay=0:30", 3.0, true, "0 lost"},
+        {"notice-delay=30:30", 3.0, true, "15 expected, 14 received, 0 lost, 1 late (counted 0.03 s after"},
+        {"notice-delay=30:30 drop-block=14", 3.0, false, "15 expected, 13 received, 1 lost, 1 late (counted 0.03 s"},
+        {"notice-delay=0:30 drop-block=14", 3.0, false, "15 expected, 13 received, 1 lost"},
     };
     for (const auto& c : cases)
         for (uint64_t seed = 1; seed <= 10; ++seed) {
-            sim::SimConfig config = benchConfig(c.fault);
+            // One fault, or several apart by spaces.
+            sim::SimConfig config = benchConfig();
+            std::istringstream faults(c.fault);
+            for (std::string f; faults >> f;) ASSERT_EQ(sim::parseFault(f, &config.faults), sim::FaultError::None) << f;
             config.seed = seed;
             CheckSettings settings;
             settings.durationSeconds = c.seconds;
