@@ -22,6 +22,9 @@ KX_WINDOWS_MSI_PACKAGES=(wixl msitools)
 KX_WINDOWS_INSTALL_CHECK_PACKAGES=(sqlite3)
 # The catalogue of the texts is made on the build machine, as on Linux.
 KX_WINDOWS_CATALOGUE_PACKAGES=(python3 gettext)
+# A terminal in GBK, as a Chinese Windows console's code page 936 is: its
+# locale is made from the locales package's sources into the build folder.
+KX_WINDOWS_CONSOLE_PACKAGES=(locales)
 KX_WINDOWS_BUILD_PACKAGES=(cmake ninja-build g++-mingw-w64-i686 binutils-mingw-w64-i686
     "${KX_WINDOWS_CATALOGUE_PACKAGES[@]}" dpkg-dev zip unzip qt6-base-dev qt6-l10n-tools qt6-translations-l10n "${KX_WINDOWS_LIB_PACKAGES[@]}"
     "${KX_WINDOWS_SQLITE_PACKAGES[@]}"

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <map>
 
+#include "common/SystemError.h"
+
 namespace kx::store {
 
 namespace {
@@ -173,33 +175,34 @@ private:
 
 } // namespace
 
-std::string passwordRefusal(const std::string& where)
+Sentence passwordRefusal(const std::string& where)
 {
     char* parseError = nullptr;
     PQconninfoOption* options = PQconninfoParse(where.c_str(), &parseError);
     if (!options) {
         // libpq's reason names the faulty part, which may be the password: not repeated.
         PQfreemem(parseError);
-        return "the PostgreSQL connection text cannot be read (see libpq's connection strings)";
+        return Sentence(KX_TEXT("the PostgreSQL connection text cannot be read (see libpq's connection strings)"));
     }
     bool password = false;
     for (const PQconninfoOption* o = options; o->keyword; ++o)
         if (std::string_view(o->keyword) == "password" && o->val && *o->val) password = true;
     PQconninfoFree(options);
     if (!password) return {};
-    return "the PostgreSQL connection text holds a password, which would show in the list of processes: "
-           "give it by PGPASSFILE, ~/.pgpass or a service file (service=NAME) instead";
+    return Sentence(KX_TEXT("the PostgreSQL connection text holds a password, which would show in the list of "
+                            "processes: give it by PGPASSFILE, ~/.pgpass or a service file (service=NAME) instead"));
 }
 
-std::unique_ptr<Connection> openPostgres(const std::string& where, std::string* error)
+std::unique_ptr<Connection> openPostgres(const std::string& where, Sentence* error)
 {
-    if (std::string refused = passwordRefusal(where); !refused.empty()) {
+    if (Sentence refused = passwordRefusal(where); !refused.empty()) {
         *error = std::move(refused);
         return nullptr;
     }
     PGconn* db = PQconnectdb(where.c_str());
     if (!db || PQstatus(db) != CONNECTION_OK) {
-        *error = "PostgreSQL: cannot connect (" + trimmed(db ? PQerrorMessage(db) : "out of memory") + ")";
+        *error = Sentence(KX_TEXT("PostgreSQL: cannot connect ({system})"),
+                          {{"system", quotedSystemWords(trimmed(db ? PQerrorMessage(db) : "out of memory"))}});
         PQfinish(db);
         return nullptr;
     }

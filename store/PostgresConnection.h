@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "common/Sentence.h"
 #include "store/Connection.h"
 
 namespace kx::store {
@@ -12,9 +13,9 @@ namespace kx::store {
 // reads one from its own sources (PGPASSWORD, PGPASSFILE, ~/.pgpass, the
 // service file), never from a command line another user can read. nullptr,
 // *error a sentence that never repeats the text, when it cannot connect.
-std::unique_ptr<Connection> openPostgres(const std::string& where, std::string* error);
+std::unique_ptr<Connection> openPostgres(const std::string& where, Sentence* error);
 
 // Empty when the connection text holds no password; else the refusal.
-std::string passwordRefusal(const std::string& where);
+Sentence passwordRefusal(const std::string& where);
 
 } // namespace kx::store

@@ -19,40 +19,54 @@ public:
     Engine engine() const override { return db_->engine(); }
     int schemaVersion() const override { return version_; }
 
-    bool migrate(std::string* error)
+    // The engine's words of a refusal are its own; the store's are sentences.
+    bool migrate(Sentence* refusal)
     {
-        if (!db_->beginWrite(error)) return false;
+        std::string engineWords;
+        std::string* error = &engineWords;
+        const auto refused = [&] {
+            rollback();
+            if (refusal->empty()) *refusal = Sentence::verbatim(engineWords);
+            return false;
+        };
+        if (!db_->beginWrite(error)) {
+            *refusal = Sentence::verbatim(engineWords);
+            return false;
+        }
         // Two checks opening a new PostgreSQL store at once: one makes the tables.
         if (db_->engine() == Engine::Postgres && !db_->execute("SELECT pg_advisory_xact_lock(4160030)", error))
-            return rollback();
+            return refused();
         bool hasVersion = false;
-        if (!db_->hasTable("schema_version", &hasVersion, error)) return rollback();
+        if (!db_->hasTable("schema_version", &hasVersion, error)) return refused();
         int version = 0;
         if (hasVersion) {
             std::vector<Row> rows;
-            if (!db_->run("SELECT max(version) FROM schema_version", {}, &rows, error)) return rollback();
+            if (!db_->run("SELECT max(version) FROM schema_version", {}, &rows, error)) return refused();
             version = rows.empty() ? 0 : static_cast<int>(integer(rows[0][0]));
         } else {
             bool hasRun = false;
-            if (!db_->hasTable("run", &hasRun, error)) return rollback();
+            if (!db_->hasTable("run", &hasRun, error)) return refused();
             if (hasRun) {
-                *error = where_ + ": holds a table \"run\" but no schema version: it is not a results store";
-                return rollback();
+                *refusal = Sentence(KX_TEXT("{where}: holds a table \"run\" but no schema version: it is not a results store"),
+                                    {{"where", where_}});
+                return refused();
             }
         }
         if (version > kSchemaVersion) {
-            *error = where_ + ": the store's schema is version " + std::to_string(version) +
-                     ", newer than this program knows (" + std::to_string(kSchemaVersion) +
-                     "): use the program that wrote it, or a newer one";
-            return rollback();
+            *refusal = Sentence(KX_TEXT("{where}: the store's schema is version {version}, newer than this program "
+                                        "knows ({known}): use the program that wrote it, or a newer one"),
+                                {{"where", where_},
+                                 {"version", std::to_string(version)},
+                                 {"known", std::to_string(kSchemaVersion)}});
+            return refused();
         }
         for (int v = version + 1; v <= kSchemaVersion; ++v) {
             for (const std::string& sql : migrationTo(v, db_->engine()))
-                if (!db_->execute(sql, error)) return rollback();
+                if (!db_->execute(sql, error)) return refused();
             if (v > 1 && !db_->execute("UPDATE schema_version SET version = " + std::to_string(v), error))
-                return rollback();
+                return refused();
         }
-        if (!db_->commit(error)) return rollback();
+        if (!db_->commit(error)) return refused();
         version_ = kSchemaVersion;
         return true;
     }
@@ -106,7 +120,7 @@ private:
 } // namespace
 
 std::unique_ptr<Store> openSqlStore(std::unique_ptr<Connection> connection, const std::string& where,
-                                    std::string* error)
+                                    Sentence* error)
 {
     auto store = std::make_unique<SqlStore>(std::move(connection), where);
     if (!store->migrate(error)) return nullptr;

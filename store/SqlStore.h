@@ -13,6 +13,6 @@ namespace kx::store {
 // when the store holds a newer schema, tables that are not a store's, or
 // refuses the migration.
 std::unique_ptr<Store> openSqlStore(std::unique_ptr<Connection> connection, const std::string& where,
-                                    std::string* error);
+                                    Sentence* error);
 
 } // namespace kx::store

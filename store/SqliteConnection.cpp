@@ -167,39 +167,45 @@ private:
 
 } // namespace
 
-std::unique_ptr<Connection> openSqlite(const std::string& path, std::string* error)
+std::unique_ptr<Connection> openSqlite(const std::string& path, Sentence* error)
 {
     if (const std::string remote = networkFileSystemOf(path); !remote.empty()) {
-        *error = path + ": the store is on a network file system (" + remote +
-                 "), where SQLite's locks cannot be trusted: keep it on the bench's local disk, "
-                 "and bring its runs to the line's store with ingest";
+        *error = Sentence(KX_TEXT("{path}: the store is on a network file system ({remote}), where SQLite's locks "
+                                  "cannot be trusted: keep it on the bench's local disk, and bring its runs to the "
+                                  "line's store with ingest"),
+                          {{"path", path}, {"remote", remote}});
         return nullptr;
     }
     std::error_code ec;
     const std::filesystem::path file = utf8Path(path);
     if (std::filesystem::is_directory(file, ec)) {
-        *error = path + ": is a folder, not a store's file";
+        *error = Sentence(KX_TEXT("{path}: is a folder, not a store's file"), {{"path", path}});
         return nullptr;
     }
     if (const auto folder = std::filesystem::absolute(file, ec).parent_path(); !std::filesystem::is_directory(folder, ec)) {
-        *error = path + ": its folder does not exist";
+        *error = Sentence(KX_TEXT("{path}: its folder does not exist"), {{"path", path}});
         return nullptr;
     }
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                                    nullptr);
     if (rc != SQLITE_OK) {
-        *error = path + ": cannot open the store (" + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)) + ")";
+        *error = Sentence(KX_TEXT("{path}: cannot open the store ({system})"),
+                          {{"path", path}, {"system", quotedSystemWords(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc))}});
         sqlite3_close(db);
         return nullptr;
     }
     if (sqlite3_db_readonly(db, "main") == 1) {
-        *error = path + ": the store cannot be written (the file is read-only)";
+        *error = Sentence(KX_TEXT("{path}: the store cannot be written (the file is read-only)"), {{"path", path}});
         sqlite3_close(db);
         return nullptr;
     }
     auto connection = std::make_unique<SqliteConnection>(db, path);
-    if (!connection->configure(error)) return nullptr;
+    // SQLite's refusal names the file; its words are the engine's.
+    if (std::string refused; !connection->configure(&refused)) {
+        *error = Sentence::verbatim(refused);
+        return nullptr;
+    }
     return connection;
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "common/Sentence.h"
 #include "store/Connection.h"
 
 namespace kx::store {
@@ -11,6 +12,6 @@ namespace kx::store {
 // nullptr, with *error a sentence naming the file, when the file cannot be
 // opened for writing (its folder or the file read-only, a network file
 // system, a file that is not a SQLite database).
-std::unique_ptr<Connection> openSqlite(const std::string& path, std::string* error);
+std::unique_ptr<Connection> openSqlite(const std::string& path, Sentence* error);
 
 } // namespace kx::store

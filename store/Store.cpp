@@ -43,10 +43,10 @@ Engine engineOf(const std::string& where)
     return isKeywordForm(where) ? Engine::Postgres : Engine::Sqlite;
 }
 
-std::unique_ptr<Store> Store::open(const std::string& where, std::string* error)
+std::unique_ptr<Store> Store::open(const std::string& where, Sentence* error)
 {
     if (where.empty()) {
-        *error = "no store given";
+        *error = Sentence(KX_TEXT("no store given"));
         return nullptr;
     }
     std::unique_ptr<Connection> connection;
@@ -54,8 +54,8 @@ std::unique_ptr<Store> Store::open(const std::string& where, std::string* error)
 #ifdef KX_STORE_POSTGRES
         connection = openPostgres(where, error);
 #else
-        *error = "this build has no PostgreSQL: keep a SQLite store on the bench's disk and bring its runs to the "
-                 "line's store with `kx4160-results ingest` of its JSON reports";
+        *error = Sentence(KX_TEXT("this build has no PostgreSQL: keep a SQLite store on the bench's disk and bring its "
+                                  "runs to the line's store with `kx4160-results ingest` of its JSON reports"));
         return nullptr;
 #endif
     } else {
@@ -63,6 +63,14 @@ std::unique_ptr<Store> Store::open(const std::string& where, std::string* error)
     }
     if (!connection) return nullptr;
     return openSqlStore(std::move(connection), where, error);
+}
+
+std::unique_ptr<Store> Store::open(const std::string& where, std::string* error)
+{
+    Sentence why;
+    std::unique_ptr<Store> store = open(where, &why);
+    if (!store) *error = why.english();
+    return store;
 }
 
 bool Store::write(const StoredRun& run, std::string* error) { return write(std::span<const StoredRun>(&run, 1), nullptr, error); }

@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "common/Sentence.h"
 #include "store/StoredRun.h"
 
 namespace kx::store {
@@ -41,6 +42,8 @@ public:
     // a sentence for the user, when it cannot: a file on a network file
     // system, one that is not a store, a schema newer than the program
     // knows, a password in the connection text, a server that refuses.
+    static std::unique_ptr<Store> open(const std::string& where, Sentence* error);
+    // The same, the sentence in English (for a program whose errors are).
     static std::unique_ptr<Store> open(const std::string& where, std::string* error);
 
     virtual Engine engine() const = 0;

@@ -47,12 +47,12 @@ std::unique_ptr<RunStore> openRunStore(const CheckOptions& o, Sentence* error)
                 return nullptr;
             }
     }
-    std::string why;
+    Sentence why;
     auto opened = store::Store::open(o.db, &why);
     if (!opened) {
         // "--db runs.sqlite: ..." for a file, "--db: PostgreSQL: ..." for a server.
-        *error = why.rfind(o.db, 0) == 0 ? Sentence(KX_TEXT("--db {reason}"), {{"reason", why}})
-                                         : Sentence(KX_TEXT("--db: {reason}"), {{"reason", why}});
+        *error = why.english().rfind(o.db, 0) == 0 ? Sentence(KX_TEXT("--db {reason}"), {{"reason", why}})
+                                                   : Sentence(KX_TEXT("--db: {reason}"), {{"reason", why}});
         return nullptr;
     }
     return std::make_unique<StoreOfRuns>(std::move(opened));

@@ -296,8 +296,12 @@ StepResult acquisitionStep(const AcquisitionRun& run, const std::vector<Sentence
     const int64_t dueNoticed = blocksDueNoticed(run);
     const int64_t counted = run.record.received() + run.record.lost();
     const SilentCount silent = countAgainstScanClock(run);
-    const long lost = static_cast<long>(
-        run.record.lost() + std::max(clockVerdict(dueNoticed, counted, lim.blockRateTolPct / 100).missing, silent.lost()));
+    const int64_t lostUnsaid =
+        std::max(clockVerdict(dueNoticed, counted, lim.blockRateTolPct / 100).missing, silent.lost());
+    const long lost = static_cast<long>(run.record.lost() + lostUnsaid);
+    // Due by the end within the driver's own lateness, and not among the lost: not yet counted.
+    const int64_t pendingBlocks =
+        std::min(silent.pendingAtEnd, std::max<int64_t>(0, dueNoticed - counted - lostUnsaid));
     const long lateBlocks = static_cast<long>(std::max<int64_t>(0, run.record.expected() - std::max(dueNoticed, counted)));
     const std::optional<double> rate = run.arrivalsByPc().rate();
     ArrivalSeries& series = a.series.arrivals.emplace();
@@ -361,10 +365,10 @@ StepResult acquisitionStep(const AcquisitionRun& run, const std::vector<Sentence
                                    {"delay", format("%.2f", measuredNoticeDelay(run))}})
                        : Sentence();
     const Sentence pending =
-        silent.pendingAtEnd > 0 && silent.lost() == 0
+        pendingBlocks > 0
             ? Sentence(KX_TEXT(", {count} due in the last {window} s not yet counted (late or lost: the driver's counts "
                                "vary in lateness by {spread} s)"),
-                       {{"count", std::to_string(silent.pendingAtEnd)},
+                       {{"count", std::to_string(pendingBlocks)},
                         {"window", format("%.3f", silent.pendingWindow)},
                         {"spread", format("%.3f", silent.lateSpread)}})
             : Sentence();

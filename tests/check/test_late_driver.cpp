@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "check/steps/AcquisitionStep.h"
 #include "check/steps/LevelStart.h"
 #include "check/steps/WalkCollect.h"
 #include "check/writers/Report.h"
@@ -166,10 +168,16 @@ TEST(LateDriver, TheFiguresAddUpAndALateButCompleteStreamIsLateNotLost)
         {"drop-block=10", 2.0, false, "10 expected, 9 received, 1 lost"},
         // A late driver's last block, still to be counted at the end, is said to be so.
         {"notice-delay=0:30", 3.0, true, "0 lost"},
+        {"notice-delay=30:30", 3.0, true, "15 expected, 14 received, 0 lost, 1 late (counted 0.03 s after"},
+        {"notice-delay=30:30 drop-block=14", 3.0, false, "15 expected, 13 received, 1 lost, 1 late (counted 0.03 s"},
+        {"notice-delay=0:30 drop-block=14", 3.0, false, "15 expected, 13 received, 1 lost"},
     };
     for (const auto& c : cases)
         for (uint64_t seed = 1; seed <= 10; ++seed) {
-            sim::SimConfig config = benchConfig(c.fault);
+            // One fault, or several apart by spaces.
+            sim::SimConfig config = benchConfig();
+            std::istringstream faults(c.fault);
+            for (std::string f; faults >> f;) ASSERT_EQ(sim::parseFault(f, &config.faults), sim::FaultError::None) << f;
             config.seed = seed;
             CheckSettings settings;
             settings.durationSeconds = c.seconds;
@@ -289,4 +297,66 @@ TEST(LateDriver, ACountersOwnFaultFailsWithItsWordsHoweverLateTheDriverAndAnOffS
             EXPECT_NE(run.wordsOf("counter1").find(c.words), std::string::npos)
                 << c.what << ", seed " << seed << "\n" << run.wordsOf("counter1");
         }
+}
+
+TEST(LateDriver, TheCountAgainstTheScanClockTellsEachLostBlockWhereverItFalls)
+{
+    // 5 blocks/s from StartIntr at 0; each count seen at the first 5 ms poll
+    // after the driver noticed its block, `delay` plus up to `jitter` late;
+    // blocks `dropped` never counted; polls `latePoll` s late at count `lateAt`.
+    struct Drive {
+        int blocks = 15;
+        double delay = 0;
+        double jitter = 0;
+        std::vector<int> dropped;
+        double clockFactor = 1; // the scan clock's rate, in times the one asked
+        int lateAt = 0;
+        double latePoll = 0;
+    };
+    const auto drive = [](int blocks = 15, double delay = 0, double jitter = 0, std::vector<int> dropped = {},
+                          double clockFactor = 1, int lateAt = 0, double latePoll = 0) {
+        return Drive{blocks, delay, jitter, std::move(dropped), clockFactor, lateAt, latePoll};
+    };
+    const auto runOf = [](const Drive& d) {
+        AcquisitionRun run;
+        run.pollSeconds = 0.005;
+        // The last poll 20 ms after the last block's time by the clock asked for (and any late poll's lag).
+        run.lastAskedAt = d.blocks * 0.2 + 0.02 + d.latePoll;
+        run.seconds = run.lastAskedAt;
+        int64_t count = 0;
+        for (int b = 1; b <= d.blocks; ++b) {
+            if (std::find(d.dropped.begin(), d.dropped.end(), b) != d.dropped.end()) continue;
+            const double noticed = b * 0.2 / d.clockFactor + d.delay + d.jitter * ((b * 7) % 10) / 9.0;
+            const bool late = count + 1 == d.lateAt;
+            const double seen = std::ceil(noticed / 0.005 - 1e-9) * 0.005 + (late ? d.latePoll : 0.0);
+            if (seen > run.lastAskedAt) break;
+            ++count;
+            run.rises.push_back({count, seen, seen - 0.005 - (late ? d.latePoll : 0.0)});
+            run.arrivals.add(static_cast<double>(count), seen);
+        }
+        return run;
+    };
+    const struct {
+        const char* what;
+        Drive drive;
+        std::vector<int64_t> lostBetween; // by the scan clock
+        int64_t lostAtEnd;
+    } cases[] = {
+        {"prompt", drive(), {}, 0},
+        {"late by 1.4 s alike", drive(75, 1.4), {}, 0},
+        {"late by 0..30 ms", drive(15, 0, 0.03), {}, 0},
+        {"block 7 lost", drive(15, 0, 0, {7}), {7}, 0},
+        {"blocks 13 and 14 lost, within the last three counts", drive(15, 0, 0.03, {13, 14}), {13, 14}, 0},
+        {"the last block lost, after the last count", drive(15, 0, 0, {15}), {}, 1},
+        {"the last poll 150 ms late: its count's time unsure", drive(15, 0, 0, {}, 1, 15, 0.15), {}, 0},
+        {"the scan clock 0.5 % slow for 60 s", drive(300, 0, 0.01, {}, 0.995), {}, 0},
+        {"the scan clock 0.5 % slow for 60 s, block 250 lost", drive(300, 0, 0.01, {250}, 0.995), {250}, 0},
+    };
+    for (const auto& c : cases) {
+        const SilentCount s = countAgainstScanClock(runOf(c.drive));
+        std::vector<int64_t> between;
+        for (const BlockFault& f : s.lostBetween) between.push_back(f.block);
+        EXPECT_EQ(between, c.lostBetween) << c.what;
+        EXPECT_EQ(s.lostAtEnd, c.lostAtEnd) << c.what;
+    }
 }

@@ -1,145 +1,131 @@
-// The reports a person reads, in the language of the run: the text report
-// from its head to its verdict, and JUnit's messages and bodies. What
-// machines read of JUnit (names, types, counts, properties) is the same
-// in every language.
+// Every sentence for a person in the language of the run: each row of the
+// check's fault table, in Chinese and in English, through the text report,
+// the HTML page and JUnit; and what the program tells on standard error when
+// it cannot run or file a card. A Chinese report holds no English sentence
+// (three English words in a row, names, units, hex and the system's quoted
+// words aside), an English one no Chinese character.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "check/model/CheckLimitsFile.h"
+#include "check/writers/HtmlReport.h"
 #include "check/writers/MachineReport.h"
 #include "check/writers/Report.h"
+#include "tests/check/CheckRun.h"
+#include "tests/check/FaultCases.h"
+#include "tests/check/ForeignWords.h"
+#include "tests/check/PageText.h"
 
+using namespace kx;
 using namespace kx::check;
-using kx::Language;
+using namespace kx::test;
 
 namespace {
 
-// A run with each outcome, a failure line, a skip and the time of each part;
-// the failed value has a name for people.
-CheckReport everyOutcome()
+// What a person reads of a run, in the language: the text report from its
+// head to its verdict, the page and JUnit's messages and bodies.
+struct Read {
+    const char* where;
+    std::string text;
+};
+
+std::vector<Read> readOf(const CheckReport& run, Language language)
 {
-    CheckReport r;
-    r.head = {"kx4160-check 0.1.0", "sim", 1, int16_t(-8192), "bench-3", "2026-12-22T18:05:09+01:00"};
-    r.identity = {"KX-000123", "张工", "F2"};
-    r.limits.name = "line 3";
-    r.limits.version = "3";
-    r.limits.file = "/etc/kx4160/limits.conf";
-    r.limits.sha256 = "ab12";
-    StepResult digital{Step::Digital, Outcome::Fail, "1 mismatch"};
-    digital.details = {"wrote 01, read 00"};
-    digital.measurements = {{"mismatches", 1, {}, 0.0}, {"patterns", 20}};
-    r.steps = {
-        {Step::Lookup, Outcome::Pass, "card 1 at base E000"},
-        digital,
-        {Step::Da0, Outcome::Skip, "--skip-analog"},
-        {Step::Noise, Outcome::NotJudged, "the block stream broke"},
+    return {
+        {"text report", reportHeadText(run, language) + textReport(run, language, true)},
+        {"HTML page", pageText(htmlReport(run, language))},
+        {"JUnit", pageText(junitReport(run, language))},
     };
-    r.phases = {{"lookup", 0.001}, {"digital", 0.5}, {"walk", 2.25}, {"acquisition", 5.0}};
-    r.seconds = 7.75;
-    return r;
 }
 
-// A run the backend could not start: no base, no steps, no identity.
-CheckReport couldNotRun()
+// What of the text is in the other language, one finding a line.
+std::string foreignIn(const std::string& text, Language language)
 {
-    CheckReport r;
-    r.head = {"kx4160-check 0.1.0", "maker", 3, std::nullopt, "bench-3", "2026-12-22T18:05:09+01:00"};
-    r.limits.name = "KX4160 default limits";
-    r.limits.version = "1";
-    r.error = "card 3 not found";
-    return r;
+    std::string out;
+    for (const std::string& f : language == Language::Chinese ? englishSentences(text) : chineseCharacters(text))
+        out += "  " + f + "\n";
+    return out;
+}
+
+const char* languageWord(Language language) { return language == Language::Chinese ? "Chinese" : "English"; }
+
+} // namespace
+
+TEST(ReportLanguage, EachFaultRowReadsWhollyInTheRunsLanguage)
+{
+    for (const FaultCase& c : faultCases()) {
+        sim::SimConfig config = benchConfig();
+        c.tweak(config);
+        CheckRun run(config);
+        ReportHead head;
+        head.program = "kx4160-check 0.1.0";
+        head.backend = "sim";
+        head.host = "bench-7";
+        head.dateTime = "2027-01-04T06:00:00+08:00";
+        run.report.describe(head, {"KX-1", "Li", "fixture 3"}, builtInLimits());
+        for (const Language language : {Language::Chinese, Language::English})
+            for (const Read& r : readOf(run.report, language))
+                EXPECT_EQ(foreignIn(r.text, language), "")
+                    << c.what << ", " << languageWord(language) << ", " << r.where << ":\n" << r.text;
+    }
+}
+
+#ifdef KX_CHECK_PROGRAM
+
+namespace {
+
+// The program's standard error for the arguments, and its exit code.
+std::string stderrOf(const std::string& args, int* code)
+{
+    const std::string command = std::string(KX_CHECK_PROGRAM) + " " + args + " 2>&1 >/dev/null";
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    std::string out;
+    char buf[4096];
+    for (size_t n; pipe && (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
+    const int status = pipe ? ::pclose(pipe) : -1;
+    *code = status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return out;
 }
 
 } // namespace
 
-TEST(TextReport, EachLanguageHasItsOwnWordsFromTheHeadToTheVerdict)
+// A run that cannot start or whose files cannot be written tells why on
+// standard error, in the language of --language.
+TEST(ReportLanguage, WhatTheProgramTellsOnStandardErrorIsInItsLanguage)
 {
-    struct Case {
+    const std::string folder = ::testing::TempDir() + "kx-report-language";
+    std::filesystem::create_directories(folder);
+    const struct {
         const char* what;
-        CheckReport run;
-        Language language;
-        const char* text; // the head, then the report with --verbose
+        std::string args;
+        int exitCode;
+    } cases[] = {
+        {"a report into a folder", "--html " + folder, 2},
+        {"two reports into one file", "--json-file " + folder + "/r --junit " + folder + "/r", 2},
+        {"a limits file that is not one", "--limits /etc/hostname", 2},
+        {"a number out of range", "--duration 1", 2},
+        {"a flag given a value", "--json=1", 2},
+        {"an option not known", "--colour", 2},
+        {"a serial with a control character", "--serial \"$(printf 'KX\\t1')\"", 2},
+        {"no driver library", "--card maker --maker-lib-dir " + folder + "/none --card-no 4711", 2},
+        {"a trace file that cannot be opened", "--trace " + folder + "/none/t.txt", 2},
+        {"a store that cannot be", "--db " + folder + "/none/runs.sqlite", 2},
     };
-    const Case cases[] = {
-        {"every outcome, English", everyOutcome(), Language::English,
-         "kx4160-check 0.1.0, backend sim, card 1 at base E000, host bench-3, 2026-12-22T18:05:09+01:00\n"
-         "board: serial KX-000123, operator 张工, fixture F2\n"
-         "limits: \"line 3\" version 3, /etc/kx4160/limits.conf, sha256 ab12\n"
-         "PASS lookup       card 1 at base E000\n"
-         "FAIL digital      1 mismatch\n"
-         "       wrote 01, read 00\n"
-         "SKIP da0          --skip-analog\n"
-         "NOT JUDGED noise        the block stream broke\n"
-         "time: lookup 0.00 s, digital 0.50 s, walk 2.25 s, acquisition 5.00 s; total 7.75 s\n"
-         "not covered by the bench wiring: the accuracy of channels 3 and 4, faults rarer than the acquisition window\n"
-         "verdict: FAIL (1 of 4 steps failed), not tested: DA0\n"},
-        // The step names line up under the widest common outcome, 不合格 FAIL.
-        {"every outcome, Chinese", everyOutcome(), Language::Chinese,
-         "kx4160-check 0.1.0，后端 sim，板卡 1，基地址 E000，主机 bench-3，2026-12-22T18:05:09+01:00\n"
-         "被测板卡：序列号 KX-000123、操作员 张工、夹具 F2\n"
-         "限值：“line 3” 版本 3，/etc/kx4160/limits.conf，sha256 ab12\n"
-         "合格 PASS   lookup       card 1 at base E000\n"
-         "不合格 FAIL digital      1 mismatch\n"
-         "       wrote 01, read 00\n"
-         "跳过 SKIP   da0          --skip-analog\n"
-         "未判定 NOT JUDGED noise        the block stream broke\n"
-         "用时：查找板卡 0.00 s、开关量 0.50 s、步进 2.25 s、采集 5.00 s；共 7.75 s\n"
-         "测试台接线未覆盖：通道 3 和 4 的准确度、比一次采集时长更少见的故障\n"
-         "结论：不合格 FAIL（4 个步骤中 1 个不合格），未测试：DA0\n"},
-        {"could not run, English", couldNotRun(), Language::English,
-         "kx4160-check 0.1.0, backend maker, card 3, host bench-3, 2026-12-22T18:05:09+01:00\n"
-         "limits: \"KX4160 default limits\" version 1 (built-in)\n"
-         "time: ; total 0.00 s\n"
-         "verdict: ERROR: card 3 not found\n"},
-        {"could not run, Chinese", couldNotRun(), Language::Chinese,
-         "kx4160-check 0.1.0，后端 maker，板卡 3，主机 bench-3，2026-12-22T18:05:09+01:00\n"
-         "限值：“KX4160 default limits” 版本 1（内置）\n"
-         "用时：；共 0.00 s\n"
-         "结论：错误 ERROR：card 3 not found\n"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(reportHeadText(c.run, c.language) + textReport(c.run, c.language, true), c.text) << c.what;
+    for (const auto& c : cases)
+        for (const Language language : {Language::Chinese, Language::English}) {
+            int code = -1;
+            const std::string said =
+                stderrOf("--language " + std::string(kx::nameOf(language)) + " " + c.args, &code);
+            EXPECT_EQ(code, c.exitCode) << c.what << ": " << said;
+            EXPECT_FALSE(said.empty()) << c.what;
+            EXPECT_EQ(foreignIn(said, language), "") << c.what << ", " << languageWord(language) << ":\n" << said;
+        }
 }
 
-TEST(JunitReport, MessagesAndBodiesAreInTheRunsLanguageAndAllElseIsTheMachines)
-{
-    CheckReport run = everyOutcome();
-    run.requireAll = true; // the skip a failure
-    const std::string english = junitReport(run, Language::English);
-    const std::string chinese = junitReport(run, Language::Chinese);
-    struct Said {
-        Language language;
-        const std::string& junit;
-        std::vector<std::string> shown;
-    };
-    const Said said[] = {
-        {Language::English, english,
-         {"<failure message=\"mismatches = 1, limit &lt;= 0 (patterns read back wrong)\" type=\"limit\">1 mismatch&#10;wrote 01, read 00</failure>",
-          "<failure message=\"--require-all: --skip-analog\" type=\"not tested\"/>",
-          "<error message=\"the block stream broke\" type=\"not judged\">the block stream broke</error>"}},
-        {Language::Chinese, chinese,
-         {"<failure message=\"读回不符的图案数（mismatches）= 1，限值 &lt;= 0\" type=\"limit\">1 mismatch&#10;wrote 01, read 00</failure>",
-          "<failure message=\"--require-all：--skip-analog\" type=\"not tested\"/>",
-          "<error message=\"the block stream broke\" type=\"not judged\">the block stream broke</error>"}},
-    };
-    for (const Said& s : said)
-        for (const std::string& shown : s.shown)
-            EXPECT_NE(s.junit.find(shown), std::string::npos) << shown << "\n" << s.junit;
-
-    // Without the messages and the bodies, the two are the same document.
-    const auto machines = [](std::string junit) {
-        for (size_t at = junit.find(" message=\""); at != std::string::npos; at = junit.find(" message=\"", at))
-            junit.erase(at, junit.find('"', at + 10) + 1 - at);
-        for (const std::string end : {"</failure>", "</error>"})
-            for (size_t at = junit.find(end); at != std::string::npos; at = junit.find(end, at + 1)) {
-                const size_t open = junit.rfind('>', at - 1) + 1;
-                junit.erase(open, at - open);
-                at = open;
-            }
-        return junit;
-    };
-    EXPECT_EQ(machines(english), machines(chinese));
-    const std::string cannot = junitReport(couldNotRun(), Language::Chinese);
-    EXPECT_NE(cannot.find("<error message=\"card 3 not found\" type=\"driver\"/>"), std::string::npos) << cannot;
-}
+#endif

@@ -264,9 +264,10 @@ TEST_P(FirstSchemaStore, OpensMigratedWithItsRunsAndTheReportFileColumns)
 {
     std::string error;
     {
-        auto db = GetParam() == Engine::Sqlite ? openSqlite(target_->where(), &error)
-                                               : openPostgres(target_->where(), &error);
-        ASSERT_TRUE(db) << error;
+        kx::Sentence refused;
+        auto db = GetParam() == Engine::Sqlite ? openSqlite(target_->where(), &refused)
+                                               : openPostgres(target_->where(), &refused);
+        ASSERT_TRUE(db) << refused.english();
         for (const std::string& sql : firstSchema(GetParam())) ASSERT_TRUE(db->execute(sql, &error)) << sql << error;
         ASSERT_TRUE(db->execute(
             "INSERT INTO run (uuid, serial, host, program, backend, card_no, limits_name, limits_version, started_at, "
