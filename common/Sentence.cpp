@@ -10,11 +10,9 @@ Sentence::Sentence(Text format, std::initializer_list<Place> places) : format_(f
 
 Sentence::Sentence(Text format, std::vector<Place> places) : format_(format), places_(std::move(places)) {}
 
-Sentence::Sentence(std::string words) : verbatim_(std::move(words)) {}
+Sentence::Sentence(Verbatim, std::string words) : verbatim_(std::move(words)) {}
 
-Sentence::Sentence(const char* words) : verbatim_(words ? words : "") {}
-
-Sentence Sentence::verbatim(std::string words) { return Sentence(std::move(words)); }
+Sentence Sentence::verbatim(std::string words) { return Sentence(Verbatim{}, std::move(words)); }
 
 Sentence Sentence::list(std::vector<Sentence> items, Text separator)
 {

@@ -35,10 +35,6 @@ public:
     // marked text, since its punctuation is the language's: "; " or "；").
     static Sentence list(std::vector<Sentence> items, Text separator);
 
-    // Until every sentence of the check is a marked format, an unmarked
-    // string is taken as verbatim words.
-    Sentence(std::string words); // NOLINT
-    Sentence(const char* words); // NOLINT
 
     std::string in(Language language) const;
     std::string english() const { return in(Language::English); }
@@ -54,6 +50,10 @@ public:
     friend bool operator==(const Sentence& a, const Sentence& b) { return a.english() == b.english(); }
 
 private:
+    // A plain string is never a sentence by itself: it is verbatim() words.
+    struct Verbatim {};
+    Sentence(Verbatim, std::string words);
+
     Text format_;
     std::string verbatim_;
     std::vector<Place> places_;

@@ -192,7 +192,7 @@ TEST(BlockStream, EachDriverFaultFailsTheAcquisitionStepAloneAndNamesIt)
                 << c.what << "\n" << text;
         }
         for (const std::string& s : c.notJudged)
-            EXPECT_EQ(run.step(s)->summary, "not judged: the block stream is broken (see acquisition)") << s;
+            EXPECT_EQ(run.step(s)->summary.english(), "not judged: the block stream is broken (see acquisition)") << s;
         // The station's files say the same: a result of its own, an <error> in JUnit.
         const std::string json = jsonReport(run.report);
         EXPECT_NE(json.find("\"result\":\"NOT JUDGED\""), std::string::npos) << c.what;
@@ -314,7 +314,7 @@ TEST(BlockStream, ADriverCountingLapsOfThousandsKeepsAThousandFaultyBlocksAndCou
     ManualClock clock;
     ManualPacer pacer(clock);
     LappingAcq acq;
-    BlockStream stream(acq, pacer, "the acquisition");
+    BlockStream stream(acq, pacer, KX_TEXT("the acquisition"));
     stream.start(kProgramStart);
     for (int poll = 0; poll < 3; ++poll) {
         stream.drain();

@@ -59,7 +59,7 @@ TEST(IdentityText, TakesPrintableTextOfLimitedLengthOnly)
         {"KX\xE2\x80\x83", "begins or ends with a blank"},        // U+2003, em
         {"\xE5\xBC\xA0\xE3\x80\x80\xE5\xB7\xA5", ""},       // 张　工: blanks inside stay
     };
-    for (const Case& c : cases) EXPECT_EQ(printableTextError(c.text, kIdentityMaxLength), c.error) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(printableTextError(c.text, kIdentityMaxLength).english(), c.error) << c.text;
 }
 
 TEST(IsoDateTime, WritesTheLocalTimeWithItsOffset)

@@ -71,7 +71,7 @@ TEST(ReportText, AWholeReportWithAnUnreadableLimitsNameParses)
     run.limits.version = "1";
     run.limits.file = "/srv/\xB2\xE2\xCA\xD4.conf"; // a GBK name on a UTF-8 system
     run.limits.sha256 = std::string(64, 'a');
-    run.steps = {{Step::Lookup, Outcome::Pass, "card 1 at \xFF"}};
+    run.steps = {{Step::Lookup, Outcome::Pass, kx::Sentence::verbatim("card 1 at \xFF")}};
     const nlohmann::json j = nlohmann::json::parse(jsonFileReport(run), nullptr, false);
     ASSERT_FALSE(j.is_discarded()) << jsonFileReport(run);
     EXPECT_EQ(j["limits"]["file"], "/srv/\\xB2\\xE2\\xCA\\xD4.conf");

@@ -73,7 +73,8 @@ CheckReport loggedRun(const std::string& serial)
     r.head.dateTime = "2026-12-25T00:01:40+00:00";
     r.identity = {serial, "张工", "F2"};
     r.seconds = 7.5;
-    r.steps = {{Step::Lookup, Outcome::Pass, "card 1"}, {Step::Digital, Outcome::Skip, "--skip-digital"}};
+    r.steps = {{Step::Lookup, Outcome::Pass, kx::Sentence::verbatim("card 1")},
+               {Step::Digital, Outcome::Skip, kx::Sentence::verbatim("--skip-digital")}};
     return r;
 }
 

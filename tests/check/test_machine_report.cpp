@@ -35,15 +35,15 @@ CheckReport passingRun()
     r.limits.file = "/etc/kx4160/limits.conf";
     r.limits.sha256 = std::string(64, 'a');
     r.limits.values = {{"da_error_max", 3}, {"noise_rms_max", 1.5}};
-    StepResult da0{Step::Da0, Outcome::Pass, "10 points, worst error 0.4 codes"};
+    StepResult da0{Step::Da0, Outcome::Pass, kx::Sentence::verbatim("10 points, worst error 0.4 codes")};
     da0.measurements = {{"worst_error_codes", 0.4, -3.0, 3.0}};
-    StepResult acquisition{Step::Acquisition, Outcome::Pass, "24 blocks"};
+    StepResult acquisition{Step::Acquisition, Outcome::Pass, kx::Sentence::verbatim("24 blocks")};
     // each at a limit, which it may reach
     acquisition.measurements = {{"blocks", 24, 24.0, 26.0}, {"lost", 0, {}, 0.0}};
     r.steps = {
-        {Step::Lookup, Outcome::Pass, "card 1 at base E000"},
+        {Step::Lookup, Outcome::Pass, kx::Sentence::verbatim("card 1 at base E000")},
         da0,
-        {Step::Digital, Outcome::Skip, "--skip-digital: no loopback plug"},
+        {Step::Digital, Outcome::Skip, kx::Sentence::verbatim("--skip-digital: no loopback plug")},
         acquisition,
     };
     r.phases = {{"lookup", 0.001}, {"digital", 0}, {"walk", 2.25}, {"acquisition", 5.0}};
@@ -54,11 +54,11 @@ CheckReport passingRun()
 CheckReport failingRun()
 {
     CheckReport r = passingRun();
-    r.steps[1] = {Step::Da0, Outcome::Fail, "10 points, worst error 5.2 codes"};
-    r.steps[1].details = {"DA0=400 -> channel 1: mean 1029.2, error +5.2 codes"};
+    r.steps[1] = {Step::Da0, Outcome::Fail, kx::Sentence::verbatim("10 points, worst error 5.2 codes")};
+    r.steps[1].details = {kx::Sentence::verbatim("DA0=400 -> channel 1: mean 1029.2, error +5.2 codes")};
     r.steps[1].measurements = {{"worst_error_codes", 5.2, -3.0, 3.0}, {"mean_400_codes", 1029.2}};
-    StepResult counter2{Step::Counter2, Outcome::Fail, "no square wave on channel 4"};
-    counter2.details = {"counter 2 does not count, or its output is not wired to channel 4"};
+    StepResult counter2{Step::Counter2, Outcome::Fail, kx::Sentence::verbatim("no square wave on channel 4")};
+    counter2.details = {kx::Sentence::verbatim("counter 2 does not count, or its output is not wired to channel 4")};
     counter2.pointAtBench(counter2.summary);
     r.steps.push_back(counter2);
     return r;
@@ -250,7 +250,7 @@ TEST(JunitReport, ARunThatCouldNotBeMadeIsAnErrorCase)
     CheckReport run = passingRun();
     run.steps.clear();
     run.head.base.reset();
-    run.error = "无法加载驱动程序库 SlotScan.DLL";
+    run.error = kx::Sentence::verbatim("无法加载驱动程序库 SlotScan.DLL");
     const std::string text = junitReport(run, kx::Language::English);
     const XmlDoc x(text);
     xmlNodePtr suite = theSuite(x, text);
@@ -259,7 +259,7 @@ TEST(JunitReport, ARunThatCouldNotBeMadeIsAnErrorCase)
     ASSERT_EQ(cases.size(), 1u);
     const auto error = children(cases[0], "error");
     ASSERT_EQ(error.size(), 1u);
-    EXPECT_EQ(attr(error[0], "message"), run.error);
+    EXPECT_EQ(attr(error[0], "message"), run.error.english());
     EXPECT_EQ(properties(suite).count("base"), 0u);
 }
 
@@ -268,7 +268,8 @@ TEST(JunitReport, MarkupInTheTextsReadsBackAsWritten)
     CheckReport run = failingRun();
     const std::string awkward = "<a & \"b\" 'c'>";
     run.identity.serial = awkward;
-    run.steps[1].details = {"line one\nline two\t" + awkward, std::string("bell\x07") + "end"};
+    run.steps[1].details = {kx::Sentence::verbatim("line one\nline two\t" + awkward),
+                            kx::Sentence::verbatim(std::string("bell\x07") + "end")};
     const std::string text = junitReport(run, kx::Language::English);
     const XmlDoc x(text);
     xmlNodePtr suite = theSuite(x, text);
@@ -391,7 +392,7 @@ TEST(JsonFileReport, NoIdentityIsNullAndAnErrorIsNamed)
     run.identity = {};
     run.limits.sha256.clear();
     run.limits.file.clear();
-    run.error = "card 1 not found";
+    run.error = kx::Sentence::verbatim("card 1 not found");
     const nlohmann::json j = nlohmann::json::parse(jsonFileReport(run), nullptr, false);
     ASSERT_FALSE(j.is_discarded());
     EXPECT_EQ(j["identity"], (nlohmann::json{{"serial", nullptr}, {"operator", nullptr}, {"fixture", nullptr}}));
