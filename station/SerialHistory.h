@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "common/Language.h"
 #include "store/Store.h"
 
 namespace kx::station {
@@ -11,7 +12,7 @@ namespace kx::station {
 struct SerialHistory {
     std::string passedAt;         // the start of its last PASS (ISO 8601 with the offset); empty: none
     int failuresSincePass = 0;    // FAILs that point at the card, after that PASS
-    std::string lastFailure;      // the last such FAIL's failed steps, "digital: bit 2 stuck at 0; ..."
+    std::string lastFailure;      // the last such FAIL's failed steps, "digital I/O: bit 2 stuck at 0; ...", in the language
 };
 
 // The serial's runs on the backend (a simulated card's runs never count for
@@ -19,6 +20,6 @@ struct SerialHistory {
 // cannot answer. A result that points at the bench and an ERROR count as
 // neither a pass nor a failure.
 std::optional<SerialHistory> serialHistory(store::Store& store, const std::string& serial, const std::string& backend,
-                                           std::string* error);
+                                           Language language, std::string* error);
 
 } // namespace kx::station

@@ -93,7 +93,8 @@ void StationWindow::makeControls()
     tblSteps->setFocusPolicy(Qt::NoFocus);
     tblSteps->setSelectionMode(QAbstractItemView::NoSelection);
     for (int row = 0; row < tblSteps->rowCount(); ++row) {
-        tblSteps->setItem(row, ColStep, new QTableWidgetItem(QString::fromUtf8(check::kSteps[static_cast<size_t>(row)].function.english())));
+        const Text& function = check::kSteps[static_cast<size_t>(row)].function;
+        tblSteps->setItem(row, ColStep, new QTableWidgetItem(QString::fromUtf8(text(function, setup_.check.backend.language))));
         setRow(row, QString(), QString(), QString());
     }
     shift = new ShiftPanel(reader_, check::hostName(), backendName(setup_.check.backend.kind), this);
@@ -194,9 +195,10 @@ void StationWindow::lookUp(const std::string& serial)
     state_ = State::LookingUp;
     lockFields(true);
     reader_->ask<Answer>(
-        [serial, backend = std::string(backendName(setup_.check.backend.kind))](store::Store& store) {
+        [serial, backend = std::string(backendName(setup_.check.backend.kind)),
+         language = setup_.check.backend.language](store::Store& store) {
             Answer a;
-            a.known = serialHistory(store, serial, backend, &a.error);
+            a.known = serialHistory(store, serial, backend, language, &a.error);
             return a;
         },
         [this, serial](Answer a) { onHistoryAnswered(serial, a.known, a.error); });

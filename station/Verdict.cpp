@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "check/writers/ResultWords.h"
+
 namespace kx::station {
 
 BannerVerdict bannerVerdict(const check::CheckReport& report, Language language)
@@ -18,7 +20,7 @@ BannerVerdict bannerVerdict(const check::CheckReport& report, Language language)
             v.lines.push_back(report.error.in(language));
         } else {
             for (const check::StepResult& s : report.steps)
-                if (s.outcome == Outcome::NotJudged) v.lines.push_back(std::string(s.name()) + ": " + s.summary.in(language));
+                if (s.outcome == Outcome::NotJudged) v.lines.push_back(check::stepFound(s, s.summary).in(language));
         }
         return v;
     case check::Verdict::Fail:
@@ -29,8 +31,8 @@ BannerVerdict bannerVerdict(const check::CheckReport& report, Language language)
         if (!check::failsTheRun(s.outcome, report.requireAll)) continue;
         // A skip under --require-all is the bench's wiring, not the card's fault.
         if (s.outcome == Outcome::Fail && s.suspect == check::Suspect::Card) card = true;
-        const std::string why = (s.summary.empty() && !s.details.empty() ? s.details.front() : s.summary).in(language);
-        v.lines.push_back(std::string(s.name()) + ": " + why);
+        const Sentence& why = s.summary.empty() && !s.details.empty() ? s.details.front() : s.summary;
+        v.lines.push_back(check::stepFound(s, why).in(language));
     }
     v.kind = card ? BannerKind::Fail : BannerKind::Fixture;
     return v;

@@ -17,6 +17,11 @@ Sentence listed(const std::vector<Text>& words)
     return Sentence::list(std::move(items), kItemSeparator);
 }
 
+Sentence stepFound(const StepResult& step, const Sentence& finding)
+{
+    return Sentence(KX_TEXT("{function}: {finding}"), {{"function", stepName(step.step).function}, {"finding", finding}});
+}
+
 Sentence stepNames(const std::vector<std::string>& names)
 {
     std::vector<Sentence> items;

@@ -27,6 +27,10 @@ Sentence listed(const std::vector<Text>& words);
 // The step names, as the reports name them ("da0"), one after another.
 Sentence stepNames(const std::vector<std::string>& names);
 
+// What one step found, after the function it tests as the verdict names it:
+// "counter 1: does not count" (计数器 1：…).
+Sentence stepFound(const StepResult& step, const Sentence& finding);
+
 // What a person calls the value measured under `key` ("worst level error");
 // nothing for a key without a name.
 std::optional<Sentence> figureName(const std::string& key);

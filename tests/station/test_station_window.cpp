@@ -262,7 +262,8 @@ TEST(StationWindow, AFailNamesTheFailedStepAndABenchFaultAsksForTheFixture)
         ASSERT_TRUE(station.scanAndWait(QStringLiteral("KX-000107"))) << c.fault;
         const std::string banner = station.bannerName().toStdString();
         EXPECT_EQ(banner.rfind(c.word, 0), 0u) << c.fault << ": " << banner;
-        EXPECT_NE(banner.find("digital: "), std::string::npos) << c.fault << ": the failed step's sentence: " << banner;
+        // The step as the operator's language names it, then its sentence.
+        EXPECT_NE(banner.find("数字 I/O："), std::string::npos) << c.fault << ": the failed step's sentence: " << banner;
         EXPECT_EQ(station.stepCell(kx::check::Step::Digital, 1), QStringLiteral("失败")) << c.fault;
         const std::vector<std::string> runs = station.storedRuns();
         ASSERT_EQ(runs.size(), 1u) << c.fault;
@@ -352,7 +353,7 @@ TEST(StationWindow, ASerialThatFailedTheRetestLimitIsSentToRepairAndDoesNotRun)
     ASSERT_TRUE(station.scanAndWait(QStringLiteral("KX-000109"))) << "one failure is under the limit of 2";
     station.scan(QStringLiteral("KX-000109"));
     EXPECT_EQ(station.window->state(), StationWindow::State::Verdict);
-    EXPECT_TRUE(station.refusal().startsWith(QStringLiteral("待维修：已失败 2 次（digital: 20 patterns, 10 mismatches）")))
+    EXPECT_TRUE(station.refusal().startsWith(QStringLiteral("待维修：已失败 2 次（数字 I/O：20 个图案，10 个不符）")))
         << station.refusal().toStdString();
     EXPECT_EQ(station.storedRuns().size(), 2u);
     // Another serial still runs.
