@@ -92,7 +92,9 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "station_bench: %s\n", error.c_str());
         return 2;
     }
-    auto store = kx::check::openRunStore(setup->check, &error);
+    kx::Sentence refused;
+    auto store = kx::check::openRunStore(setup->check, &refused);
+    if (!store) error = refused.english();
     auto history = store ? kx::store::Store::open(setup->check.db, &error) : nullptr;
     if (!history) {
         std::fprintf(stderr, "station_bench: %s\n", error.c_str());

@@ -31,8 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const LimitsSchema& schema = checkLimitsSchema();
-    std::string error;
-    const auto limits = parseLimits(ExactText(text).view(), schema, &error);
+    kx::Sentence refused;
+    const auto limits = parseLimits(ExactText(text).view(), schema, &refused);
+    std::string error = refused.english(); // the line it names reads the same in every language
     if (!limits) {
         if (error.rfind("line ", 0) == 0) {
             const size_t line = std::strtoul(error.c_str() + 5, nullptr, 10);
@@ -61,9 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         KX_FUZZ_CHECK(limits->value(o.lower) <= limits->value(o.upper), "%s: %s above %s", show(text).c_str(),
                       o.lower.c_str(), o.upper.c_str());
 
-    const auto again = parseLimits(written, schema, &error);
+    const auto again = parseLimits(written, schema, &refused);
     KX_FUZZ_CHECK(again.has_value(), "%s written as %s does not read: %s", show(text).c_str(), show(written).c_str(),
-                  error.c_str());
+                  refused.english().c_str());
     KX_FUZZ_CHECK(again->name == limits->name && again->version == limits->version && again->values == limits->values,
                   "%s written as %s reads as other limits", show(text).c_str(), show(written).c_str());
     return 0;
